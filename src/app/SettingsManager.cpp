@@ -1,0 +1,9 @@
+#include "app/SettingsManager.hpp"
+
+bool reviewRequested = false;
+
+SettingsManager& SettingsManager::shared()
+{
+    static SettingsManager instance;
+    return instance;
+}

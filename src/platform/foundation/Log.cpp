@@ -1,0 +1,34 @@
+#include "platform/foundation/Log.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace foundation {
+
+namespace {
+std::mutex& logMutex()
+{
+    static std::mutex m;
+    return m;
+}
+} // namespace
+
+void log(std::string_view line)
+{
+    std::lock_guard lock(logMutex());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void fatal(std::string_view message)
+{
+    {
+        std::lock_guard lock(logMutex());
+        std::fprintf(stderr, "fatal: %.*s\n", static_cast<int>(message.size()), message.data());
+    }
+    std::abort();
+}
+
+} // namespace foundation

@@ -1,0 +1,14 @@
+#pragma once
+// One-line diagnostic output without levels or timestamps, and the stop for programming errors.
+
+#include <string_view>
+
+namespace foundation {
+
+// Writes `line` and a newline to standard output. Safe from any thread; lines never interleave.
+void log(std::string_view line);
+
+// A programming error: writes the message to standard error and aborts.
+[[noreturn]] void fatal(std::string_view message);
+
+} // namespace foundation
