@@ -1,0 +1,133 @@
+#include "platform/foundation/Json.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+
+namespace foundation {
+
+// Document order of object keys is kept, so listings read as written.
+using Node = nlohmann::ordered_json;
+
+struct Json::Document {
+    Node root;
+};
+
+namespace {
+const Node* asNode(const void* p) { return static_cast<const Node*>(p); }
+
+// The shortest decimal text that reads back as the same double: 1.5 -> "1.5", 3.0 -> "3".
+std::string decimalText(double v)
+{
+    if (std::isnan(v) || std::isinf(v))
+        return "";
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        return buf;
+    }
+    char buf[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+        if (std::strtod(buf, nullptr) == v)
+            break;
+    }
+    return buf;
+}
+} // namespace
+
+Json Json::parse(std::string_view text)
+{
+    // allow_exceptions = false: text that does not parse gives a discarded value, never a throw.
+    Node parsed = Node::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded())
+        return {};
+    auto doc = std::make_shared<Document>();
+    doc->root = std::move(parsed);
+    const void* node = &doc->root;
+    return Json(std::move(doc), node);
+}
+
+Json Json::parse(std::span<const std::uint8_t> bytes)
+{
+    return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool Json::isNull() const { return !node_ || asNode(node_)->is_null(); }
+bool Json::isObject() const { return node_ && asNode(node_)->is_object(); }
+bool Json::isArray() const { return node_ && asNode(node_)->is_array(); }
+bool Json::isString() const { return node_ && asNode(node_)->is_string(); }
+bool Json::isNumber() const { return node_ && asNode(node_)->is_number(); }
+bool Json::isBool() const { return node_ && asNode(node_)->is_boolean(); }
+
+Json Json::operator[](std::string_view key) const
+{
+    if (!isObject())
+        return {};
+    const Node& n = *asNode(node_);
+    auto it = n.find(key);
+    if (it == n.end())
+        return {};
+    return Json(doc_, &*it);
+}
+
+Json Json::operator[](std::size_t index) const
+{
+    if (!isArray())
+        return {};
+    const Node& n = *asNode(node_);
+    if (index >= n.size())
+        return {};
+    return Json(doc_, &n[index]);
+}
+
+std::size_t Json::count() const
+{
+    if (isArray() || isObject())
+        return asNode(node_)->size();
+    return 0;
+}
+
+std::vector<std::string> Json::keys() const
+{
+    std::vector<std::string> out;
+    if (!isObject())
+        return out;
+    for (auto& [key, value] : asNode(node_)->items())
+        out.push_back(key);
+    return out;
+}
+
+std::string Json::text() const
+{
+    if (!node_)
+        return "";
+    const Node& n = *asNode(node_);
+    if (n.is_string())
+        return n.get<std::string>();
+    if (n.is_number_integer()) {
+        if (n.is_number_unsigned())
+            return std::to_string(n.get<std::uint64_t>());
+        return std::to_string(n.get<std::int64_t>());
+    }
+    if (n.is_number_float())
+        return decimalText(n.get<double>());
+    if (n.is_boolean())
+        return n.get<bool>() ? "true" : "false";
+    return "";
+}
+
+double Json::number() const
+{
+    if (!isNumber())
+        return 0;
+    return asNode(node_)->get<double>();
+}
+
+bool Json::boolean() const
+{
+    return isBool() && asNode(node_)->get<bool>();
+}
+
+} // namespace foundation
