@@ -1,0 +1,10 @@
+#include "palettes/ColorPalette.hpp"
+
+#include <utility>
+
+ColorPalette::ColorPalette(std::string name, std::vector<std::optional<foundation::Color>> colors, bool isUserGenerated)
+    : colors(std::move(colors))
+    , name_(std::move(name))
+    , isUserGenerated_(isUserGenerated)
+{
+}
