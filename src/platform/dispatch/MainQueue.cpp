@@ -1,0 +1,108 @@
+#include "platform/dispatch/MainQueue.hpp"
+
+#include "platform/dispatch/Clock.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace dispatch {
+
+namespace {
+
+std::atomic<std::thread::id> mainThreadId{};
+
+// std::push_heap builds a max-heap; ordering by "later than" puts the earliest due (and, among
+// equal times, the first submitted) block on top.
+bool later(const auto& a, const auto& b)
+{
+    if (a.due != b.due)
+        return a.due > b.due;
+    return a.sequence > b.sequence;
+}
+
+} // namespace
+
+MainQueue& MainQueue::shared()
+{
+    static MainQueue* queue = [] {
+        std::thread::id none{};
+        mainThreadId.compare_exchange_strong(none, std::this_thread::get_id());
+        return new MainQueue();
+    }();
+    return *queue;
+}
+
+void MainQueue::markMainThread() { mainThreadId.store(std::this_thread::get_id()); }
+
+bool MainQueue::isMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
+
+void MainQueue::async(Block block) { add(Clock::now(), std::move(block)); }
+
+void MainQueue::asyncAfter(double seconds, Block block) { add(Clock::now() + std::max(0.0, seconds), std::move(block)); }
+
+void MainQueue::add(double due, Block block)
+{
+    std::function<void()> wakeUp;
+    {
+        std::lock_guard guard(mutex_);
+        entries_.push_back(Entry{due, nextSequence_++, std::move(block)});
+        std::push_heap(entries_.begin(), entries_.end(), later<Entry, Entry>);
+        wakeUp = wakeUp_;
+    }
+    // Called outside the lock so the hook may itself look at the queue.
+    if (wakeUp)
+        wakeUp();
+}
+
+std::optional<MainQueue::Entry> MainQueue::popReady()
+{
+    std::lock_guard guard(mutex_);
+    if (entries_.empty() || entries_.front().due > Clock::now())
+        return std::nullopt;
+    std::pop_heap(entries_.begin(), entries_.end(), later<Entry, Entry>);
+    Entry entry = std::move(entries_.back());
+    entries_.pop_back();
+    return entry;
+}
+
+std::size_t MainQueue::drain()
+{
+    std::size_t count = 0;
+    // Blocks run outside the lock, so a block may add more blocks; those run in this same
+    // drain when they are already due.
+    while (auto entry = popReady()) {
+        if (entry->block)
+            entry->block();
+        ++count;
+    }
+    return count;
+}
+
+std::optional<double> MainQueue::nextDueTime() const
+{
+    std::lock_guard guard(mutex_);
+    if (entries_.empty())
+        return std::nullopt;
+    return entries_.front().due;
+}
+
+bool MainQueue::hasPending() const
+{
+    std::lock_guard guard(mutex_);
+    return !entries_.empty();
+}
+
+bool MainQueue::hasReady() const
+{
+    std::lock_guard guard(mutex_);
+    return !entries_.empty() && entries_.front().due <= Clock::now();
+}
+
+void MainQueue::setWakeUp(std::function<void()> wakeUp)
+{
+    std::lock_guard guard(mutex_);
+    wakeUp_ = std::move(wakeUp);
+}
+
+} // namespace dispatch

@@ -1,0 +1,44 @@
+#pragma once
+// A named queue whose blocks run one at a time, in the order they were added, on a background
+// thread of its own. Used to keep writers of shared state from overlapping.
+
+#include "platform/dispatch/Block.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace dispatch {
+
+class SerialQueue {
+public:
+    explicit SerialQueue(std::string name);
+    // Runs every block already added, then stops the thread.
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Adds a block and returns at once. Thread-safe.
+    void async(Block block);
+    // Adds a block and waits until it has run. Called from a block of this same queue it runs
+    // the block at once instead of waiting for itself forever.
+    void sync(Block block);
+    // True on this queue's own thread.
+    bool isCurrent() const;
+
+private:
+    void work();
+
+    std::string name_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Block> blocks_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace dispatch
