@@ -1,0 +1,92 @@
+#include "platform/media/AudioSession.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+
+namespace media {
+
+namespace {
+
+std::atomic<bool> muted { false };
+
+// One fixed output format. SDL converts to whatever the device really uses, so decoded chunks
+// always match the mixer, whichever device ends up open.
+constexpr int outputFrequency = 44100;
+constexpr Uint16 outputFormat = AUDIO_S16SYS;
+constexpr int outputChannels = 2;
+constexpr int outputChunkSize = 1024;
+
+void applyMasterVolume() { Mix_MasterVolume(muted.load() ? 0 : MIX_MAX_VOLUME); }
+
+} // namespace
+
+AudioSession& AudioSession::shared()
+{
+    static AudioSession session;
+    return session;
+}
+
+bool AudioSession::setCategory(Category, std::string* error)
+{
+    std::lock_guard lock(mutex_);
+    if (open_)
+        return true;
+    return openDevice(nullptr, error);
+}
+
+bool AudioSession::prepareOutput(std::string* error)
+{
+    std::lock_guard lock(mutex_);
+    if (open_)
+        return true;
+    if (openDevice(nullptr, nullptr))
+        return true;
+    if (openDevice("dummy", error)) {
+        silent_ = true;
+        return true;
+    }
+    return false;
+}
+
+bool AudioSession::isSilent() const
+{
+    std::lock_guard lock(mutex_);
+    return silent_;
+}
+
+bool AudioSession::openDevice(const char* driver, std::string* error)
+{
+    // A named driver overrides SDL_AUDIODRIVER only for this attempt.
+    if (driver)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+
+    if (initialised && Mix_OpenAudioDevice(outputFrequency, outputFormat, outputChannels, outputChunkSize, nullptr, 0) == 0) {
+        open_ = true;
+        applyMasterVolume();
+        return true;
+    }
+    if (error)
+        *error = SDL_GetError();
+    // Shut the subsystem down again so the next attempt starts from a clean driver choice.
+    if (initialised)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+void AudioSession::setMuted(bool value)
+{
+    muted.store(value);
+    // The master volume belongs to the open mixer; when it opens later it reads the switch.
+    std::lock_guard lock(shared().mutex_);
+    if (shared().open_)
+        applyMasterVolume();
+}
+
+bool AudioSession::isMuted() { return muted.load(); }
+
+} // namespace media

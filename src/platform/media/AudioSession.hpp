@@ -1,0 +1,46 @@
+#pragma once
+// The process's audio output, over SDL_mixer. Setting the playback category opens the audio
+// device; players open the output themselves when they are created, so a device that was
+// missing at activation is tried again the next time a sound is made. When no device can be
+// opened at all, players fall back to SDL's silent "dummy" output: sounds then go through every
+// step (play, loop, is-playing, stop) without being heard, and the app behaves the same.
+//
+// A process-wide mute switch (the --mute option) sets the mixer's master volume to 0; nothing
+// else about playback changes.
+
+#include <mutex>
+#include <string>
+
+namespace media {
+
+class AudioSession {
+public:
+    enum class Category { Playback };
+
+    static AudioSession& shared();
+
+    // Opens the audio device for playback if it is not open yet. False, with the device's error
+    // in `error`, when the device cannot be opened; the caller logs and carries on.
+    bool setCategory(Category category, std::string* error = nullptr);
+
+    // Makes sure some output is open before audio data is decoded for it: the real device when
+    // possible, otherwise the silent one. False only when neither can be opened.
+    bool prepareOutput(std::string* error = nullptr);
+
+    // True while the silent fallback is the output.
+    bool isSilent() const;
+
+    static void setMuted(bool muted);
+    static bool isMuted();
+
+private:
+    AudioSession() = default;
+
+    bool openDevice(const char* driver, std::string* error);
+
+    mutable std::mutex mutex_;
+    bool open_ = false;
+    bool silent_ = false;
+};
+
+} // namespace media
