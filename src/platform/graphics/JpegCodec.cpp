@@ -1,8 +1,66 @@
+// JPEG through TurboJPEG, reading and writing our words directly as TJPF_BGRA.
+
 #include "platform/graphics/Codecs.hpp"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace graphics {
 
-ImagePtr decodeJPEG(std::span<const std::uint8_t>, double) { return nullptr; }
-std::optional<std::vector<std::uint8_t>> encodeJPEG(const Image&, double) { return std::nullopt; }
+namespace {
+
+constexpr std::uint64_t maximumPixels = std::uint64_t(1) << 28;
+
+struct HandleDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Handle = std::unique_ptr<void, HandleDeleter>;
+
+struct BufferDeleter {
+    void operator()(unsigned char* buffer) const { tjFree(buffer); }
+};
+
+} // namespace
+
+ImagePtr decodeJPEG(std::span<const std::uint8_t> bytes, double scale)
+{
+    if (bytes.empty())
+        return nullptr;
+    Handle handle(tjInitDecompress());
+    if (!handle)
+        return nullptr;
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
+        return nullptr;
+    if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > maximumPixels)
+        return nullptr;
+    std::vector<std::uint32_t> pixels(std::size_t(width) * height);
+    // A warning (such as a premature end of data) stops decoding: a file cut short must read as
+    // unreadable rather than as a picture with a grey bottom.
+    if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(pixels.data()),
+                      width, width * 4, height, TJPF_BGRA, TJFLAG_STOPONWARNING) != 0)
+        return nullptr;
+    return Image::make(width, height, std::move(pixels), scale);
+}
+
+std::optional<std::vector<std::uint8_t>> encodeJPEG(const Image& image, double quality)
+{
+    Handle handle(tjInitCompress());
+    if (!handle)
+        return std::nullopt;
+    int jpegQuality = std::isfinite(quality) ? static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)) : 100;
+    jpegQuality = std::max(1, jpegQuality);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    int status = tjCompress2(handle.get(), reinterpret_cast<const unsigned char*>(image.data()), image.pixelWidth(),
+                             image.pixelWidth() * 4, image.pixelHeight(), TJPF_BGRA, &buffer, &size, TJSAMP_444,
+                             jpegQuality, 0);
+    std::unique_ptr<unsigned char, BufferDeleter> owned(buffer);
+    if (status != 0 || !buffer || size == 0)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(buffer, buffer + size);
+}
 
 } // namespace graphics
