@@ -1,0 +1,42 @@
+#include "engine/DrawingManager.hpp"
+
+namespace engine {
+
+DrawingManager& DrawingManager::shared()
+{
+    // Created on first use and never destroyed, so blocks still queued at exit can read it.
+    static DrawingManager* instance = new DrawingManager();
+    return *instance;
+}
+
+foundation::Color DrawingManager::selectedColor() const
+{
+    std::lock_guard guard(lock_);
+    return selectedColor_;
+}
+
+void DrawingManager::setSelectedColor(const foundation::Color& color)
+{
+    std::lock_guard guard(lock_);
+    selectedColor_ = color;
+}
+
+DrawingTools DrawingManager::selectedTool() const
+{
+    std::lock_guard guard(lock_);
+    return selectedTool_;
+}
+
+void DrawingManager::setSelectedTool(DrawingTools tool)
+{
+    std::lock_guard guard(lock_);
+    selectedTool_ = tool;
+}
+
+double DrawingManager::lineWidth() const
+{
+    std::lock_guard guard(lock_);
+    return lineWidth_;
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// The drawing state the canvas shares with the colouring screen: the selected colour and tool
+// and the brush width. One instance for the whole process.
+//
+// The screen writes these on the main thread; a fill reads `selectedColor` on a background
+// queue when it runs, so every field is read and written under one lock.
+
+#include "engine/DrawingTools.hpp"
+#include "platform/foundation/Color.hpp"
+
+#include <mutex>
+
+namespace engine {
+
+class DrawingManager {
+public:
+    static DrawingManager& shared();
+
+    foundation::Color selectedColor() const;
+    void setSelectedColor(const foundation::Color& color);
+    DrawingTools selectedTool() const;
+    void setSelectedTool(DrawingTools tool);
+    // Brush width in points.
+    double lineWidth() const;
+
+private:
+    DrawingManager() = default;
+
+    mutable std::mutex lock_;
+    // The platform's brown.
+    foundation::Color selectedColor_ {0.6, 0.4, 0.2, 1.0};
+    DrawingTools selectedTool_ = DrawingTools::Fill;
+    double lineWidth_ = 70.0;
+};
+
+} // namespace engine

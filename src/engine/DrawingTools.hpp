@@ -1,0 +1,17 @@
+#pragma once
+// The two tools of the colouring screen, with the raw values the screen and the settings use.
+
+#include <optional>
+
+namespace engine {
+
+enum class DrawingTools : int {
+    Fill = 0,  // a tap fills a region
+    Pen = 1,   // a drag draws a brush stroke
+};
+
+// The tool with the given raw value, or nothing for a value that names no tool.
+std::optional<DrawingTools> drawingToolsFromRawValue(int rawValue);
+int rawValue(DrawingTools tool);
+
+} // namespace engine

@@ -1,0 +1,213 @@
+#include "engine/PixelKernels.hpp"
+
+#include "engine/StrokeRasterizer.hpp"
+#include "platform/foundation/Color.hpp"
+#include "platform/foundation/Log.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+void thresholdRow(std::uint32_t* row, std::size_t width, std::uint64_t* openBits)
+{
+    const std::size_t wordCount = (width + 63) / 64;
+    if (openBits)
+        std::fill(openBits, openBits + wordCount, 0);
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: compare the alpha bytes, write black or white and collect one
+    // open bit per pixel from the sign bits of the comparison.
+    const __m128i limit = _mm_set1_epi32(int(thresholdAlpha));
+    const __m128i black = _mm_set1_epi32(int(RegionMap::blackColor));
+    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i alpha = _mm_srli_epi32(_mm_loadu_si128(at), 24);
+        const __m128i line = _mm_cmpgt_epi32(alpha, limit);
+        _mm_storeu_si128(at, _mm_or_si128(black, _mm_andnot_si128(line, colourBits)));
+        if (openBits) {
+            const unsigned open = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(line))) & 0xFu;
+            openBits[x >> 6] |= std::uint64_t(open) << (x & 63);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        const bool line = (row[x] >> 24) > thresholdAlpha;
+        row[x] = line ? RegionMap::blackColor : RegionMap::whiteColor;
+        if (openBits && !line)
+            openBits[x >> 6] |= std::uint64_t(1) << (x & 63);
+    }
+}
+
+void threshold(std::span<std::uint32_t> pixels)
+{
+    thresholdRow(pixels.data(), pixels.size(), nullptr);
+}
+
+std::uint32_t packColor(const foundation::Color& color)
+{
+    auto component = [](double c) {
+        const double v = c * 255.0;
+        // Truncation of anything outside [0, 255] would be undefined or wrap; colours here are
+        // always within [0, 1], so such a value is a programming error.
+        if (!std::isfinite(v) || v < 0 || v >= 256)
+            foundation::fatal("packColor: colour component out of range");
+        return std::uint32_t(v);
+    };
+    return component(color.alpha) << 24 | component(color.red) << 16 | component(color.green) << 8
+        | component(color.blue);
+}
+
+FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, std::uint32_t color)
+{
+    const std::uint32_t region = map.regionAt(x, y);
+    if (!map.isRegionId(region))
+        return FillOutcome::Ignored;
+    const std::size_t width = std::size_t(map.width());
+    const auto runs = map.runsOf(region);
+    // Writing the colour over a pixel that already holds it changes nothing, so every pixel is
+    // written and the differences are only gathered; the loop then needs no branch.
+    std::uint32_t difference = 0;
+    for (const RegionRun& run : runs) {
+        std::uint32_t* p = picture + std::size_t(run.row) * width;
+        for (std::uint32_t i = run.begin; i < run.end; ++i) {
+            difference |= p[i] ^ color;
+            p[i] = color;
+        }
+    }
+    if (difference != 0)
+        return FillOutcome::Painted;
+    for (const RegionRun& run : runs) {
+        std::uint32_t* p = picture + std::size_t(run.row) * width;
+        std::fill(p + run.begin, p + run.end, RegionMap::whiteColor);
+    }
+    return FillOutcome::Cleared;
+}
+
+bool hasColouring(std::span<const std::uint32_t> picture)
+{
+    // Checked in blocks so the inner loop has no early exit and can be vectorised.
+    constexpr std::size_t block = 256;
+    const std::uint32_t* p = picture.data();
+    const std::size_t n = picture.size();
+    for (std::size_t start = 0; start < n; start += block) {
+        const std::size_t end = std::min(n, start + block);
+        std::uint32_t found = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            const std::uint32_t v = p[i];
+            found |= std::uint32_t(v != RegionMap::whiteColor && v != 0 && v != RegionMap::blackColor);
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+std::uint32_t buildMask(std::uint32_t* mask, const RegionMap& map, int x, int y, std::uint32_t previousRegion)
+{
+    const std::uint32_t region = map.regionAt(x, y);
+    if (!map.isRegionId(region))
+        return previousRegion;
+    const std::size_t width = std::size_t(map.width());
+    if (map.isRegionId(previousRegion)) {
+        for (const RegionRun& run : map.runsOf(previousRegion))
+            std::memset(mask + std::size_t(run.row) * width + run.begin, 0, (run.end - run.begin) * 4u);
+    } else {
+        std::memset(mask, 0, map.words().size() * 4u);
+    }
+    for (const RegionRun& run : map.runsOf(region)) {
+        std::uint32_t* p = mask + std::size_t(run.row) * width;
+        std::fill(p + run.begin, p + run.end, RegionMap::blackColor);
+    }
+    return region;
+}
+
+namespace {
+
+inline std::uint32_t divide255(std::uint32_t v)
+{
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// Coverage of the pixel (x, y) by a width x height rectangle with rounded corners of radius r.
+std::uint32_t cornerCoverage(int x, int y, int width, int height, double r)
+{
+    const double cx = x + 0.5, cy = y + 0.5;
+    double dx = 0, dy = 0;
+    if (cx < r)
+        dx = r - cx;
+    else if (cx > width - r)
+        dx = cx - (width - r);
+    if (cy < r)
+        dy = r - cy;
+    else if (cy > height - r)
+        dy = cy - (height - r);
+    if (dx == 0 || dy == 0)
+        return 255;
+    const double c = std::clamp(r + 0.5 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+    return std::uint32_t(std::lround(c * 255));
+}
+
+} // namespace
+
+PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const StrokeMerge& stroke)
+{
+    // Each thread keeps its own coverage buffer, so strokes of one size reuse its memory.
+    thread_local StrokeRasterizer rasterizer;
+    rasterizer.rasterize(stroke.points, stroke.width, width, height);
+    const PixelBox box = rasterizer.box();
+    if (box.isEmpty())
+        return {};
+
+    const std::uint32_t alpha = stroke.color >> 24;
+    const std::uint32_t red = (stroke.color >> 16) & 0xFF, green = (stroke.color >> 8) & 0xFF, blue = stroke.color & 0xFF;
+    const double radius = std::min({stroke.cornerRadius, width / 2.0, height / 2.0});
+    const std::size_t stride = std::size_t(width);
+
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::uint32_t* row = picture + std::size_t(y) * stride;
+        const std::uint8_t* coverage = rasterizer.row(y) - box.x0;
+        const std::uint32_t* maskRow = stroke.mask ? stroke.mask + std::size_t(y) * stride : nullptr;
+        const bool nearCorner = radius > 0 && (y < radius || y + 1 > height - radius);
+        for (int x = rasterizer.rowBegin(y); x < rasterizer.rowEnd(y); ++x) {
+            std::uint32_t c = coverage[x];
+            if (maskRow)
+                c = divide255(c * (maskRow[x] >> 24));
+            if (nearCorner && c)
+                c = divide255(c * cornerCoverage(x, y, width, height, radius));
+            if (c == 0)
+                continue;
+            // The colour is stored unpremultiplied; premultiply it by its alpha and the coverage.
+            const std::uint32_t sourceAlpha = divide255(alpha * c);
+            const std::uint32_t keep = 255 - sourceAlpha;
+            const std::uint32_t d = row[x];
+            const std::uint32_t outA = sourceAlpha + divide255((d >> 24) * keep);
+            const std::uint32_t outR = divide255(red * sourceAlpha) + divide255(((d >> 16) & 0xFF) * keep);
+            const std::uint32_t outG = divide255(green * sourceAlpha) + divide255(((d >> 8) & 0xFF) * keep);
+            const std::uint32_t outB = divide255(blue * sourceAlpha) + divide255((d & 0xFF) * keep);
+            row[x] = std::min(outA, 255u) << 24 | std::min(outR, 255u) << 16 | std::min(outG, 255u) << 8 | std::min(outB, 255u);
+        }
+        if (!stroke.mask && stroke.borders) {
+            // Without smart borders the lines come back over the paint: each channel keeps the
+            // darker of the picture and the line image.
+            const std::uint32_t* lines = stroke.borders + std::size_t(y) * stride;
+            for (int x = box.x0; x < box.x1; ++x) {
+                const std::uint32_t p = row[x], l = lines[x];
+                std::uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    out |= std::min((p >> shift) & 0xFF, (l >> shift) & 0xFF) << shift;
+                row[x] = out;
+            }
+        }
+    }
+    return box;
+}
+
+} // namespace engine

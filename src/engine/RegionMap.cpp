@@ -1,0 +1,218 @@
+#include "engine/RegionMap.hpp"
+
+#include "engine/PixelKernels.hpp"
+#include "platform/foundation/Log.hpp"
+
+#include <algorithm>
+#include <bit>
+
+namespace engine {
+
+namespace {
+
+// A run found by the first pass, with its provisional label.
+struct ProvisionalRun {
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t label;
+};
+
+constexpr std::uint32_t noLabel = 0xFFFFFFFFu;
+
+// Runs and provisional labels are 32-bit; a picture of up to 2^31 pixels keeps both in range
+// (a row of w pixels has at most w / 2 + 1 runs).
+constexpr std::uint64_t maxPixels = std::uint64_t(1) << 31;
+
+// The first open pixel at or after x, or width when there is none. Bits past the width are zero.
+std::size_t nextOpen(const std::uint64_t* bits, std::size_t wordCount, std::size_t x, std::size_t width)
+{
+    std::size_t i = x >> 6;
+    if (i >= wordCount)
+        return width;
+    std::uint64_t word = bits[i] & (~std::uint64_t(0) << (x & 63));
+    while (word == 0) {
+        if (++i >= wordCount)
+            return width;
+        word = bits[i];
+    }
+    return std::min(i * 64 + std::countr_zero(word), width);
+}
+
+// The first border pixel at or after x, or width when the row is open to its end.
+std::size_t nextBorder(const std::uint64_t* bits, std::size_t wordCount, std::size_t x, std::size_t width)
+{
+    std::size_t i = x >> 6;
+    if (i >= wordCount)
+        return width;
+    std::uint64_t word = ~bits[i] & (~std::uint64_t(0) << (x & 63));
+    while (word == 0) {
+        if (++i >= wordCount)
+            return width;
+        word = ~bits[i];
+    }
+    return std::min(i * 64 + std::countr_zero(word), width);
+}
+
+} // namespace
+
+RegionMap RegionMap::thresholdAndLabel(std::uint32_t* picture, int width, int height, std::uint32_t regionLimit)
+{
+    RegionMap map;
+    map.rebuild(picture, width, height, regionLimit);
+    return map;
+}
+
+void RegionMap::rebuild(std::uint32_t* picture, int width, int height, std::uint32_t regionLimit)
+{
+    overflowed_ = false;
+    runs_.clear();
+    regionRunStart_.clear();
+    pixelCounts_.clear();
+    if (width <= 0 || height <= 0 || picture == nullptr) {
+        width_ = height_ = 0;
+        pixelCount_ = 0;
+        regionsData_.reset();
+        return;
+    }
+    const std::size_t w = std::size_t(width), h = std::size_t(height);
+    if (std::uint64_t(w) * h > maxPixels)
+        foundation::fatal("RegionMap: picture too large to label");
+    if (width_ != width || height_ != height || !regionsData_) {
+        regionsData_ = std::make_unique_for_overwrite<std::uint32_t[]>(w * h);
+        pixelCount_ = w * h;
+        width_ = width;
+        height_ = height;
+    }
+    regionLimit = std::min(regionLimit, maxRegionCount);
+
+    // First pass: threshold each row, cut it into runs and join them with the row above.
+    const std::size_t wordCount = (w + 63) / 64;
+    std::vector<std::uint64_t> openBits(wordCount);
+    std::vector<ProvisionalRun> runs;
+    runs.reserve(h * 8);
+    std::vector<std::uint32_t> rowStart(h + 1);
+    std::vector<std::uint32_t> parent;
+    parent.reserve(1024);
+    auto find = [&parent](std::uint32_t x) {
+        while (parent[x] != x) {
+            parent[x] = parent[parent[x]];
+            x = parent[x];
+        }
+        return x;
+    };
+
+    for (std::size_t y = 0; y < h; ++y) {
+        thresholdRow(picture + y * w, w, openBits.data());
+        const std::size_t above = y > 0 ? rowStart[y - 1] : 0;
+        const std::size_t aboveEnd = runs.size();
+        rowStart[y] = std::uint32_t(aboveEnd);
+        std::size_t j = above;
+        std::size_t x = nextOpen(openBits.data(), wordCount, 0, w);
+        while (x < w) {
+            const std::size_t end = nextBorder(openBits.data(), wordCount, x, w);
+            // Runs above that end before this one starts cannot touch this or any later run.
+            while (j < aboveEnd && runs[j].end <= x)
+                ++j;
+            std::uint32_t label = noLabel;
+            std::size_t k = j;
+            for (; k < aboveEnd && runs[k].begin < end; ++k) {
+                const std::uint32_t root = find(runs[k].label);
+                if (label == noLabel) {
+                    label = root;
+                } else if (root < label) {
+                    parent[label] = root;
+                    label = root;
+                } else if (root > label) {
+                    parent[root] = label;
+                }
+            }
+            // The last run above that touched this one may touch the next one as well.
+            if (k > j)
+                j = k - 1;
+            if (label == noLabel) {
+                label = std::uint32_t(parent.size());
+                parent.push_back(label);
+            }
+            runs.push_back({std::uint32_t(x), std::uint32_t(end), label});
+            x = nextOpen(openBits.data(), wordCount, end, w);
+        }
+    }
+    rowStart[h] = std::uint32_t(runs.size());
+
+    // Final ids: a root is always smaller than the labels linked below it, so one forward sweep
+    // numbers roots in the raster order of their regions' first pixels and copies each root's
+    // number to the labels below it. 0 stands for a region past the id space (written as border).
+    std::vector<std::uint32_t> number(parent.size());
+    std::uint32_t regions = 0;
+    for (std::size_t p = 0; p < parent.size(); ++p) {
+        if (parent[p] == p) {
+            if (regions < regionLimit) {
+                number[p] = ++regions;
+            } else {
+                number[p] = 0;
+                overflowed_ = true;
+            }
+        } else {
+            number[p] = number[parent[p]];
+        }
+    }
+    if (overflowed_)
+        foundation::log("RegionMap: more regions than ids; the regions past the last id are treated as lines");
+
+    // Second pass: write the map row by row and count each region's runs and pixels.
+    std::vector<std::uint32_t> runCounts(std::size_t(regions) + 1, 0);
+    pixelCounts_.assign(regions, 0);
+    for (std::size_t y = 0; y < h; ++y) {
+        std::uint32_t* out = regionsData_.get() + y * w;
+        std::size_t x = 0;
+        for (std::size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
+            ProvisionalRun& run = runs[r];
+            const std::uint32_t n = number[run.label];
+            run.label = n;
+            std::fill(out + x, out + run.begin, blackColor);
+            std::fill(out + run.begin, out + run.end, n ? blackColor + n : blackColor);
+            x = run.end;
+            if (n) {
+                ++runCounts[n];
+                pixelCounts_[n - 1] += run.end - run.begin;
+            }
+        }
+        std::fill(out + x, out + w, blackColor);
+    }
+
+    // Group the runs by region, keeping raster order within each group.
+    regionRunStart_.assign(std::size_t(regions) + 1, 0);
+    for (std::uint32_t n = 1; n <= regions; ++n)
+        regionRunStart_[n] = regionRunStart_[n - 1] + runCounts[n];
+    runs_.resize(regionRunStart_[regions]);
+    std::vector<std::uint32_t> cursor(regionRunStart_.begin(), regionRunStart_.end() - 1);
+    for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
+            const ProvisionalRun& run = runs[r];
+            if (run.label)
+                runs_[cursor[run.label - 1]++] = {std::uint32_t(y), run.begin, run.end};
+        }
+    }
+}
+
+std::uint32_t RegionMap::regionAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return blackColor;
+    return regionsData_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+}
+
+std::span<const RegionRun> RegionMap::runsOf(std::uint32_t id) const
+{
+    if (!isRegionId(id))
+        return {};
+    const std::size_t k = id - firstRegionId;
+    return {runs_.data() + regionRunStart_[k], runs_.data() + regionRunStart_[k + 1]};
+}
+
+std::uint64_t RegionMap::pixelCount(std::uint32_t id) const
+{
+    return isRegionId(id) ? pixelCounts_[id - firstRegionId] : 0;
+}
+
+} // namespace engine

@@ -1,0 +1,147 @@
+#include "Grids.hpp"
+
+#include "engine/PixelKernels.hpp"
+#include "platform/foundation/Color.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+using engine::testing::lineArt;
+
+namespace {
+
+constexpr std::uint32_t W = 0xFFFFFFFF, B = 0xFF000000, C = 0xFF336699, D = 0xFFCC0000;
+
+// A picture of three regions: a | b on top, c below the horizontal line.
+struct Canvas {
+    Canvas()
+    {
+        auto grid = lineArt({"..#...", "..#...", "######", "......"});
+        width = grid.width;
+        height = grid.height;
+        picture = grid.pixels;
+        map = RegionMap::thresholdAndLabel(picture.data(), width, height);
+    }
+    int width, height;
+    std::vector<std::uint32_t> picture;
+    RegionMap map;
+};
+
+} // namespace
+
+TEST(PackColor, TruncatesEachComponent)
+{
+    EXPECT_EQ(packColor({1, 0, 0, 1}), 0xFFFF0000u);
+    EXPECT_EQ(packColor({0.5, 0.5, 0.5, 1}), 0xFF7F7F7Fu);
+    EXPECT_EQ(packColor({0.6, 0.4, 0.2, 1}), 0xFF996633u);
+    EXPECT_EQ(packColor({0, 0, 0, 0}), 0u);
+}
+
+TEST(PackColorDeathTest, StopsOnComponentsOutsideTheUnitRange)
+{
+    EXPECT_DEATH(packColor({NAN, 0, 0, 1}), "out of range");
+    EXPECT_DEATH(packColor({-1, 0, 0, 1}), "out of range");
+    EXPECT_DEATH(packColor({0, 0, 2, 1}), "out of range");
+}
+
+TEST(FillRegion, PaintsClearsAndRepaintsOnlyTheTappedRegion)
+{
+    Canvas canvas;
+    struct Step {
+        int x, y;
+        std::uint32_t colour;
+        FillOutcome outcome;
+    };
+    const Step steps[] = {
+        {0, 0, C, FillOutcome::Painted},
+        {1, 1, C, FillOutcome::Cleared},  // second tap with the same colour: white again
+        {0, 1, C, FillOutcome::Painted},  // third tap paints again
+        {1, 0, D, FillOutcome::Painted},  // another colour replaces the first
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(fillRegion(canvas.picture.data(), canvas.map, s.x, s.y, s.colour), s.outcome);
+    const std::vector<std::uint32_t> expected = {
+        D, D, B, W, W, W,
+        D, D, B, W, W, W,
+        B, B, B, B, B, B,
+        W, W, W, W, W, W};
+    EXPECT_EQ(canvas.picture, expected);
+}
+
+TEST(FillRegion, IgnoresLinesAndPointsOutsideThePicture)
+{
+    Canvas canvas;
+    const auto before = canvas.picture;
+    for (auto [x, y] : {std::pair {2, 0}, std::pair {0, 2}, std::pair {-1, 0}, std::pair {6, 0}, std::pair {0, 4}, std::pair {0, -1}})
+        EXPECT_EQ(fillRegion(canvas.picture.data(), canvas.map, x, y, C), FillOutcome::Ignored) << x << "," << y;
+    EXPECT_EQ(canvas.picture, before);
+}
+
+TEST(FillRegion, PartlyPaintedRegionIsCompletedNotCleared)
+{
+    Canvas canvas;
+    canvas.picture[3 * 6 + 2] = C;  // a brush dab in the bottom region
+    EXPECT_EQ(fillRegion(canvas.picture.data(), canvas.map, 0, 3, C), FillOutcome::Painted);
+    EXPECT_EQ(std::vector<std::uint32_t>(canvas.picture.begin() + 18, canvas.picture.end()), std::vector<std::uint32_t>(6, C));
+}
+
+TEST(HasColouring, SeesAnythingButWhiteBlackAndClear)
+{
+    struct Case {
+        std::vector<std::uint32_t> picture;
+        bool coloured;
+    };
+    std::vector<std::uint32_t> longWhite(1000, W);
+    std::vector<std::uint32_t> longWithDab = longWhite;
+    longWithDab[999] = 0xFFFEFFFF;
+    const Case cases[] = {
+        {{}, false},
+        {{W, B, 0, W}, false},
+        {{W, B, C}, true},
+        {{0x80000000}, true},  // half-transparent black is a colour
+        {longWhite, false},
+        {longWithDab, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hasColouring(c.picture), c.coloured) << c.picture.size();
+}
+
+TEST(HasColouring, FalseAgainAfterAFillIsCleared)
+{
+    Canvas canvas;
+    EXPECT_FALSE(hasColouring(canvas.picture));
+    fillRegion(canvas.picture.data(), canvas.map, 4, 0, C);
+    EXPECT_TRUE(hasColouring(canvas.picture));
+    fillRegion(canvas.picture.data(), canvas.map, 4, 0, C);
+    EXPECT_FALSE(hasColouring(canvas.picture));
+}
+
+TEST(BuildMask, HoldsOnlyTheLatestRegionAndKeepsItOnLines)
+{
+    Canvas canvas;
+    std::vector<std::uint32_t> mask(canvas.picture.size(), 0x12345678);  // unknown content
+    std::uint32_t shown = buildMask(mask.data(), canvas.map, 4, 1, 0);
+    EXPECT_EQ(shown, 0xFF000002u);
+    std::vector<std::uint32_t> expected = {
+        0, 0, 0, B, B, B,
+        0, 0, 0, B, B, B,
+        0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(mask, expected);
+
+    // On a line or outside the picture the previous mask stays.
+    for (auto [x, y] : {std::pair {2, 1}, std::pair {-3, 1}, std::pair {0, 9}})
+        EXPECT_EQ(buildMask(mask.data(), canvas.map, x, y, shown), shown);
+    EXPECT_EQ(mask, expected);
+
+    shown = buildMask(mask.data(), canvas.map, 5, 3, shown);
+    EXPECT_EQ(shown, 0xFF000003u);
+    expected = {
+        0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0,
+        B, B, B, B, B, B};
+    EXPECT_EQ(mask, expected);
+}
