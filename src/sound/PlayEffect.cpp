@@ -1,0 +1,22 @@
+#include "sound/PlayEffect.hpp"
+
+#include "app/SettingsManager.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/media/AudioPlayer.hpp"
+#include "sound/AudioPlayer.hpp"
+
+void playEffect(const std::string& name)
+{
+    if (!dispatch::MainQueue::isMainThread()) {
+        dispatch::MainQueue::shared().async([name] { playEffect(name); });
+        return;
+    }
+    if (!SettingsManager::shared().soundEffects)
+        return;
+    auto url = foundation::Bundle::main().pathForResource(name, "aiff");
+    if (!url)
+        return;
+    if (auto player = AudioPlayer::player(*url))
+        player->play();
+}
