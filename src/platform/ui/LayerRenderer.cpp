@@ -1,0 +1,347 @@
+#include "platform/ui/LayerRenderer.hpp"
+
+#include "platform/graphics/PathCairo.hpp"
+#include "platform/ui/LayerBacking.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+using foundation::Rect;
+
+CairoSurfacePtr surfaceForImage(const graphics::Image& image)
+{
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.data()));
+    return CairoSurfacePtr(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(),
+                                                               image.pixelHeight(), image.pixelWidth() * 4));
+}
+
+void addRoundedRect(cairo_t* cr, const Rect& r, double radius)
+{
+    radius = std::min({radius, r.width() / 2, r.height() / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+        return;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+static void setColor(cairo_t* cr, const foundation::Color& c, double alpha = 1)
+{
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+// Where an image of `imageSize` points goes inside `bounds` for a gravity.
+static Rect placeContents(ContentsGravity g, const Rect& bounds, foundation::Size imageSize)
+{
+    double w = imageSize.width, h = imageSize.height;
+    switch (g) {
+    case ContentsGravity::Resize:
+        return bounds;
+    case ContentsGravity::ResizeAspect:
+    case ContentsGravity::ResizeAspectFill: {
+        if (w <= 0 || h <= 0)
+            return bounds;
+        double sx = bounds.width() / w, sy = bounds.height() / h;
+        double s = g == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+        return {bounds.midX() - w * s / 2, bounds.midY() - h * s / 2, w * s, h * s};
+    }
+    case ContentsGravity::Center:
+        return {bounds.midX() - w / 2, bounds.midY() - h / 2, w, h};
+    case ContentsGravity::Top:
+        return {bounds.midX() - w / 2, bounds.minY(), w, h};
+    case ContentsGravity::Bottom:
+        return {bounds.midX() - w / 2, bounds.maxY() - h, w, h};
+    case ContentsGravity::Left:
+        return {bounds.minX(), bounds.midY() - h / 2, w, h};
+    case ContentsGravity::Right:
+        return {bounds.maxX() - w, bounds.midY() - h / 2, w, h};
+    case ContentsGravity::TopLeft:
+        return {bounds.minX(), bounds.minY(), w, h};
+    }
+    return bounds;
+}
+
+static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, const Rect& into,
+                       cairo_operator_t op, double alpha)
+{
+    if (into.isEmpty() || pw <= 0 || ph <= 0)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, into.minX(), into.minY(), into.width(), into.height());
+    cairo_clip(cr);
+    cairo_translate(cr, into.minX(), into.minY());
+    cairo_scale(cr, into.width() / pw, into.height() / ph);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    // Bilinear keeps scaled pictures smooth at a cost we can afford every frame; padding the
+    // edges stops the border pixels from fading into transparency.
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, op);
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s)
+{
+    const auto& fade = layer.contentsFade();
+    // While a cross-fade runs it shows its own end image, whatever the model holds.
+    const auto& image = fade && fade->to ? fade->to : layer.contents();
+    if (!image && !(fade && fade->from))
+        return;
+    if (image && (!layer.surfaceCache() || layer.surfaceCache()->image != image)) {
+        auto cache = std::make_unique<Layer::SurfaceCache>();
+        cache->image = image;
+        cache->surface = surfaceForImage(*image);
+        layer.setSurfaceCache(std::move(cache));
+    }
+    if (fade && fade->from && fade->progress < 1) {
+        // A cross-fade: the old image, then the new one interpolated over it (SOURCE with a
+        // partial alpha mixes rather than covers), inside a group so only these two mix.
+        cairo_push_group(cr);
+        auto from = surfaceForImage(*fade->from);
+        paintImage(cr, from.get(), fade->from->pixelWidth(), fade->from->pixelHeight(),
+                   placeContents(layer.contentsGravity(), s.bounds, fade->from->size()), CAIRO_OPERATOR_OVER, 1);
+        if (image) {
+            paintImage(cr, layer.surfaceCache()->surface.get(), image->pixelWidth(), image->pixelHeight(),
+                       placeContents(layer.contentsGravity(), s.bounds, image->size()), CAIRO_OPERATOR_SOURCE,
+                       fade->progress);
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+        return;
+    }
+    if (image) {
+        paintImage(cr, layer.surfaceCache()->surface.get(), image->pixelWidth(), image->pixelHeight(),
+                   placeContents(layer.contentsGravity(), s.bounds, image->size()), CAIRO_OPERATOR_OVER, 1);
+    }
+}
+
+void LayerRenderer::updateBacking(Layer& layer)
+{
+    const Rect& b = layer.presentation().bounds;
+    int w = static_cast<int>(std::ceil(b.width() * scale_ - 1e-6));
+    int h = static_cast<int>(std::ceil(b.height() * scale_ - 1e-6));
+    Layer::Backing* backing = layer.backing();
+    bool fits = backing && backing->width == w && backing->height == h && backing->scale == scale_;
+    if (fits && !layer.needsDisplay())
+        return;
+    layer.clearNeedsDisplay();
+    if (w <= 0 || h <= 0) {
+        layer.setBacking(nullptr);
+        return;
+    }
+    if (!fits) {
+        auto fresh = std::make_unique<Layer::Backing>();
+        fresh->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+        fresh->width = w;
+        fresh->height = h;
+        fresh->scale = scale_;
+        layer.setBacking(std::move(fresh));
+        backing = layer.backing();
+    }
+    cairo_surface_t* surface = backing->surface.get();
+    cairo_surface_flush(surface);
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    std::fill(data, data + static_cast<std::size_t>(w) * h, 0u);
+    layer.delegate()->drawLayer(layer, data, w, h, scale_);
+    cairo_surface_mark_dirty(surface);
+}
+
+void LayerRenderer::drawBody(cairo_t* cr, Layer& layer)
+{
+    const LayerState& s = layer.presentation();
+    const Rect& b = s.bounds;
+    double radius = layer.cornerRadius();
+
+    cairo_save(cr);
+    if (s.backgroundColor && s.backgroundColor->alpha > 0) {
+        addRoundedRect(cr, b, radius);
+        setColor(cr, *s.backgroundColor);
+        cairo_fill(cr);
+    }
+    // Contents and sublayers are clipped to the rounded shape only when asked.
+    if (layer.masksToBounds()) {
+        addRoundedRect(cr, b, radius);
+        cairo_clip(cr);
+    }
+    drawContents(cr, layer, s);
+    if (layer.delegate()) {
+        updateBacking(layer);
+        if (Layer::Backing* backing = layer.backing())
+            paintImage(cr, backing->surface.get(), backing->width, backing->height,
+                       {b.minX(), b.minY(), backing->width / scale_, backing->height / scale_}, CAIRO_OPERATOR_OVER, 1);
+    }
+    layer.drawContent(cr);
+    for (auto& sub : layer.sublayers()) {
+        if (sub->isHidden())
+            continue;
+        cairo_save(cr);
+        foundation::AffineTransform t = sub->transformToSuperlayer();
+        cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+        cairo_transform(cr, &m);
+        drawLayer(cr, *sub);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+
+    if (layer.borderWidth() > 0 && layer.borderColor().alpha > 0) {
+        // The border lies inside the bounds, on top of everything the layer holds.
+        double w = layer.borderWidth();
+        cairo_save(cr);
+        addRoundedRect(cr, b.insetBy(w / 2, w / 2), std::max(0.0, radius - w / 2));
+        cairo_set_line_width(cr, w);
+        setColor(cr, layer.borderColor());
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+void blurAlpha(cairo_surface_t* a8, double sigma)
+{
+    if (sigma < 0.5)
+        return;
+    cairo_surface_flush(a8);
+    int w = cairo_image_surface_get_width(a8), h = cairo_image_surface_get_height(a8);
+    int stride = cairo_image_surface_get_stride(a8);
+    unsigned char* data = cairo_image_surface_get_data(a8);
+    // Three boxes of width d approximate a Gaussian of the given sigma.
+    int d = std::max(1, static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * M_PI) / 4 + 0.5)));
+    int half = d / 2;
+    std::vector<unsigned char> line(static_cast<std::size_t>(std::max(w, h)));
+    auto pass = [&](unsigned char* base, int count, int step) {
+        for (int i = 0; i < count; ++i)
+            line[static_cast<std::size_t>(i)] = base[i * step];
+        int sum = 0;
+        for (int i = -half; i < d - half; ++i)
+            sum += (i >= 0 && i < count) ? line[static_cast<std::size_t>(i)] : 0;
+        for (int i = 0; i < count; ++i) {
+            base[i * step] = static_cast<unsigned char>(sum / d);
+            int out = i - half, in = i + d - half;
+            if (out >= 0 && out < count)
+                sum -= line[static_cast<std::size_t>(out)];
+            if (in >= 0 && in < count)
+                sum += line[static_cast<std::size_t>(in)];
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < h; ++y)
+            pass(data + y * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            pass(data + x, h, stride);
+    }
+    cairo_surface_mark_dirty(a8);
+}
+
+void LayerRenderer::drawShadow(cairo_t* cr, Layer& layer)
+{
+    const LayerState& s = layer.presentation();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double deviceScale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    double sigma = layer.shadowRadius() / 2 * deviceScale;
+    double margin = std::ceil(sigma * 3 + 2);
+
+    // The shadow's shape in device pixels, limited to what the clip lets through.
+    Rect shape = layer.shadowPath() ? layer.shadowPath()->boundingBox() : layer.contentExtent();
+    double x0 = shape.minX(), y0 = shape.minY(), x1 = shape.maxX(), y1 = shape.maxY();
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double dx0 = 1e18, dy0 = 1e18, dx1 = -1e18, dy1 = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        double px = xs[i], py = ys[i];
+        cairo_user_to_device(cr, &px, &py);
+        dx0 = std::min(dx0, px); dx1 = std::max(dx1, px);
+        dy0 = std::min(dy0, py); dy1 = std::max(dy1, py);
+    }
+    double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
+    cairo_user_to_device_distance(cr, &ox, &oy);
+    Rect area = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0).insetBy(-margin, -margin).integral();
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    // Clip extents are in user space; only the device clip matters here, so compare there.
+    {
+        double ux[4] = {cx0, cx1, cx0, cx1}, uy[4] = {cy0, cy0, cy1, cy1};
+        double a0 = 1e18, b0 = 1e18, a1 = -1e18, b1 = -1e18;
+        for (int i = 0; i < 4; ++i) {
+            cairo_user_to_device(cr, &ux[i], &uy[i]);
+            a0 = std::min(a0, ux[i]); a1 = std::max(a1, ux[i]);
+            b0 = std::min(b0, uy[i]); b1 = std::max(b1, uy[i]);
+        }
+        Rect clip = Rect(a0 - ox, b0 - oy, a1 - a0, b1 - b0).insetBy(-margin, -margin).integral();
+        area = area.intersection(clip);
+    }
+    if (area.isEmpty())
+        return;
+    int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
+    CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    {
+        CairoPtr mc(cairo_create(mask.get()));
+        cairo_matrix_t shifted = m;
+        shifted.x0 -= area.minX();
+        shifted.y0 -= area.minY();
+        cairo_set_matrix(mc.get(), &shifted);
+        if (layer.shadowPath()) {
+            graphics::appendPathToCairo(mc.get(), *layer.shadowPath());
+            cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+            cairo_fill(mc.get());
+        } else {
+            // Without a path the shadow follows everything the layer draws.
+            drawBody(mc.get(), layer);
+        }
+    }
+    blurAlpha(mask.get(), sigma);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    setColor(cr, layer.shadowColor(), layer.shadowOpacity());
+    cairo_mask_surface(cr, mask.get(), area.minX() + ox, area.minY() + oy);
+    cairo_restore(cr);
+    (void)s;
+}
+
+void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
+{
+    const LayerState& s = layer.presentation();
+    if (layer.isHidden() || s.opacity <= 0)
+        return;
+    bool masked = layer.mask() != nullptr;
+    bool translucent = s.opacity < 1;
+    if (masked)
+        cairo_push_group(cr);
+    if (translucent)
+        cairo_push_group(cr);
+    if (layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0)
+        drawShadow(cr, layer);
+    drawBody(cr, layer);
+    if (translucent) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, s.opacity);
+    }
+    if (masked) {
+        CairoPatternPtr content(cairo_pop_group(cr));
+        Layer& mask = *layer.mask();
+        cairo_push_group(cr);
+        cairo_save(cr);
+        foundation::AffineTransform t = mask.transformToSuperlayer();
+        cairo_matrix_t mm{t.a, t.b, t.c, t.d, t.tx, t.ty};
+        cairo_transform(cr, &mm);
+        drawLayer(cr, mask);
+        cairo_restore(cr);
+        CairoPatternPtr maskPattern(cairo_pop_group(cr));
+        cairo_set_source(cr, content.get());
+        cairo_mask(cr, maskPattern.get());
+    }
+}
+
+} // namespace ui
