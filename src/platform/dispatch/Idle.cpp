@@ -3,7 +3,6 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,31 +11,43 @@ namespace dispatch {
 
 namespace {
 
-std::mutex changeMutex;
-std::condition_variable changed;
-std::size_t counter = 0;
+// Never destroyed: background threads may still finish blocks while the process exits.
+struct Counter {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t count = 0;
+};
+
+Counter& counter()
+{
+    static Counter* shared = new Counter();
+    return *shared;
+}
 
 } // namespace
 
 void Idle::begin()
 {
-    std::lock_guard guard(changeMutex);
-    ++counter;
+    auto& c = counter();
+    std::lock_guard guard(c.mutex);
+    ++c.count;
 }
 
 void Idle::end()
 {
+    auto& c = counter();
     {
-        std::lock_guard guard(changeMutex);
-        --counter;
+        std::lock_guard guard(c.mutex);
+        --c.count;
     }
-    changed.notify_all();
+    c.changed.notify_all();
 }
 
 std::size_t Idle::inFlight()
 {
-    std::lock_guard guard(changeMutex);
-    return counter;
+    auto& c = counter();
+    std::lock_guard guard(c.mutex);
+    return c.count;
 }
 
 bool Idle::waitUntilIdle(double timeoutSeconds)
@@ -44,17 +55,18 @@ bool Idle::waitUntilIdle(double timeoutSeconds)
     // The timeout is measured on the steady clock: virtual time does not move while we wait.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     auto& main = MainQueue::shared();
+    auto& c = counter();
     for (;;) {
         main.drain();
         {
-            std::unique_lock guard(changeMutex);
-            if (counter == 0 && !main.hasReady())
+            std::unique_lock guard(c.mutex);
+            if (c.count == 0 && !main.hasReady())
                 return true;
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             // A finished block notifies; a block posted to the main queue does not, so the
             // wait is also bounded by a short interval to look at the main queue again.
-            changed.wait_for(guard, std::chrono::milliseconds(2));
+            c.changed.wait_for(guard, std::chrono::milliseconds(2));
         }
     }
 }

@@ -21,6 +21,13 @@ bool later(const auto& a, const auto& b)
     return a.sequence > b.sequence;
 }
 
+// Due times and the clock are sums of doubles, so a block due after 0.6 s must not miss a
+// clock advanced by 0.5 and then 0.1 s over a rounding error: anything due within a
+// microsecond counts as ready.
+constexpr double readinessTolerance = 1e-6;
+
+bool isReady(double due) { return due <= Clock::now() + readinessTolerance; }
+
 } // namespace
 
 MainQueue& MainQueue::shared()
@@ -58,7 +65,7 @@ void MainQueue::add(double due, Block block)
 std::optional<MainQueue::Entry> MainQueue::popReady()
 {
     std::lock_guard guard(mutex_);
-    if (entries_.empty() || entries_.front().due > Clock::now())
+    if (entries_.empty() || !isReady(entries_.front().due))
         return std::nullopt;
     std::pop_heap(entries_.begin(), entries_.end(), later<Entry, Entry>);
     Entry entry = std::move(entries_.back());
@@ -96,7 +103,7 @@ bool MainQueue::hasPending() const
 bool MainQueue::hasReady() const
 {
     std::lock_guard guard(mutex_);
-    return !entries_.empty() && entries_.front().due <= Clock::now();
+    return !entries_.empty() && isReady(entries_.front().due);
 }
 
 void MainQueue::setWakeUp(std::function<void()> wakeUp)

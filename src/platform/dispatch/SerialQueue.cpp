@@ -44,10 +44,10 @@ void SerialQueue::sync(Block block)
     async([&] {
         if (block)
             block();
-        {
-            std::lock_guard guard(doneMutex);
-            done = true;
-        }
+        // Notifying under the lock keeps the waiter, whose stack holds the signal, from
+        // returning before the notification is over.
+        std::lock_guard guard(doneMutex);
+        done = true;
         doneSignal.notify_one();
     });
     std::unique_lock guard(doneMutex);
