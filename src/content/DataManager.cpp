@@ -1,0 +1,210 @@
+#include "content/DataManager.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/FileSystem.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/graphics/BitmapContext.hpp"
+#include "platform/graphics/Codecs.hpp"
+
+#include <cmath>
+
+using foundation::FileSystem;
+using foundation::Json;
+
+namespace {
+
+// Positions past the end, or negative ones, read as null like any other missing entry.
+Json at(const Json& value, std::int64_t index)
+{
+    return index < 0 ? Json() : value[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+DataManager& DataManager::shared()
+{
+    static DataManager manager;
+    return manager;
+}
+
+DataManager::DataManager()
+{
+    auto path = foundation::Bundle::main().pathForResource("Content", "json");
+    if (!path)
+        return;
+    std::string error;
+    auto bytes = FileSystem::readFile(*path, &error);
+    if (!bytes)
+        foundation::fatal("DataManager: " + error);
+    jsonData = Json::parse(*bytes);
+    categoriesCount_ = static_cast<std::int64_t>((*jsonData)["categories"].count());
+}
+
+// Catalogue look-ups.
+
+Json DataManager::category(std::int64_t categoryIndex) const
+{
+    if (!jsonData)
+        return Json();
+    return at((*jsonData)["categories"], categoryIndex);
+}
+
+Json DataManager::picture(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
+    return at(category(categoryIndex)["images"], imageIndex);
+}
+
+std::int64_t DataManager::imagesCount(std::int64_t categoryIndex) const
+{
+    return static_cast<std::int64_t>(category(categoryIndex)["images"].count());
+}
+
+std::string DataManager::categoryTitle(std::int64_t categoryIndex) const
+{
+    return category(categoryIndex)["title"].text();
+}
+
+std::string DataManager::lineArtName(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
+    return categoryTitle(categoryIndex) + "_big_" + picture(categoryIndex, imageIndex)["big"].text() + ".png";
+}
+
+std::string DataManager::bigImageName(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
+    std::string name = lineArtName(categoryIndex, imageIndex);
+    foundation::log(name);
+    return name;
+}
+
+graphics::ImagePtr DataManager::selectedBigImage() const
+{
+    return graphics::Image::named(lineArtName(selectedCategoryIndex, selectedImageIndex));
+}
+
+// File names in the documents folder.
+
+std::string DataManager::scaleSuffix(double scale)
+{
+    if (scale == 1)
+        return "";
+    return "@" + std::to_string(static_cast<long long>(std::trunc(scale))) + "x";
+}
+
+std::string DataManager::pictureFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const
+{
+    return categoryTitle(categoryIndex) + std::to_string(imageIndex) + scaleSuffix(scale) + ".png";
+}
+
+std::string DataManager::thumbnailFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const
+{
+    return categoryTitle(categoryIndex) + std::to_string(imageIndex) + "thumb" + scaleSuffix(scale) + ".png";
+}
+
+std::optional<std::string> DataManager::documentPath(const std::string& fileName)
+{
+    // Titles come from the catalogue; one holding a slash must not reach outside the folder.
+    if (fileName.find('/') != std::string::npos || fileName.find('\0') != std::string::npos
+        || fileName == "." || fileName == "..")
+        return std::nullopt;
+    return FileSystem::join(FileSystem::documentsDirectory(), fileName);
+}
+
+double DataManager::selectedLineArtScale() const
+{
+    if (auto lineArt = selectedBigImage())
+        return lineArt->scale();
+    return foundation::Screen::mainScale();
+}
+
+// Saved artwork.
+
+void DataManager::write(const std::string& fileName, const std::vector<std::uint8_t>& data, const char* failurePrefix) const
+{
+    std::string error;
+    auto path = documentPath(fileName);
+    if (!path)
+        error = "not a file name in the documents folder: " + fileName;
+    else if (FileSystem::writeAtomically(*path, data, &error))
+        return;
+    foundation::log(failurePrefix + error);
+}
+
+graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, const graphics::Image& lineArt) const
+{
+    // Fit the picture inside the line art's rectangle, keeping its aspect, and centre it; the
+    // rest stays white. On a tie the width's factor is kept.
+    foundation::Size frame = lineArt.size();
+    foundation::Size size = image.size();
+    double factor = frame.width / size.width;
+    if (frame.height < factor * size.height)
+        factor = frame.height / size.height;
+    foundation::Rect placed { (frame.width - factor * size.width) * 0.5, (frame.height - factor * size.height) * 0.5,
+                              factor * size.width, factor * size.height };
+
+    double scale = lineArt.scale();
+    graphics::BitmapContext context(lineArt.pixelWidth(), lineArt.pixelHeight());
+    context.fillRect({ 0, 0, static_cast<double>(lineArt.pixelWidth()), static_cast<double>(lineArt.pixelHeight()) },
+                     foundation::Color::whiteColor());
+    context.scale(scale, scale);
+    context.drawImage(image, placed);
+    return context.makeImage(scale);
+}
+
+void DataManager::saveImage(const graphics::Image& image)
+{
+    if (auto data = graphics::encodeJPEG(image, 1.0))
+        write(pictureFileName(selectedCategoryIndex, selectedImageIndex, image.scale()), *data, "Unable to save image ");
+
+    auto lineArt = selectedBigImage();
+    if (!lineArt) {
+        // Without line art there is no frame to fit the thumbnail into.
+        foundation::log("Unable to save thumb image no line art named "
+            + lineArtName(selectedCategoryIndex, selectedImageIndex));
+        return;
+    }
+    auto thumbnail = makeThumbnail(image, *lineArt);
+    auto data = graphics::encodeJPEG(*thumbnail, 1.0);
+    if (!data)
+        return;
+    write(thumbnailFileName(selectedCategoryIndex, selectedImageIndex, thumbnail->scale()), *data, "Unable to save thumb image ");
+}
+
+graphics::ImagePtr DataManager::loadSavedImage() const
+{
+    auto path = documentPath(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
+    return path ? graphics::Image::fromFile(*path) : nullptr;
+}
+
+bool DataManager::isNewImage() const
+{
+    auto path = documentPath(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
+    return !path || !FileSystem::exists(*path);
+}
+
+void DataManager::remove(const std::string& fileName) const
+{
+    std::string error;
+    auto path = documentPath(fileName);
+    if (!path)
+        error = "not a file name in the documents folder: " + fileName;
+    else if (FileSystem::remove(*path, &error))
+        return;
+    foundation::log("Could not delete image " + error);
+}
+
+void DataManager::deleteImage()
+{
+    remove(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
+    remove(thumbnailFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
+}
+
+graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
+    auto lineArt = graphics::Image::named(bigImageName(categoryIndex, imageIndex));
+    if (!lineArt)
+        return nullptr;
+    if (auto path = documentPath(thumbnailFileName(categoryIndex, imageIndex, lineArt->scale())))
+        if (auto thumbnail = graphics::Image::fromFile(*path))
+            return thumbnail;
+    return lineArt;
+}

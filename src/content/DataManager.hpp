@@ -1,0 +1,87 @@
+#pragma once
+// The picture catalogue and the child's saved artwork.
+//
+// Catalogue: the bundle resource "Content.json", read once, leniently (a missing key or index
+// reads as empty text or 0, never an error):
+//   { "categories": [ { "title": "Animals", "images": [ { "big": "1" }, { "big": 4 } ] } ] }
+// The line art of picture j of category i is the named image  title + "_big_" + big + ".png",
+// served at the screen's density ("Animals_big_4@2x.png" on a scale-2 screen).
+//
+// Artwork: two JPEG files (quality 1.0, although named ".png") per picture, directly in the
+// documents folder, named by plain concatenation:
+//   picture    title + index + scaleSuffix + ".png"           e.g. "Animals3@2x.png"
+//   thumbnail  title + index + "thumb" + scaleSuffix + ".png"  e.g. "Animals3thumb@2x.png"
+// where scaleSuffix is "" at scale 1 and "@<integer scale>x" otherwise. Readers tell the format
+// from the content and the scale from the name. Names can coincide ("A1" picture 23 and "A12"
+// picture 3 both give "A123"); the later save wins.
+//
+// Everything here runs on the main thread.
+
+#include "platform/foundation/Json.hpp"
+#include "platform/graphics/Image.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class DataManager {
+public:
+    // The process-wide store; the catalogue is loaded the first time it is asked for.
+    static DataManager& shared();
+
+    // Loads the catalogue of the current main bundle. The app only uses `shared`; tests build
+    // their own over temporary bundles.
+    DataManager();
+
+    // The parsed catalogue; absent when the bundle has no catalogue. Text that is not JSON
+    // parses as null, which reads as an empty catalogue.
+    std::optional<foundation::Json> jsonData;
+
+    std::int64_t categoriesCount() const { return categoriesCount_; }
+    std::int64_t imagesCount(std::int64_t categoryIndex) const;
+    std::string categoryTitle(std::int64_t categoryIndex) const;
+    // The line-art resource name of a picture; the name is also written to the log.
+    std::string bigImageName(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+
+    // The saved thumbnail of a picture, else its line art, else nothing.
+    graphics::ImagePtr thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+    // The line art of the selected picture at the screen's density.
+    graphics::ImagePtr selectedBigImage() const;
+
+    // Saves the coloured picture, then a thumbnail: the picture fitted and centred over white at
+    // the line art's size and scale. A failed write logs one line and the other is still tried.
+    void saveImage(const graphics::Image& image);
+    // The saved picture, or nothing when there is none or it does not decode.
+    graphics::ImagePtr loadSavedImage() const;
+    // True when no picture file exists (the thumbnail is not consulted).
+    bool isNewImage() const;
+    // Removes the picture and the thumbnail, logging each removal that fails.
+    void deleteImage();
+
+    // The picture being opened or coloured, set by the picture grid.
+    std::int64_t selectedCategoryIndex = 0;
+    std::int64_t selectedImageIndex = 0;
+
+    // "" at scale 1, otherwise "@" + the integer part of the scale + "x".
+    static std::string scaleSuffix(double scale);
+
+private:
+    foundation::Json picture(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+    foundation::Json category(std::int64_t categoryIndex) const;
+    std::string lineArtName(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+    // The scale of the selected line art. Every picture of the catalogue ships its line art;
+    // should one be missing, the screen's scale is the one it would have been loaded at.
+    double selectedLineArtScale() const;
+
+    std::string pictureFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const;
+    std::string thumbnailFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const;
+    // The full path of a file in the documents folder, or nothing when the name would not
+    // stay directly inside it (a title holding "/" or naming "." or "..").
+    static std::optional<std::string> documentPath(const std::string& fileName);
+
+    void write(const std::string& fileName, const std::vector<std::uint8_t>& data, const char* failurePrefix) const;
+    void remove(const std::string& fileName) const;
+    graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::Image& lineArt) const;
+
+    std::int64_t categoriesCount_ = 0;
+};
