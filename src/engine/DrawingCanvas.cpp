@@ -1,0 +1,247 @@
+#include "engine/DrawingCanvas.hpp"
+
+#include "engine/DrawingManager.hpp"
+#include "platform/foundation/Log.hpp"
+
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Past this a stroke is merged into the picture and restarted, so the live path stays short.
+constexpr std::size_t mergeEvery = 100;
+
+constexpr std::uint64_t maxPixels = std::uint64_t(1) << 31;
+
+} // namespace
+
+std::unique_ptr<DrawingCanvas> DrawingCanvas::processPicture(const graphics::ImagePtr& lineArt,
+    const graphics::ImagePtr& colouredImage, bool smartBorders, double lineWidth)
+{
+    if (!lineArt || lineArt->pixelWidth() <= 0 || lineArt->pixelHeight() <= 0) {
+        foundation::log("Line art cannot be coloured: it has no pixels");
+        return nullptr;
+    }
+    if (lineArt->bitsPerComponent() != 8) {
+        foundation::log("Line art cannot be coloured: it must have 8 bits per component");
+        return nullptr;
+    }
+    const int w = lineArt->pixelWidth(), h = lineArt->pixelHeight();
+    if (std::uint64_t(w) * std::uint64_t(h) > maxPixels) {
+        foundation::log("Line art cannot be coloured: it is too large");
+        return nullptr;
+    }
+
+    std::unique_ptr<DrawingCanvas> canvas(new DrawingCanvas());
+    canvas->imageWidth_ = w;
+    canvas->imageHeight_ = h;
+    canvas->imageScale_ = lineArt->scale() > 0 ? lineArt->scale() : 1;
+    canvas->smartBorders_ = smartBorders;
+    canvas->lineWidth_ = lineWidth;
+    canvas->frameSize_ = {w / canvas->imageScale_, h / canvas->imageScale_};
+
+    // The line art, drawn into a fresh transparent picture, then reduced to black lines on white
+    // and labelled. The map is computed once here and only read afterwards.
+    canvas->imageContext_ = std::make_unique<graphics::BitmapContext>(w, h);
+    const foundation::Rect whole(0, 0, w, h);
+    canvas->imageContext_->drawImage(*lineArt, whole);
+    canvas->regions_ = RegionMap::thresholdAndLabel(canvas->imageContext_->data(), w, h);
+    canvas->borders_ = canvas->imageContext_->makeImage(canvas->imageScale_);
+
+    // The saved colouring goes over the lines; the region map stays as the line art made it.
+    if (colouredImage)
+        canvas->imageContext_->drawImage(*colouredImage, whole);
+    canvas->image_ = canvas->imageContext_->makeImage(1);
+
+    // The mask starts fully transparent: a stroke is hidden until it begins inside a region.
+    canvas->maskContext_ = std::make_unique<graphics::BitmapContext>(w, h);
+    canvas->fillQueue_ = std::make_unique<dispatch::SerialQueue>("canvas.fill");
+    return canvas;
+}
+
+DrawingCanvas::~DrawingCanvas()
+{
+    // Let queued fills finish before any buffer goes away.
+    fillQueue_.reset();
+}
+
+graphics::ImagePtr DrawingCanvas::image() const
+{
+    std::lock_guard guard(bufferLock_);
+    return image_;
+}
+
+void DrawingCanvas::setFrameSize(foundation::Size size)
+{
+    std::lock_guard guard(frameLock_);
+    frameSize_ = size;
+}
+
+void DrawingCanvas::setCornerRadius(double radius)
+{
+    std::lock_guard guard(frameLock_);
+    cornerRadius_ = radius;
+}
+
+double DrawingCanvas::cornerRadius() const
+{
+    std::lock_guard guard(frameLock_);
+    return cornerRadius_;
+}
+
+foundation::Size DrawingCanvas::frameSize() const
+{
+    std::lock_guard guard(frameLock_);
+    return frameSize_;
+}
+
+std::optional<PixelPoint> DrawingCanvas::pixelForPoint(foundation::Point point) const
+{
+    const foundation::Size frame = frameSize();
+    if (frame.isEmpty())
+        return std::nullopt;
+    // Truncated towards zero, then checked: a point on the right or bottom edge, or one that is
+    // not a finite number, belongs to no pixel. The range is checked on doubles, where a far-away
+    // point cannot overflow an int.
+    const double fx = std::trunc(point.x / frame.width * imageWidth_);
+    const double fy = std::trunc(point.y / frame.height * imageHeight_);
+    if (!(fx >= 0 && fx < imageWidth_ && fy >= 0 && fy < imageHeight_))
+        return std::nullopt;
+    return PixelPoint {int(fx), int(fy)};
+}
+
+graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Color& color)
+{
+    const std::uint32_t word = packColor(color);
+    std::lock_guard guard(bufferLock_);
+    if (engine::fillRegion(imageContext_->data(), regions_, x, y, word) == FillOutcome::Ignored)
+        return nullptr;
+    image_ = imageContext_->makeImage(1);
+    return image_;
+}
+
+void DrawingCanvas::enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr)> done)
+{
+    const auto pixel = pixelForPoint(point);
+    if (!pixel)
+        return;
+    fillQueue_->async([this, pixel = *pixel, done = std::move(done)] {
+        graphics::ImagePtr filled = fillRegion(pixel.x, pixel.y, DrawingManager::shared().selectedColor());
+        if (filled && done)
+            done(std::move(filled));
+    });
+}
+
+void DrawingCanvas::waitForFills()
+{
+    fillQueue_->sync([] {});
+}
+
+bool DrawingCanvas::hasColouring() const
+{
+    std::lock_guard guard(bufferLock_);
+    const std::size_t count = std::size_t(imageWidth_) * std::size_t(imageHeight_);
+    return engine::hasColouring({imageContext_->data(), count});
+}
+
+bool DrawingCanvas::buildMask(int x, int y)
+{
+    const std::uint32_t shown = engine::buildMask(maskContext_->data(), regions_, x, y, maskRegion_);
+    if (shown == maskRegion_)
+        return false;
+    maskRegion_ = shown;
+    return true;
+}
+
+graphics::ImagePtr DrawingCanvas::maskImage() const
+{
+    return maskContext_->makeImage(imageScale_);
+}
+
+void DrawingCanvas::beginStroke(foundation::Point point)
+{
+    if (smartBorders_) {
+        // A start outside the picture must not index the map; the mask then stays as it was.
+        if (auto pixel = pixelForPoint(point))
+            buildMask(pixel->x, pixel->y);
+    }
+    path_ = graphics::Path();
+    path_.moveTo(point);
+    // Points stay in canvas points until the merge converts them to pixels.
+    strokePoints_.assign(1, {point.x, point.y});
+}
+
+graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
+{
+    if (strokePoints_.empty())
+        return nullptr;
+    path_.lineTo(point);
+    strokePoints_.push_back({point.x, point.y});
+    if (strokePoints_.size() <= mergeEvery)
+        return nullptr;
+    graphics::ImagePtr merged = mergeCurrentStroke();
+    path_ = graphics::Path();
+    path_.moveTo(point);
+    strokePoints_.assign(1, {point.x, point.y});
+    return merged;
+}
+
+graphics::ImagePtr DrawingCanvas::endStroke(foundation::Point point)
+{
+    if (strokePoints_.empty())
+        return nullptr;
+    path_.lineTo(point);
+    strokePoints_.push_back({point.x, point.y});
+    graphics::ImagePtr merged = mergeCurrentStroke();
+    path_ = graphics::Path();
+    strokePoints_.clear();
+    return merged;
+}
+
+graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
+{
+    // Canvas points map to pixels through the frame, as taps do; the width follows the picture's
+    // own density, as an image context of the picture's scale would draw it.
+    const foundation::Size frame = frameSize();
+    const double sx = frame.isEmpty() ? imageScale_ : imageWidth_ / frame.width;
+    const double sy = frame.isEmpty() ? imageScale_ : imageHeight_ / frame.height;
+    std::vector<StrokePoint> pixels;
+    pixels.reserve(strokePoints_.size());
+    for (const StrokePoint& p : strokePoints_)
+        pixels.push_back({p.x * sx, p.y * sy});
+
+    StrokeMerge stroke;
+    stroke.points = pixels;
+    stroke.width = lineWidth_ * imageScale_;
+    stroke.color = packColor(DrawingManager::shared().selectedColor());
+    if (smartBorders_)
+        stroke.mask = maskContext_->data();
+    else
+        stroke.borders = borders_->data();
+
+    stroke.cornerRadius = cornerRadius() * sx;
+
+    std::lock_guard guard(bufferLock_);
+    mergeStroke(imageContext_->data(), imageWidth_, imageHeight_, stroke);
+    image_ = imageContext_->makeImage(1);
+    return image_;
+}
+
+void DrawingCanvas::restoreImage(const graphics::ImagePtr& snapshot)
+{
+    if (!snapshot)
+        return;
+    std::lock_guard guard(bufferLock_);
+    if (snapshot->pixelWidth() == imageWidth_ && snapshot->pixelHeight() == imageHeight_) {
+        std::memcpy(imageContext_->data(), snapshot->data(), std::size_t(imageWidth_) * std::size_t(imageHeight_) * 4);
+    } else {
+        imageContext_->drawImage(*snapshot, foundation::Rect(0, 0, imageWidth_, imageHeight_), graphics::BlendMode::Copy);
+        image_ = imageContext_->makeImage(1);
+        return;
+    }
+    image_ = snapshot;
+}
+
+} // namespace engine

@@ -1,0 +1,154 @@
+#pragma once
+// The buffer-owning core of the colouring canvas. The on-screen `DrawingView` (built with the
+// colouring screen) owns one of these and drives it: it turns touches into calls here, shows the
+// images this returns, and hands them on through its `onImageDraw`. Nothing here knows about
+// views, layers or touches, so the whole of the canvas's pixel work is testable without a screen.
+//
+// A canvas holds, for one opened picture:
+//   - the picture buffer (`imageData`, the memory of `imageContext`): what the child colours;
+//   - the region map (`regions`): every pixel's region id or the border value, fixed for life;
+//   - the mask buffer (`maskData`, the memory of `maskContext`): the region a stroke is kept in;
+//   - `borders`: the black-and-white lines; `image`: the latest picture as an image.
+//
+// Threads: a canvas is made on a background queue by `processPicture`. After that, fills run on
+// the canvas's own serial fill queue, strokes, masks and restores on the main thread. Every
+// writer of the picture buffer (fill, stroke merge, restore) and every reader that makes an image
+// of it holds the buffer lock, so they never overlap; `image` is read and written under the same
+// lock. The mask buffer and the stroke in progress belong to the main thread.
+//
+// Bad line art: an image that is missing, has no pixels, has other than 8 bits per component or
+// more than 2^31 pixels gives no canvas (one diagnostic line), so the screen shows no picture
+// instead of stopping the program.
+
+#include "engine/PixelKernels.hpp"
+#include "engine/RegionMap.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
+#include "platform/foundation/Color.hpp"
+#include "platform/foundation/Geometry.hpp"
+#include "platform/graphics/BitmapContext.hpp"
+#include "platform/graphics/Image.hpp"
+#include "platform/graphics/Path.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+// A picture pixel (column, row).
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+class DrawingCanvas {
+public:
+    // The preparation of a picture: threshold, region labelling, `borders`, the saved colouring
+    // drawn over the lines, the first `image`, and an empty mask. Runs on any thread; the caller
+    // shows `image()` on the main thread afterwards. `smartBorders` and `lineWidth` (points) are
+    // the view's settings at construction.
+    static std::unique_ptr<DrawingCanvas> processPicture(const graphics::ImagePtr& lineArt,
+        const graphics::ImagePtr& colouredImage, bool smartBorders, double lineWidth);
+
+    ~DrawingCanvas();
+    DrawingCanvas(const DrawingCanvas&) = delete;
+    DrawingCanvas& operator=(const DrawingCanvas&) = delete;
+
+    int imageWidth() const { return imageWidth_; }
+    int imageHeight() const { return imageHeight_; }
+    double imageScale() const { return imageScale_; }
+    bool smartBorders() const { return smartBorders_; }
+    double lineWidth() const { return lineWidth_; }
+    const RegionMap& regions() const { return regions_; }
+    const graphics::ImagePtr& borders() const { return borders_; }
+    // The latest picture image.
+    graphics::ImagePtr image() const;
+
+    // The view's size in points; touch points are mapped to pixels through it. It starts as the
+    // picture's size in points.
+    void setFrameSize(foundation::Size size);
+    foundation::Size frameSize() const;
+    // The radius of the view's rounded corners in points. Strokes leave the picture outside the
+    // rounded rectangle as it is, since the view clips everything it renders to it.
+    void setCornerRadius(double radius);
+    double cornerRadius() const;
+    // The pixel under a canvas point (truncating), or nothing when it is outside the picture.
+    std::optional<PixelPoint> pixelForPoint(foundation::Point point) const;
+
+    // --- Fill -------------------------------------------------------------------------------
+    // Fills the region under the pixel with the colour (clear on a second tap with the same
+    // colour) and makes the new `image`. Nothing, and no change, on a line or outside. Any thread.
+    graphics::ImagePtr fillRegion(int x, int y, const foundation::Color& color);
+    // A tap at a canvas point: on the fill queue, reads the selected colour when it runs, fills,
+    // and calls `done` there with the new image (not for a tap on a line or outside the picture).
+    void enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr)> done);
+    // Waits until every fill queued so far has run (for tests and for leaving the screen).
+    void waitForFills();
+    // True when the picture carries any colour.
+    bool hasColouring() const;
+
+    // --- Brush (main thread) ----------------------------------------------------------------
+    // Touch began: with smart borders, the mask becomes the region under the point (kept as it
+    // was when the point is on a line or outside the picture); the stroke starts at the point.
+    void beginStroke(foundation::Point point);
+    // Touch moved: extends the stroke. Every time it holds more than 100 points it is merged into
+    // the picture and restarted at the last point; returns the merged image then (no snapshot is
+    // due for it), nothing otherwise.
+    graphics::ImagePtr continueStroke(foundation::Point point);
+    // Touch ended or cancelled: extends the stroke to the point, merges it, ends it and returns
+    // the new image. Nothing when no stroke was begun.
+    graphics::ImagePtr endStroke(foundation::Point point);
+    // The stroke in progress in canvas points, for the live shape layer, and its point count.
+    const graphics::Path& path() const { return path_; }
+    int pointsCount() const { return int(strokePoints_.size()); }
+    // Fills the mask with the region under the pixel; false (mask unchanged) on a line or outside.
+    bool buildMask(int x, int y);
+    // The mask as an image, for the mask layer.
+    graphics::ImagePtr maskImage() const;
+    // The region the mask holds, or 0 when it holds none.
+    std::uint32_t maskRegion() const { return maskRegion_; }
+
+    // --- Undo -------------------------------------------------------------------------------
+    // Puts a snapshot back: every pixel of the picture is replaced by the image's (scaled to the
+    // picture when the sizes differ), and it becomes `image`. Main thread.
+    void restoreImage(const graphics::ImagePtr& snapshot);
+
+    // The buffers, for tests and benchmarks. Read them only while no writer runs.
+    const std::uint32_t* imageData() const { return imageContext_->data(); }
+    const std::uint32_t* maskData() const { return maskContext_->data(); }
+
+private:
+    DrawingCanvas() = default;
+    graphics::ImagePtr mergeCurrentStroke();
+
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    double imageScale_ = 1;
+    bool smartBorders_ = true;
+    double lineWidth_ = 70;
+
+    // Guards the picture buffer and `image_`.
+    mutable std::mutex bufferLock_;
+    std::unique_ptr<graphics::BitmapContext> imageContext_;
+    graphics::ImagePtr image_;
+    graphics::ImagePtr borders_;
+    RegionMap regions_;
+
+    std::unique_ptr<graphics::BitmapContext> maskContext_;
+    std::uint32_t maskRegion_ = 0;
+    std::vector<StrokePoint> strokePoints_;
+    graphics::Path path_;
+
+    mutable std::mutex frameLock_;
+    foundation::Size frameSize_;
+    double cornerRadius_ = 0;
+
+    // Last member: destroyed first, so queued fills finish while the buffers still exist.
+    std::unique_ptr<dispatch::SerialQueue> fillQueue_;
+};
+
+} // namespace engine

@@ -1,0 +1,224 @@
+#include "Grids.hpp"
+
+#include "engine/DrawingCanvas.hpp"
+#include "engine/DrawingManager.hpp"
+#include "engine/DrawingTools.hpp"
+#include "engine/Stack.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+using foundation::Color;
+using foundation::Point;
+
+namespace {
+
+constexpr std::uint32_t W = 0xFFFFFFFF, B = 0xFF000000;
+
+// 40 x 20 pixels at scale 2 (20 x 10 points): region A left of the line at column 20, B right.
+graphics::ImagePtr splitArt(int bitsPerComponent = 8)
+{
+    std::vector<std::string> rows(20, std::string(20, '.') + "#" + std::string(19, '.'));
+    auto grid = engine::testing::lineArt(rows);
+    return graphics::Image::make(grid.width, grid.height, grid.pixels, 2, bitsPerComponent);
+}
+
+std::unique_ptr<DrawingCanvas> prepare(bool smartBorders = true, graphics::ImagePtr coloured = nullptr)
+{
+    auto canvas = DrawingCanvas::processPicture(splitArt(), coloured, smartBorders, 4.0);
+    EXPECT_TRUE(canvas);
+    return canvas;
+}
+
+std::uint32_t at(const DrawingCanvas& c, int x, int y)
+{
+    return c.imageData()[std::size_t(y * c.imageWidth() + x)];
+}
+
+} // namespace
+
+TEST(DrawingTools, RawValues)
+{
+    EXPECT_EQ(drawingToolsFromRawValue(0), DrawingTools::Fill);
+    EXPECT_EQ(drawingToolsFromRawValue(1), DrawingTools::Pen);
+    EXPECT_EQ(drawingToolsFromRawValue(2), std::nullopt);
+    EXPECT_EQ(drawingToolsFromRawValue(-1), std::nullopt);
+    EXPECT_EQ(rawValue(DrawingTools::Pen), 1);
+}
+
+TEST(Stack, IsLastInFirstOut)
+{
+    Stack<int> stack;
+    EXPECT_TRUE(stack.isEmpty());
+    EXPECT_EQ(stack.pop(), std::nullopt);
+    EXPECT_EQ(stack.peek(), std::nullopt);
+    stack.push(1);
+    stack.push(2);
+    EXPECT_EQ(stack.count(), 2u);
+    EXPECT_EQ(stack.peek(), 2);
+    EXPECT_EQ(stack.pop(), 2);
+    EXPECT_EQ(stack.pop(), 1);
+    EXPECT_TRUE(stack.isEmpty());
+}
+
+TEST(DrawingManager, StartsBrownWithTheFillToolAndAWideBrush)
+{
+    auto& manager = DrawingManager::shared();
+    EXPECT_EQ(manager.selectedColor(), Color(0.6, 0.4, 0.2, 1));
+    EXPECT_EQ(manager.selectedTool(), DrawingTools::Fill);
+    EXPECT_EQ(manager.lineWidth(), 70.0);
+}
+
+TEST(DrawingCanvas, PreparesBlackLinesOnWhiteAndLabelsRegions)
+{
+    auto canvas = prepare();
+    EXPECT_EQ(canvas->imageWidth(), 40);
+    EXPECT_EQ(canvas->imageHeight(), 20);
+    EXPECT_EQ(canvas->imageScale(), 2);
+    EXPECT_EQ(canvas->regions().regionCount(), 2u);
+    EXPECT_EQ(canvas->regions().regionAt(39, 19), 0xFF000002u);
+    EXPECT_EQ(at(*canvas, 0, 0), W);
+    EXPECT_EQ(at(*canvas, 20, 5), B);
+    EXPECT_EQ(canvas->borders()->scale(), 2);
+    EXPECT_EQ(canvas->borders()->pixels(), std::vector<std::uint32_t>(canvas->imageData(), canvas->imageData() + 800));
+    EXPECT_FALSE(canvas->hasColouring());
+    EXPECT_EQ(canvas->maskData()[0], 0u);
+}
+
+TEST(DrawingCanvas, SavedColouringGoesOverThePictureButNotTheBordersOrTheMap)
+{
+    const std::uint32_t red = 0xFFFF0000;
+    auto coloured = graphics::Image::make(40, 20, std::vector<std::uint32_t>(800, red), 2);
+    auto plain = prepare();
+    auto canvas = prepare(true, coloured);
+    EXPECT_EQ(at(*canvas, 3, 3), red);
+    EXPECT_EQ(canvas->image()->pixel(3, 3), red);
+    EXPECT_TRUE(canvas->hasColouring());
+    EXPECT_EQ(canvas->borders()->pixels(), plain->borders()->pixels());
+    EXPECT_TRUE(std::equal(canvas->regions().words().begin(), canvas->regions().words().end(), plain->regions().words().begin()));
+}
+
+TEST(DrawingCanvas, RefusesLineArtItCannotColour)
+{
+    EXPECT_EQ(DrawingCanvas::processPicture(nullptr, nullptr, true, 70), nullptr);
+    EXPECT_EQ(DrawingCanvas::processPicture(splitArt(16), nullptr, true, 70), nullptr);
+}
+
+TEST(DrawingCanvas, MapsPointsToPixelsAndIgnoresTheOutside)
+{
+    auto canvas = prepare();
+    struct Case {
+        Point point;
+        std::optional<PixelPoint> pixel;
+    };
+    const Case cases[] = {
+        {{0, 0}, PixelPoint {0, 0}},
+        {{10.7, 5.2}, PixelPoint {21, 10}},
+        {{19.99, 9.99}, PixelPoint {39, 19}},
+        {{20, 5}, std::nullopt},   // right edge
+        {{5, 10}, std::nullopt},   // bottom edge
+        {{-0.1, 5}, PixelPoint {0, 10}},  // truncation towards zero keeps it in column 0
+        {{-0.6, 5}, std::nullopt},
+        {{NAN, 5}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(canvas->pixelForPoint(c.point), c.pixel) << c.point.x << "," << c.point.y;
+}
+
+TEST(DrawingCanvas, FillPaintsClearsAndReportsNothingForALine)
+{
+    auto canvas = prepare();
+    const Color red(1, 0, 0, 1);
+    auto first = canvas->fillRegion(2, 2, red);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pixel(0, 19), 0xFFFF0000u);
+    EXPECT_EQ(first->pixel(21, 0), W);
+    EXPECT_EQ(canvas->image(), first);
+    EXPECT_TRUE(canvas->hasColouring());
+    EXPECT_FALSE(canvas->fillRegion(20, 3, red));
+    EXPECT_EQ(canvas->image(), first);
+    ASSERT_TRUE(canvas->fillRegion(2, 2, red));
+    EXPECT_FALSE(canvas->hasColouring());
+}
+
+TEST(DrawingCanvas, BrushTapLeavesADotOfTheLineWidth)
+{
+    auto canvas = prepare();
+    DrawingManager::shared().setSelectedColor(Color(0, 0, 1, 1));
+    canvas->beginStroke({5, 5});
+    auto image = canvas->endStroke({5, 5});
+    ASSERT_TRUE(image);
+    // Width 4 points at scale 2 is a dot of 8 pixels around pixel (10, 10).
+    EXPECT_EQ(at(*canvas, 10, 10), 0xFF0000FFu);
+    EXPECT_EQ(at(*canvas, 12, 10), 0xFF0000FFu);
+    EXPECT_EQ(at(*canvas, 15, 10), W);
+    EXPECT_EQ(canvas->pointsCount(), 0);
+    EXPECT_FALSE(canvas->endStroke({5, 5}));  // no stroke in progress
+    DrawingManager::shared().setSelectedColor(Color(0.6, 0.4, 0.2, 1));
+}
+
+TEST(DrawingCanvas, LongStrokeIsMergedEveryHundredPoints)
+{
+    auto canvas = prepare();
+    canvas->beginStroke({1, 1});
+    std::vector<int> mergedAt;
+    for (int i = 1; i <= 250; ++i) {
+        if (canvas->continueStroke({1 + (i % 15) * 0.5, 1.0 + (i % 7)}))
+            mergedAt.push_back(i);
+    }
+    EXPECT_EQ(mergedAt, (std::vector<int> {100, 200}));
+    EXPECT_TRUE(canvas->endStroke({2, 2}));
+}
+
+TEST(DrawingCanvas, SmartBordersKeepTheStrokeInItsRegion)
+{
+    struct Case {
+        bool smartBorders;
+        std::uint32_t lineAfter;
+        bool otherSidePainted;
+    };
+    for (const Case c : {Case {true, B, false}, Case {false, B, true}}) {
+        auto canvas = prepare(c.smartBorders);
+        canvas->beginStroke({2, 5});
+        canvas->continueStroke({18, 5});
+        canvas->endStroke({2, 5});
+        const std::uint32_t brown = 0xFF996633;
+        EXPECT_EQ(at(*canvas, 10, 10), brown);
+        EXPECT_EQ(at(*canvas, 20, 10), c.lineAfter);
+        EXPECT_EQ(at(*canvas, 22, 10) == brown, c.otherSidePainted) << c.smartBorders;
+        EXPECT_EQ(at(*canvas, 30, 10) == brown, c.otherSidePainted) << c.smartBorders;
+        EXPECT_EQ(at(*canvas, 30, 0), W);
+    }
+}
+
+TEST(DrawingCanvas, StrokeStartingOnALineOrOutsideKeepsThePreviousMask)
+{
+    auto canvas = prepare();
+    EXPECT_EQ(canvas->maskRegion(), 0u);
+    canvas->beginStroke({10.2, 5});  // on the line: the empty mask hides the stroke
+    canvas->endStroke({12, 5});
+    EXPECT_FALSE(canvas->hasColouring());
+    canvas->beginStroke({15, 5});
+    canvas->endStroke({15, 5});
+    EXPECT_EQ(canvas->maskRegion(), 0xFF000002u);
+    for (Point outside : {Point {20, 5}, Point {-3, 2}, Point {5, 10}}) {
+        canvas->beginStroke(outside);
+        canvas->endStroke(outside);
+        EXPECT_EQ(canvas->maskRegion(), 0xFF000002u);
+    }
+    EXPECT_EQ(at(*canvas, 5, 10), W);  // region A never painted
+}
+
+TEST(DrawingCanvas, RestoreReplacesEveryPixel)
+{
+    auto canvas = prepare();
+    canvas->fillRegion(0, 0, Color(0, 1, 0, 1));
+    std::vector<std::uint32_t> snapshotPixels(800, 0xFF123456);
+    snapshotPixels[0] = 0;  // even a transparent pixel replaces what was there
+    auto snapshot = graphics::Image::make(40, 20, snapshotPixels, 2);
+    canvas->restoreImage(snapshot);
+    EXPECT_EQ(std::vector<std::uint32_t>(canvas->imageData(), canvas->imageData() + 800), snapshotPixels);
+    EXPECT_EQ(canvas->image(), snapshot);
+}
