@@ -344,4 +344,25 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
     }
 }
 
+graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque)
+{
+    int w = static_cast<int>(std::ceil(size.width * scale - 1e-6));
+    int h = static_cast<int>(std::ceil(size.height * scale - 1e-6));
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, opaque ? 0xFF000000u : 0u);
+    {
+        CairoSurfacePtr surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                    CAIRO_FORMAT_ARGB32, w, h, w * 4));
+        CairoPtr cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), scale, scale);
+        const Rect& b = layer.presentation().bounds;
+        cairo_translate(cr.get(), -b.minX(), -b.minY());
+        LayerRenderer(scale).drawLayer(cr.get(), layer);
+        cr.reset();
+        cairo_surface_flush(surface.get());
+    }
+    return graphics::Image::make(w, h, std::move(pixels), scale);
+}
+
 } // namespace ui

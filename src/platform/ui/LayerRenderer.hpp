@@ -2,6 +2,7 @@
 // Paints a layer tree with cairo: the one place that knows how every layer property looks.
 // Used by the compositor for the window frame and by image rendering of a view's layer.
 
+#include "platform/graphics/Image.hpp"
 #include "platform/ui/Layer.hpp"
 
 #include <cairo.h>
@@ -25,6 +26,11 @@ private:
     void updateBacking(Layer& layer);
     double scale_;
 };
+
+// Renders `layer` (in its own bounds space, from the bounds' origin) into a new image of
+// `size` points at `scale`. An opaque image starts black, so whatever the layer leaves
+// uncovered or clips away comes out black; otherwise it starts transparent.
+graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque);
 
 // Adds the rounded rectangle of a layer's shape to the current path.
 void addRoundedRect(cairo_t* cr, const foundation::Rect& r, double radius);

@@ -47,7 +47,9 @@ public:
     foundation::Rect frame() const;
     void setFrame(const foundation::Rect& frame);
     foundation::Rect bounds() const { return layer_->bounds(); }
-    void setBounds(const foundation::Rect& bounds);
+    // Virtual so that a view whose own buffers follow its size can rebuild them on every change,
+    // whether it comes through setBounds or setFrame.
+    virtual void setBounds(const foundation::Rect& bounds);
     foundation::Point center() const { return layer_->position(); }
     void setCenter(foundation::Point center);
     foundation::AffineTransform transform() const { return layer_->transform(); }

@@ -1,0 +1,175 @@
+// Rendering of layer features, checked pixel by pixel on small layers at scale 1.
+
+#include "platform/graphics/Image.hpp"
+#include "platform/ui/Compositor.hpp"
+#include "platform/ui/Layer.hpp"
+#include "platform/ui/LayerRenderer.hpp"
+#include "platform/ui/ShapeLayer.hpp"
+
+#include <gtest/gtest.h>
+
+using foundation::Color;
+using foundation::Rect;
+using namespace ui;
+
+namespace {
+
+constexpr std::uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, white = 0xFFFFFFFF, black = 0xFF000000, clear = 0;
+
+std::shared_ptr<Layer> solid(const Rect& frame, Color color)
+{
+    auto l = Layer::create();
+    l->setFrame(frame);
+    l->setBackgroundColor(color);
+    return l;
+}
+
+// The rows of an image as text, one character per pixel, for readable failures.
+std::string picture(const graphics::Image& image, const std::map<std::uint32_t, char>& legend)
+{
+    std::string out;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            auto it = legend.find(image.pixel(x, y));
+            out += it == legend.end() ? '?' : it->second;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+const std::map<std::uint32_t, char> legend = {{red, 'r'}, {blue, 'b'}, {white, 'w'}, {black, 'k'}, {clear, '.'}};
+
+} // namespace
+
+TEST(LayerRendering, CornerRadiusClipsContentsAndSublayersOnlyWhenMasking)
+{
+    auto layer = solid({0, 0, 16, 16}, Color(1, 0, 0));
+    layer->setCornerRadius(4);
+    auto inner = solid({0, 0, 16, 2}, Color(0, 0, 1));
+    layer->addSublayer(inner);
+
+    auto open = renderLayerToImage(*layer, {16, 16}, 1, false);
+    EXPECT_EQ(open->pixel(0, 0), blue) << "without masking the sublayer is not clipped";
+    EXPECT_EQ(open->pixel(0, 15), clear) << "the background itself is rounded";
+
+    layer->setMasksToBounds(true);
+    auto clipped = renderLayerToImage(*layer, {16, 16}, 1, false);
+    EXPECT_EQ(clipped->pixel(0, 0), clear);
+    EXPECT_EQ(clipped->pixel(8, 0), blue);
+    EXPECT_EQ(clipped->pixel(8, 8), red);
+    EXPECT_EQ(clipped->pixel(15, 15), clear);
+}
+
+TEST(LayerRendering, OpaqueImagesShowClippedCornersBlack)
+{
+    auto layer = solid({0, 0, 8, 8}, Color(1, 1, 1));
+    layer->setCornerRadius(4);
+    layer->setMasksToBounds(true);
+    auto image = renderLayerToImage(*layer, {8, 8}, 2, true);
+    ASSERT_EQ(image->pixelWidth(), 16);
+    EXPECT_EQ(image->pixel(0, 0), black);
+    EXPECT_EQ(image->pixel(8, 8), white);
+}
+
+TEST(LayerRendering, MaskKeepsOnlyWhereTheMaskIsOpaque)
+{
+    auto layer = solid({0, 0, 4, 4}, Color(0, 0, 1));
+    auto mask = solid({0, 0, 2, 4}, Color(0, 0, 0));
+    layer->setMask(mask);
+    auto image = renderLayerToImage(*layer, {4, 4}, 1, false);
+    EXPECT_EQ(picture(*image, legend), "bb..\nbb..\nbb..\nbb..\n");
+
+    mask->setHidden(true);
+    image = renderLayerToImage(*layer, {4, 4}, 1, false);
+    EXPECT_EQ(picture(*image, legend), "....\n....\n....\n....\n") << "a hidden mask lets nothing through";
+}
+
+TEST(LayerRendering, BorderLiesInsideTheBoundsOverTheSublayers)
+{
+    auto layer = solid({0, 0, 5, 5}, Color(1, 1, 1));
+    layer->addSublayer(solid({0, 0, 5, 5}, Color(1, 0, 0)));
+    layer->setBorderWidth(1);
+    layer->setBorderColor(Color(0, 0, 0));
+    auto image = renderLayerToImage(*layer, {5, 5}, 1, false);
+    EXPECT_EQ(picture(*image, legend), "kkkkk\nkrrrk\nkrrrk\nkrrrk\nkkkkk\n");
+}
+
+TEST(LayerRendering, ShadowFallsOutsideAtTheOffsetAndFadesAway)
+{
+    auto root = Layer::create();
+    root->setFrame({0, 0, 40, 40});
+    auto card = solid({10, 10, 10, 10}, Color(1, 1, 1));
+    card->setShadowOpacity(1);
+    card->setShadowRadius(2);
+    card->setShadowOffset({4, 4});
+    root->addSublayer(card);
+    auto image = renderLayerToImage(*root, {40, 40}, 1, false);
+    auto alpha = [&](int x, int y) { return image->pixel(x, y) >> 24; };
+    EXPECT_EQ(image->pixel(15, 15), white) << "the layer covers its own shadow";
+    EXPECT_GT(alpha(22, 22), 100u) << "under the offset corner";
+    EXPECT_EQ(alpha(8, 8), 0u) << "nothing on the far side of the offset";
+    EXPECT_EQ(alpha(35, 35), 0u) << "the blur dies out";
+    EXPECT_LT(alpha(25, 16), alpha(22, 16)) << "the blur fades outwards";
+}
+
+TEST(LayerRendering, ShapeLayerStrokesWithRoundCaps)
+{
+    auto shape = ShapeLayer::create();
+    shape->setFrame({0, 0, 9, 5});
+    graphics::Path path;
+    path.moveTo({2.5, 2.5});
+    path.lineTo({6.5, 2.5});
+    shape->setPath(path);
+    shape->setFillColor(std::nullopt);
+    shape->setStrokeColor(Color(1, 0, 0));
+    shape->setLineWidth(3);
+    shape->setLineCap(LineCap::Round);
+    auto image = renderLayerToImage(*shape, {9, 5}, 1, false);
+    EXPECT_EQ(image->pixel(4, 2), red);
+    EXPECT_GT(image->pixel(1, 2) >> 24, 0x80u) << "the round cap reaches past the end";
+    EXPECT_EQ(image->pixel(0, 2), clear);
+    EXPECT_EQ(image->pixel(4, 0), clear);
+}
+
+TEST(LayerRendering, ContentsFollowTheGravity)
+{
+    auto image = graphics::Image::make(4, 1, {red, red, blue, blue});
+    auto layer = Layer::create();
+    layer->setFrame({0, 0, 4, 3});
+    layer->setContents(image);
+    layer->setContentsGravity(ContentsGravity::Resize);
+    auto out = renderLayerToImage(*layer, {4, 3}, 1, false);
+    EXPECT_EQ(picture(*out, legend), "rrbb\nrrbb\nrrbb\n");
+    layer->setContentsGravity(ContentsGravity::Center);
+    out = renderLayerToImage(*layer, {4, 3}, 1, false);
+    EXPECT_EQ(picture(*out, legend), "....\nrrbb\n....\n");
+    layer->setContentsGravity(ContentsGravity::Bottom);
+    out = renderLayerToImage(*layer, {4, 3}, 1, false);
+    EXPECT_EQ(picture(*out, legend), "....\n....\nrrbb\n");
+}
+
+TEST(Compositor, PaintsOnlyWhenSomethingChangedAndOnlyThere)
+{
+    auto root = solid({0, 0, 100, 100}, Color(1, 1, 1));
+    auto dot = solid({10, 10, 4, 4}, Color(1, 0, 0));
+    root->addSublayer(dot);
+    Compositor compositor(200, 200, 2);
+    EXPECT_TRUE(compositor.compose(*root));
+    EXPECT_EQ(compositor.pixels()[25 * 200 + 25], red);
+    EXPECT_FALSE(compositor.compose(*root)) << "nothing changed";
+
+    dot->setPosition({50, 50});
+    ASSERT_TRUE(compositor.compose(*root));
+    Rect box;
+    for (const Rect& r : compositor.lastDirtyRects())
+        box = box.united(r);
+    EXPECT_TRUE(box.contains({24, 24}) && box.contains({100, 100}));
+    EXPECT_LT(box.width() * box.height(), 200.0 * 200 / 4) << "only the old and new places are painted";
+    EXPECT_EQ(compositor.pixels()[25 * 200 + 25], white);
+    EXPECT_EQ(compositor.pixels()[100 * 200 + 100], red);
+
+    dot->removeFromSuperlayer();
+    ASSERT_TRUE(compositor.compose(*root));
+    EXPECT_EQ(compositor.pixels()[100 * 200 + 100], white) << "a removed layer's pixels are painted over";
+}
