@@ -1,0 +1,242 @@
+// Benchmarks of the colouring engine's kernels on generated line art of n x n pixels, with the
+// memory floor (memcpy of the same bytes) and a peer (OpenCV's connected components) beside them.
+// Run through scripts/bench; medians of repeated runs are what to compare.
+
+#include "LineArt.hpp"
+
+#include "engine/PixelKernels.hpp"
+#include "engine/RegionMap.hpp"
+#include "platform/graphics/Codecs.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#if PAINTPOT_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+using namespace engine;
+
+// Generating art draws thousands of shapes, so each picture is made once per run.
+const std::vector<std::uint32_t>& art(int n, bench::ArtKind kind)
+{
+    static std::map<std::pair<int, int>, std::vector<std::uint32_t>> cache;
+    auto key = std::make_pair(n, int(kind));
+    auto found = cache.find(key);
+    if (found == cache.end())
+        found = cache.emplace(key, bench::makeLineArt(n, kind)).first;
+    return found->second;
+}
+
+// A labelled picture with its thresholded pixels.
+struct Labelled {
+    std::vector<std::uint32_t> picture;
+    RegionMap map;
+};
+
+const Labelled& labelled(int n)
+{
+    static std::map<int, Labelled> cache;
+    auto found = cache.find(n);
+    if (found == cache.end()) {
+        Labelled l {art(n, bench::ArtKind::Typical), {}};
+        l.map = RegionMap::thresholdAndLabel(l.picture.data(), n, n);
+        found = cache.emplace(n, std::move(l)).first;
+    }
+    return found->second;
+}
+
+// The region whose size is nearest to the given pixel count.
+std::uint32_t regionNear(const RegionMap& map, std::uint64_t pixels, std::uint32_t except = 0)
+{
+    std::uint32_t best = 0;
+    std::uint64_t bestDistance = ~std::uint64_t(0);
+    for (std::uint32_t id = RegionMap::firstRegionId; map.isRegionId(id); ++id) {
+        const std::uint64_t count = map.pixelCount(id);
+        const std::uint64_t distance = count > pixels ? count - pixels : pixels - count;
+        if (id != except && distance < bestDistance) {
+            best = id;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::pair<int, int> firstPixel(const RegionMap& map, std::uint32_t id)
+{
+    const RegionRun& run = map.runsOf(id).front();
+    return {int(run.begin), int(run.row)};
+}
+
+void setPixelCounters(benchmark::State& state, int n)
+{
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * n * n * 4);
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<std::uint32_t> source = art(n, bench::ArtKind::Typical), target(source.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    setPixelCounters(state, n);
+}
+
+void labelRegions(benchmark::State& state, bench::ArtKind kind)
+{
+    const int n = int(state.range(0));
+    const auto& source = art(n, kind);
+    std::vector<std::uint32_t> picture(source.size());
+    RegionMap map;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(picture.data(), source.data(), source.size() * 4);
+        state.ResumeTiming();
+        map.rebuild(picture.data(), n, n);
+        benchmark::DoNotOptimize(map.data());
+    }
+    state.counters["regions"] = double(map.regionCount());
+    setPixelCounters(state, n);
+}
+
+void BM_LabelRegions(benchmark::State& state)
+{
+    labelRegions(state, bench::ArtKind::Typical);
+}
+
+void BM_LabelRegionsManyRegions(benchmark::State& state)
+{
+    labelRegions(state, bench::ArtKind::ManyRegions);
+}
+
+#if PAINTPOT_HAVE_OPENCV
+void BM_OpenCVConnectedComponents(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    cv::setNumThreads(1);
+    // The same thresholded picture: open pixels are the foreground to label.
+    const auto& source = art(n, bench::ArtKind::Typical);
+    cv::Mat open(n, n, CV_8U);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            open.at<std::uint8_t>(y, x) = (source[std::size_t(y) * n + x] >> 24) > thresholdAlpha ? 0 : 255;
+    cv::Mat labels(n, n, CV_32S);
+    int count = 0;
+    for (auto _ : state) {
+        count = cv::connectedComponents(open, labels, 4, CV_32S);
+        benchmark::DoNotOptimize(labels.data);
+    }
+    state.counters["regions"] = double(count - 1);
+    setPixelCounters(state, n);
+}
+BENCHMARK(BM_OpenCVConnectedComponents)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+#endif
+
+void fill(benchmark::State& state, bool large)
+{
+    const int n = int(state.range(0));
+    const Labelled& l = labelled(n);
+    std::vector<std::uint32_t> picture = l.picture;
+    const std::uint32_t region = large ? regionNear(l.map, std::uint64_t(n) * n) : regionNear(l.map, 5000);
+    const auto [x, y] = firstPixel(l.map, region);
+    // Two colours in turn, so every fill paints.
+    const std::uint32_t colours[2] = {0xFF996633, 0xFF3366CC};
+    int turn = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fillRegion(picture.data(), l.map, x, y, colours[turn]));
+        turn ^= 1;
+    }
+    state.counters["pixels"] = double(l.map.pixelCount(region));
+}
+
+void BM_FillSmallRegion(benchmark::State& state)
+{
+    fill(state, false);
+}
+
+void BM_FillLargeRegion(benchmark::State& state)
+{
+    fill(state, true);
+    setPixelCounters(state, int(state.range(0)));
+}
+
+void BM_BuildMask(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Labelled& l = labelled(n);
+    std::vector<std::uint32_t> mask(std::size_t(n) * n, 0);
+    // Two small regions in turn: each mask clears the other's pixels and writes its own.
+    const std::uint32_t first = regionNear(l.map, 5000);
+    const std::uint32_t second = regionNear(l.map, 5000, first);
+    const std::pair<int, int> taps[2] = {firstPixel(l.map, first), firstPixel(l.map, second)};
+    std::uint32_t shown = buildMask(mask.data(), l.map, taps[1].first, taps[1].second, 0);
+    int turn = 0;
+    for (auto _ : state) {
+        shown = buildMask(mask.data(), l.map, taps[turn].first, taps[turn].second, shown);
+        benchmark::DoNotOptimize(mask.data());
+        turn ^= 1;
+    }
+}
+
+void BM_MergeStroke(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Labelled& l = labelled(n);
+    std::vector<std::uint32_t> picture = l.picture, mask(std::size_t(n) * n, 0);
+    // A canvas 1024 points wide: the picture's scale is n / 1024 pixels per point.
+    const double scale = n / 1024.0;
+    std::vector<StrokePoint> points;
+    for (int i = 0; i < 100; ++i) {
+        const double t = i / 99.0;
+        points.push_back({n * (0.2 + 0.6 * t), n * (0.5 + 0.2 * std::sin(t * 6.283))});
+    }
+    const std::uint32_t region = l.map.regionAt(int(points[0].x), int(points[0].y));
+    buildMask(mask.data(), l.map, int(points[0].x), int(points[0].y), 0);
+    StrokeMerge stroke {points, 70 * scale, 0xFF996633, mask.data(), nullptr};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mergeStroke(picture.data(), n, n, stroke));
+    }
+    state.counters["maskPixels"] = double(l.map.pixelCount(region));
+}
+
+void BM_EncodeSnapshot(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Labelled& l = labelled(n);
+    std::vector<std::uint32_t> picture = l.picture;
+    // A coloured picture: every tenth region filled.
+    for (std::uint32_t id = RegionMap::firstRegionId; l.map.isRegionId(id); id += 10) {
+        const auto [x, y] = firstPixel(l.map, id);
+        fillRegion(picture.data(), l.map, x, y, 0xFF000000u | (id * 2654435761u >> 8));
+    }
+    const auto image = graphics::Image::make(n, n, std::move(picture), 2);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto data = graphics::encodePNG(*image);
+        bytes = data ? data->size() : 0;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["fileBytes"] = double(bytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_Memcpy)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelRegionsManyRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSmallRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillLargeRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMask)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeStroke)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeSnapshot)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
