@@ -1,6 +1,7 @@
 #include "platform/ui/GestureRecognizer.hpp"
 
 #include "platform/ui/View.hpp"
+#include "platform/ui/Window.hpp"
 
 #include <algorithm>
 
@@ -127,7 +128,7 @@ bool GestureRecognizer::waitingForFailure() const
         auto other = weak.lock();
         // Only a recogniser that takes part in the current touches can hold this one back.
         return other && other->enabled_ && other->view_ && other->state_ == GestureState::Possible &&
-               (!other->touches_.empty() || other->pending_);
+               (!other->touches_.empty() || other->pending_ || other->isAwaitingMoreTouches());
     });
 }
 
@@ -192,6 +193,16 @@ void GestureRecognizer::fail()
     pending_.reset();
     if (state_ == GestureState::Possible)
         state_ = GestureState::Failed;
+}
+
+void GestureRecognizer::failOnItsOwn()
+{
+    fail();
+    resetIfFinished();
+    if (view_) {
+        if (Window* window = view_->window())
+            window->recognizerFailed();
+    }
 }
 
 void GestureRecognizer::resetIfFinished()

@@ -78,6 +78,11 @@ protected:
     virtual void touchesEnded(const TouchList& touches);
     virtual void touchesCancelled(const TouchList& touches);
     virtual void reset() {}
+    // True while the recogniser, though no finger is down, still expects more touches (between
+    // the taps of a multiple tap); those requiring it to fail keep waiting meanwhile.
+    virtual bool isAwaitingMoreTouches() const { return false; }
+    // Failure decided by the recogniser itself between touches (a timeout).
+    void failOnItsOwn();
     // Moves the state machine, honouring failure requirements.
     void setState(GestureState state);
     const std::vector<Touch*>& touches() const { return touches_; }

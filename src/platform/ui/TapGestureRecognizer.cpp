@@ -55,9 +55,9 @@ void TapGestureRecognizer::touchesEnded(const TouchList& ended)
     std::weak_ptr<GestureRecognizer> weak = weak_from_this();
     dispatch::MainQueue::shared().asyncAfter(maximumTapInterval, [weak, generation] {
         auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
-        if (self && self->generation_ == generation && self->state() == GestureState::Possible) {
-            self->fail();
-            self->resetIfFinished();
+        if (self && self->generation_ == generation && self->state() == GestureState::Possible && self->taps_ > 0) {
+            self->reset();
+            self->failOnItsOwn();
         }
     });
 }

@@ -22,6 +22,7 @@ protected:
     void touchesMoved(const TouchList& touches) override;
     void touchesEnded(const TouchList& touches) override;
     void reset() override;
+    bool isAwaitingMoreTouches() const override { return taps_ > 0 && numberOfTouches() == 0; }
 
 private:
     int taps_ = 0;

@@ -39,6 +39,7 @@ public:
     {
         return std::make_shared<T>(std::forward<Args>(args)...);
     }
+    static std::shared_ptr<View> create(const foundation::Rect& frame) { return std::make_shared<View>(frame); }
 
     // The class name used in view-tree dumps.
     virtual std::string className() const { return "View"; }

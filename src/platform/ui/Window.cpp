@@ -189,6 +189,8 @@ void Window::dispatch(TouchPhase phase, const std::vector<TouchInput>& inputs, d
         }
         for (auto& g : finished)
             g->resetIfFinished();
+        waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [](auto& g) { return !g->hasPending(); }),
+                       waiting_.end());
     }
 }
 
@@ -217,6 +219,7 @@ void Window::arbitrate()
         return (a.shouldRecognizeSimultaneously && a.shouldRecognizeSimultaneously(b)) ||
                (b.shouldRecognizeSimultaneously && b.shouldRecognizeSimultaneously(a));
     };
+    std::vector<std::pair<std::shared_ptr<View>, TouchList>> cancelled;
     for (int round = 0; round < 8; ++round) {
         bool changed = false;
         for (auto& g : all)
@@ -239,13 +242,37 @@ void Window::arbitrate()
                         continue;
                     record.deliverToView = false;
                     record.touch->phase = TouchPhase::Cancelled;
-                    record.view->touchesCancelled({record.touch.get()});
+                    auto it = std::find_if(cancelled.begin(), cancelled.end(), [&](auto& p) { return p.first == record.view; });
+                    if (it == cancelled.end())
+                        cancelled.push_back({record.view, {record.touch.get()}});
+                    else
+                        it->second.push_back(record.touch.get());
                 }
             }
         }
         if (!changed)
             break;
     }
+    // Each view hears of its cancelled touches in one call.
+    for (auto& [view, list] : cancelled)
+        view->touchesCancelled(list);
+    for (auto& g : all) {
+        if (g->hasPending() && std::find(waiting_.begin(), waiting_.end(), g) == waiting_.end())
+            waiting_.push_back(g);
+    }
+}
+
+void Window::recognizerFailed()
+{
+    // A recogniser gave up outside of touch handling (a multiple tap that timed out): those
+    // waiting for it may now recognise.
+    auto waiting = waiting_;
+    for (auto& g : waiting) {
+        g->resolvePending();
+        g->resetIfFinished();
+    }
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [](auto& g) { return !g->hasPending(); }),
+                   waiting_.end());
 }
 
 // ---- Keys and wheel

@@ -71,6 +71,9 @@ public:
     // Wheel and zoom steps go to the view under the point and then up its superviews.
     bool handleScroll(const ScrollEvent& event);
 
+    // Called by a recogniser that failed on its own, outside of touch handling.
+    void recognizerFailed();
+
     // Called by views leaving this window, so touches stop reaching them.
     void viewWillLeaveWindow(View& view);
 
@@ -95,7 +98,8 @@ private:
     std::map<long long, TouchRecord> touches_;
     std::vector<std::pair<int, KeyHandler>> keyHandlers_;
     int nextKeyToken_ = 1;
-    std::map<long long, foundation::Point> lastTap_;
+    // Recognisers holding a recognition until others fail.
+    std::vector<std::shared_ptr<GestureRecognizer>> waiting_;
 };
 
 } // namespace ui
