@@ -127,9 +127,11 @@ bool writePNG(png_structp png, png_infop info, const Image& image, WriteState& s
     int width = image.pixelWidth(), height = image.pixelHeight();
     png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Speed over size: the fastest zlib level and one fixed filter, so libpng tries no others.
+    // Speed over size: the fastest zlib level and no row filter, so libpng tries none. On a
+    // coloured 2048 x 2048 picture this encodes in about a quarter of the CPU time of the
+    // default settings; filtering the rows made both encoding and decoding slower here.
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     png_set_bgr(png);
     if (opaque)
