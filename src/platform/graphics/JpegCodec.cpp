@@ -11,7 +11,8 @@ namespace graphics {
 
 namespace {
 
-constexpr std::uint64_t maximumPixels = std::uint64_t(1) << 28;
+// As for PNG: a corrupt header must not make us reserve gigabytes.
+constexpr std::uint64_t maximumPixels = std::uint64_t(1) << 26;
 
 struct HandleDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }

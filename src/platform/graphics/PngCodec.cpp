@@ -12,9 +12,9 @@ namespace graphics {
 
 namespace {
 
-// Images larger than this are refused before any allocation: a corrupt header must not make
-// us reserve gigabytes.
-constexpr std::uint64_t maximumPixels = std::uint64_t(1) << 28;
+// Images larger than 8192 x 8192 are refused before any allocation: a corrupt header must not
+// make us reserve gigabytes, and our largest line art is far smaller.
+constexpr std::uint64_t maximumPixels = std::uint64_t(1) << 26;
 
 [[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onWarning(png_structp, png_const_charp) {}
