@@ -14,12 +14,15 @@ std::atomic<std::thread::id> mainThreadId{};
 
 // std::push_heap builds a max-heap; ordering by "later than" puts the earliest due (and, among
 // equal times, the first submitted) block on top.
-bool later(const auto& a, const auto& b)
-{
-    if (a.due != b.due)
-        return a.due > b.due;
-    return a.sequence > b.sequence;
-}
+struct Later {
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const
+    {
+        if (a.due != b.due)
+            return a.due > b.due;
+        return a.sequence > b.sequence;
+    }
+};
 
 // Due times and the clock are sums of doubles, so a block due after 0.6 s must not miss a
 // clock advanced by 0.5 and then 0.1 s over a rounding error: anything due within a
@@ -54,7 +57,7 @@ void MainQueue::add(double due, Block block)
     {
         std::lock_guard guard(mutex_);
         entries_.push_back(Entry{due, nextSequence_++, std::move(block)});
-        std::push_heap(entries_.begin(), entries_.end(), later<Entry, Entry>);
+        std::push_heap(entries_.begin(), entries_.end(), Later{});
         wakeUp = wakeUp_;
     }
     // Called outside the lock so the hook may itself look at the queue.
@@ -67,7 +70,7 @@ std::optional<MainQueue::Entry> MainQueue::popReady()
     std::lock_guard guard(mutex_);
     if (entries_.empty() || !isReady(entries_.front().due))
         return std::nullopt;
-    std::pop_heap(entries_.begin(), entries_.end(), later<Entry, Entry>);
+    std::pop_heap(entries_.begin(), entries_.end(), Later{});
     Entry entry = std::move(entries_.back());
     entries_.pop_back();
     return entry;
