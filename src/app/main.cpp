@@ -1,7 +1,141 @@
-#include <cstdio>
+// Program entry: reads the command line, sets the switches and folders for this run, and
+// starts the application loop with AppDelegate, in a window or headless.
 
-int main()
+#include "app/AppDelegate.hpp"
+#include "app/CommandLine.hpp"
+#include "app/FirstScreenView.hpp"
+#include "app/ScriptDriver.hpp"
+#include "app/SettingsManager.hpp"
+#include "platform/backend/HeadlessBackend.hpp"
+#include "platform/backend/SdlBackend.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/FileSystem.hpp"
+#include "platform/media/AudioSession.hpp"
+#include "platform/ui/Application.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The short tour that scripts/run shows when there is no display.
+std::string demoScript(const std::string& folder)
 {
-    std::puts("Paintpot: the window and the screens are not built yet; run scripts/test for what is.");
-    return 0;
+    return "wait 0.5\n"
+           "screenshot " + folder + "/01-first-screen.png\n"
+           "dump " + folder + "/01-first-screen.json\n"
+           "tap-at 512 384\n"
+           "settle\n"
+           "screenshot " + folder + "/02-after-tap.png\n"
+           "quit\n";
+}
+
+void applySwitches(const CommandLine& cl)
+{
+    if (cl.bundle)
+        foundation::Bundle::setMainPath(*cl.bundle);
+    if (cl.documents)
+        foundation::FileSystem::setDocumentsDirectory(*cl.documents);
+    if (cl.temp)
+        foundation::FileSystem::setTemporaryDirectory(*cl.temp);
+    auto& settings = SettingsManager::shared();
+    if (cl.soundEffects)
+        settings.soundEffects = *cl.soundEffects;
+    if (cl.smartBorders)
+        settings.smartBorders = *cl.smartBorders;
+    if (cl.undoSwipe)
+        settings.undoSwipe = *cl.undoSwipe;
+    if (cl.mute)
+        media::AudioSession::setMuted(true);
+}
+
+ui::LaunchOptions launchOptions(const CommandLine& cl)
+{
+    ui::LaunchOptions options;
+    if (cl.open)
+        options["open"] = std::to_string(cl.open->first) + "," + std::to_string(cl.open->second);
+    return options;
+}
+
+int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
+{
+    // Nobody listens to a headless run: sound goes to the silent output unless told otherwise.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    backend::HeadlessBackend backend(profile, cl.scale.value_or(1));
+    auto window = backend.makeWindow();
+    window->setRootView(ui::View::create<FirstScreenView>());
+    AppDelegate delegate;
+    auto& app = ui::Application::shared();
+    app.launch(delegate, window, launchOptions(cl));
+
+    std::string script;
+    if (cl.script) {
+        std::string error;
+        auto text = foundation::FileSystem::readText(*cl.script, &error);
+        if (!text) {
+            std::fprintf(stderr, "paintpot: cannot read script %s: %s\n", cl.script->c_str(), error.c_str());
+            return 1;
+        }
+        script = *text;
+    } else if (cl.demoOut) {
+        if (!foundation::FileSystem::createDirectories(*cl.demoOut)) {
+            std::fprintf(stderr, "paintpot: cannot create %s\n", cl.demoOut->c_str());
+            return 1;
+        }
+        script = demoScript(*cl.demoOut);
+    } else {
+        script = "settle\n";
+    }
+    ScriptDriver driver(backend, *window);
+    int status = driver.run(script);
+    if (!driver.didQuit())
+        app.terminate();
+    if (status == 0 && cl.demoOut && !cl.script)
+        std::printf("demo: screenshots written to %s\n", cl.demoOut->c_str());
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    dispatch::MainQueue::markMainThread();
+    std::string error;
+    auto cl = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!cl) {
+        std::fprintf(stderr, "paintpot: %s\n%s", error.c_str(), CommandLine::usage());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+    if (cl->demo) {
+        if (*cl->demo != "colour-picker") {
+            std::fprintf(stderr, "paintpot: unknown demo \"%s\"\n%s", cl->demo->c_str(), CommandLine::usage());
+            return 2;
+        }
+        std::fprintf(stderr, "paintpot: the colour-picker demo is not available yet\n");
+        return 0;
+    }
+    applySwitches(*cl);
+    backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
+    if (cl->size)
+        profile.size = *cl->size;
+    if (cl->headless)
+        return runHeadless(*cl, profile);
+
+    backend::SdlBackend sdl;
+    if (!sdl.open(profile, cl->scale, cl->fullscreen, &error)) {
+        std::fprintf(stderr, "paintpot: cannot open a window: %s\n", error.c_str());
+        return 1;
+    }
+    auto window = sdl.makeWindow();
+    window->setRootView(ui::View::create<FirstScreenView>());
+    AppDelegate delegate;
+    ui::Application::shared().launch(delegate, window, launchOptions(*cl));
+    return sdl.run();
 }

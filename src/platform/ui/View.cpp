@@ -322,7 +322,13 @@ void View::layoutIfNeeded()
         return;
     if (needsLayout_) {
         needsLayout_ = false;
+        if (willLayoutSubviewsHook)
+            willLayoutSubviewsHook(*this);
+        if (constraintSolver)
+            constraintSolver(*this);
         layoutSubviews();
+        if (didLayoutSubviewsHook)
+            didLayoutSubviewsHook(*this);
     }
     descendantNeedsLayout_ = false;
     // Copy: layout may add or remove subviews.

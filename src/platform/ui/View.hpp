@@ -12,6 +12,7 @@
 #include "platform/ui/TraitCollection.hpp"
 #include "platform/ui/Touch.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,16 @@ public:
     void sizeToFit();
     // The natural size, or -1 in a dimension that has none.
     virtual foundation::Size intrinsicContentSize() const { return {-1, -1}; }
+
+    // Hooks for the containers (view controllers, constraints), which attach behaviour to views
+    // they did not create. Around layoutSubviews run, in order: `willLayoutSubviewsHook`, the
+    // constraint solver (installed when the first constraint is activated), layoutSubviews and
+    // `didLayoutSubviewsHook`. A view controller sets the two hooks on its root view.
+    std::function<void(View&)> willLayoutSubviewsHook;
+    std::function<void(View&)> didLayoutSubviewsHook;
+    static inline void (*constraintSolver)(View&) = nullptr;
+    // Off for views placed by constraints rather than by their frame.
+    bool translatesAutoresizingMaskIntoConstraints = true;
 
     void setNeedsDisplay();
     // Override to draw custom content; `currentContext()` is the context during the call,

@@ -31,6 +31,16 @@ void Window::setTraits(const TraitCollection& traits)
     traitCollectionDidChange(previous);
 }
 
+void Window::resize(foundation::Size size)
+{
+    compositor_ = std::make_unique<Compositor>(static_cast<int>(std::lround(size.width * scale_)),
+                                               static_cast<int>(std::lround(size.height * scale_)), scale_);
+    setBounds({{0, 0}, size});
+    setCenter({size.width / 2, size.height / 2});
+    setNeedsLayout();
+    layer().markSubtreeChanged();
+}
+
 void Window::setRootView(std::shared_ptr<View> view)
 {
     if (rootView_)

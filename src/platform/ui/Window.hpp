@@ -44,6 +44,10 @@ public:
     // Changing traits tells every view in the window.
     void setTraits(const TraitCollection& traits);
 
+    // A new size in points (the screen changed or the user resized the window); the frame is
+    // painted afresh.
+    void resize(foundation::Size size);
+
     // The view that fills the window (the first screen); replaces the previous one.
     void setRootView(std::shared_ptr<View> view);
     View* rootView() const { return rootView_.get(); }

@@ -1,0 +1,15 @@
+#pragma once
+// The application delegate. Launching does nothing; becoming active sets the audio session to
+// playback every time, so sound works again after the app returns from the background.
+
+#include "platform/ui/ApplicationDelegate.hpp"
+
+class AppDelegate : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunchingWithOptions(ui::Application& application, const ui::LaunchOptions& options) override;
+    void applicationDidBecomeActive(ui::Application& application) override;
+    void applicationWillResignActive(ui::Application& application) override;
+    void applicationDidEnterBackground(ui::Application& application) override;
+    void applicationWillEnterForeground(ui::Application& application) override;
+    void applicationWillTerminate(ui::Application& application) override;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The program's options. Parsing never exits or throws: a bad argument gives nothing and the
+// reason, and the caller prints the usage.
+
+#include "platform/foundation/Geometry.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    std::string device = "tablet";
+    std::optional<foundation::Size> size;
+    std::optional<double> scale;
+    bool fullscreen = false;
+    std::optional<std::string> bundle;
+    std::optional<std::string> documents;
+    std::optional<std::string> temp;
+    std::optional<bool> soundEffects;
+    std::optional<bool> smartBorders;
+    std::optional<bool> undoSwipe;
+    bool mute = false;
+    // Category and picture indices of --open C,P.
+    std::optional<std::pair<int, int>> open;
+    std::optional<std::string> script;
+    std::optional<std::string> demo;
+    // Folder for the screenshots of the built-in headless demo.
+    std::optional<std::string> demoOut;
+    bool help = false;
+
+    static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string* error);
+    static const char* usage();
+};

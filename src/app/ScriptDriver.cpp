@@ -1,0 +1,319 @@
+#include "app/ScriptDriver.hpp"
+
+#include "app/ViewTreeDump.hpp"
+#include "platform/dispatch/Clock.hpp"
+#include "platform/foundation/FileSystem.hpp"
+#include "platform/graphics/Codecs.hpp"
+#include "platform/ui/Application.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+using foundation::Point;
+using foundation::Rect;
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w)
+        words.push_back(w);
+    return words;
+}
+
+bool number(const std::string& text, double& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// The search that finds views by identifier, depth first, front-most last.
+void collect(ui::View& view, const std::string& id, std::vector<ui::View*>& out)
+{
+    if (view.accessibilityIdentifier == id)
+        out.push_back(&view);
+    for (auto& sub : view.subviews())
+        collect(*sub, id, out);
+}
+
+constexpr double touchStep = backend::HeadlessBackend::frameInterval;
+
+} // namespace
+
+ScriptDriver::ScriptDriver(backend::HeadlessBackend& backend, ui::Window& window) : backend_(backend), window_(window)
+{
+}
+
+int ScriptDriver::run(const std::string& script)
+{
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    while (!quit_ && std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        auto words = splitWords(line);
+        if (words.empty())
+            continue;
+        std::string failure = execute(words);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "script line %d: %s\n", number, failure.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool ScriptDriver::isVisible(const ui::View& view) const
+{
+    if (view.window() != &window_)
+        return false;
+    Rect visible = view.convertRectToView(view.bounds(), nullptr);
+    for (const ui::View* v = &view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() <= 0.01)
+            return false;
+        if (v != &view && v->clipsToBounds())
+            visible = visible.intersection(v->convertRectToView(v->bounds(), nullptr));
+    }
+    visible = visible.intersection(window_.bounds());
+    return !visible.isEmpty();
+}
+
+ui::View* ScriptDriver::findVisible(const std::string& identifier) const
+{
+    std::vector<ui::View*> found;
+    collect(window_, identifier, found);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        if (isVisible(**it))
+            return *it;
+    }
+    return nullptr;
+}
+
+void ScriptDriver::frame()
+{
+    backend_.advance(touchStep);
+}
+
+std::string ScriptDriver::tapAt(Point p)
+{
+    long long id = nextTouchId_++;
+    window_.touchesBegan({{id, p}}, dispatch::Clock::now());
+    frame();
+    window_.touchesEnded({{id, p}}, dispatch::Clock::now());
+    frame();
+    return {};
+}
+
+std::string ScriptDriver::dragAlong(Point a, Point b, int steps)
+{
+    long long id = nextTouchId_++;
+    window_.touchesBegan({{id, a}}, dispatch::Clock::now());
+    frame();
+    for (int i = 1; i <= steps; ++i) {
+        window_.touchesMoved({{id, a + (b - a) * (double(i) / steps)}}, dispatch::Clock::now());
+        frame();
+    }
+    window_.touchesEnded({{id, b}}, dispatch::Clock::now());
+    frame();
+    return {};
+}
+
+std::string ScriptDriver::twoFingers(Point a0, Point a1, Point b0, Point b1, int steps)
+{
+    long long id0 = nextTouchId_++, id1 = nextTouchId_++;
+    window_.touchesBegan({{id0, a0}, {id1, a1}}, dispatch::Clock::now());
+    frame();
+    for (int i = 1; i <= steps; ++i) {
+        double f = double(i) / steps;
+        window_.touchesMoved({{id0, a0 + (b0 - a0) * f}, {id1, a1 + (b1 - a1) * f}}, dispatch::Clock::now());
+        frame();
+    }
+    window_.touchesEnded({{id0, b0}, {id1, b1}}, dispatch::Clock::now());
+    frame();
+    return {};
+}
+
+std::string ScriptDriver::pictureToWindow(double px, double py, Point& out) const
+{
+    ui::View* canvas = findVisible("canvas");
+    if (!canvas)
+        return "no picture is open (no visible view \"canvas\")";
+    const auto& image = canvas->layer().contents();
+    if (!image)
+        return "the picture has not been shown yet";
+    Rect b = canvas->bounds();
+    // The centre of the pixel, through the canvas's size and every zoom and scroll above it.
+    Point local{b.minX() + (px + 0.5) / image->pixelWidth() * b.width(),
+                b.minY() + (py + 0.5) / image->pixelHeight() * b.height()};
+    out = canvas->convertPointToView(local, nullptr);
+    return {};
+}
+
+std::string ScriptDriver::screenshot(const std::string& path)
+{
+    auto image = window_.snapshot();
+    auto png = image ? graphics::encodePNG(*image) : std::nullopt;
+    if (!png)
+        return "could not encode the screenshot";
+    std::string error;
+    if (!foundation::FileSystem::writeAtomically(path, *png, &error))
+        return "could not write " + path + ": " + error;
+    return {};
+}
+
+std::string ScriptDriver::dump(const std::string& path)
+{
+    window_.layoutIfNeeded();
+    std::string error;
+    if (!foundation::FileSystem::writeAtomically(path, ViewTreeDump::json(window_), &error))
+        return "could not write " + path + ": " + error;
+    return {};
+}
+
+std::string ScriptDriver::execute(const std::vector<std::string>& w)
+{
+    const std::string& cmd = w[0];
+    std::size_t n = w.size() - 1;
+    auto numbers = [&](std::size_t from, std::size_t count, std::vector<double>& out) {
+        out.clear();
+        for (std::size_t i = from; i < from + count; ++i) {
+            double v;
+            if (i >= w.size() || !number(w[i], v))
+                return false;
+            out.push_back(v);
+        }
+        return true;
+    };
+    std::vector<double> v;
+
+    if (cmd == "tap") {
+        if (n != 1)
+            return "usage: tap ID";
+        ui::View* view = findVisible(w[1]);
+        if (!view)
+            return "no visible view \"" + w[1] + "\"";
+        return tapAt(view->convertPointToView(view->bounds().center(), nullptr));
+    }
+    if (cmd == "tap-at") {
+        if (n != 2 || !numbers(1, 2, v))
+            return "usage: tap-at X Y";
+        return tapAt({v[0], v[1]});
+    }
+    if (cmd == "tap-picture") {
+        Point p;
+        if (n != 2 || !numbers(1, 2, v))
+            return "usage: tap-picture PX PY";
+        if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
+            return e;
+        return tapAt(p);
+    }
+    if (cmd == "drag" || cmd == "drag-picture") {
+        if ((n != 4 && n != 5) || !numbers(1, n, v))
+            return "usage: " + cmd + " X1 Y1 X2 Y2 [STEPS]";
+        int steps = n == 5 ? static_cast<int>(v[4]) : 20;
+        if (steps < 1 || steps > 10000)
+            return "STEPS must be from 1 to 10000";
+        Point a{v[0], v[1]}, b{v[2], v[3]};
+        if (cmd == "drag-picture") {
+            if (auto e = pictureToWindow(v[0], v[1], a); !e.empty())
+                return e;
+            if (auto e = pictureToWindow(v[2], v[3], b); !e.empty())
+                return e;
+        }
+        return dragAlong(a, b, steps);
+    }
+    if (cmd == "swipe2") {
+        if (n != 1 || (w[1] != "left" && w[1] != "right"))
+            return "usage: swipe2 left|right";
+        ui::View* canvas = findVisible("canvas");
+        if (!canvas)
+            return "no picture is open (no visible view \"canvas\")";
+        // Two fingers 60 points apart travel 200 points across the middle of the visible picture.
+        Rect r = canvas->convertRectToView(canvas->bounds(), nullptr).intersection(window_.bounds());
+        double dir = w[1] == "left" ? -1 : 1;
+        Point c = r.center();
+        Point a0{c.x - dir * 100, c.y - 30}, a1{c.x - dir * 100, c.y + 30};
+        Point b0{c.x + dir * 100, c.y - 30}, b1{c.x + dir * 100, c.y + 30};
+        return twoFingers(a0, a1, b0, b1, 8);
+    }
+    if (cmd == "pinch") {
+        if (n != 3 || !numbers(1, 3, v) || v[2] <= 0)
+            return "usage: pinch X Y SCALE (SCALE above 0)";
+        // Fingers start 100 points apart across the centre and end SCALE times as far apart.
+        double d0 = 50, d1 = 50 * v[2];
+        Point c{v[0], v[1]};
+        return twoFingers({c.x - d0, c.y}, {c.x + d0, c.y}, {c.x - d1, c.y}, {c.x + d1, c.y}, 20);
+    }
+    if (cmd == "key") {
+        if (n != 1)
+            return "usage: key NAME (e.g. ctrl+z, escape)";
+        ui::KeyEvent key;
+        std::string rest = w[1];
+        for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+            std::string mod = rest.substr(0, plus);
+            if (mod == "ctrl")
+                key.ctrl = true;
+            else if (mod == "shift")
+                key.shift = true;
+            else if (mod == "alt")
+                key.alt = true;
+            else
+                return "unknown modifier \"" + mod + "\"";
+            rest = rest.substr(plus + 1);
+        }
+        key.name = rest;
+        window_.handleKey(key);
+        frame();
+        return {};
+    }
+    if (cmd == "wait") {
+        if (n != 1 || !numbers(1, 1, v) || v[0] < 0)
+            return "usage: wait SECONDS";
+        backend_.advance(v[0]);
+        return {};
+    }
+    if (cmd == "settle") {
+        if (n != 0)
+            return "usage: settle";
+        std::string reason;
+        if (!backend_.settle(600, &reason))
+            return "settle: still busy after 600 seconds: " + reason;
+        return {};
+    }
+    if (cmd == "screenshot") {
+        if (n != 1)
+            return "usage: screenshot FILE";
+        return screenshot(w[1]);
+    }
+    if (cmd == "dump") {
+        if (n != 1)
+            return "usage: dump FILE";
+        return dump(w[1]);
+    }
+    if (cmd == "expect-visible" || cmd == "expect-hidden") {
+        if (n != 1)
+            return "usage: " + cmd + " ID";
+        bool visible = findVisible(w[1]) != nullptr;
+        if (cmd == "expect-visible" && !visible)
+            return "expected \"" + w[1] + "\" to be visible";
+        if (cmd == "expect-hidden" && visible)
+            return "expected \"" + w[1] + "\" to be hidden";
+        return {};
+    }
+    if (cmd == "quit") {
+        if (n != 0)
+            return "usage: quit";
+        ui::Application::shared().terminate();
+        quit_ = true;
+        return {};
+    }
+    return "unknown command \"" + cmd + "\"";
+}

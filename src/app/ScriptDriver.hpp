@@ -1,0 +1,42 @@
+#pragma once
+// Runs a script of user actions against the headless application: taps and drags by view
+// identifier, window point or picture pixel, two-finger swipes and pinches, keys, virtual
+// waits, screenshots, view-tree dumps and visibility checks. One command per line; "#" starts
+// a comment. The first failing command stops the script with "script line N: ..." on stderr.
+
+#include "platform/backend/HeadlessBackend.hpp"
+#include "platform/ui/Window.hpp"
+
+#include <string>
+#include <vector>
+
+class ScriptDriver {
+public:
+    ScriptDriver(backend::HeadlessBackend& backend, ui::Window& window);
+
+    // 0 when every command succeeded (or the script quit), 1 after a failure.
+    int run(const std::string& script);
+    bool didQuit() const { return quit_; }
+
+    // The view with the identifier that is visible on screen, else nullptr.
+    ui::View* findVisible(const std::string& identifier) const;
+    // Visible: in the window, neither it nor an ancestor hidden or transparent, and some of
+    // it inside the window and inside every clipping ancestor.
+    bool isVisible(const ui::View& view) const;
+
+private:
+    // Each returns an empty string on success, else the reason.
+    std::string execute(const std::vector<std::string>& words);
+    std::string tapAt(foundation::Point p);
+    std::string dragAlong(foundation::Point a, foundation::Point b, int steps);
+    std::string twoFingers(foundation::Point a0, foundation::Point a1, foundation::Point b0, foundation::Point b1, int steps);
+    std::string pictureToWindow(double px, double py, foundation::Point& out) const;
+    std::string screenshot(const std::string& path);
+    std::string dump(const std::string& path);
+    void frame();
+
+    backend::HeadlessBackend& backend_;
+    ui::Window& window_;
+    bool quit_ = false;
+    long long nextTouchId_ = 1;
+};

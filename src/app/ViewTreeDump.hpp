@@ -1,0 +1,12 @@
+#pragma once
+// The view tree of a window as JSON text: for each view its accessibility identifier ("id"),
+// "class", "frame" [x, y, w, h] in window points, "hidden", "alpha", "text" and "subviews".
+
+#include "platform/ui/View.hpp"
+
+#include <string>
+
+class ViewTreeDump {
+public:
+    static std::string json(const ui::View& root);
+};

@@ -1,0 +1,262 @@
+#include "platform/backend/SdlBackend.hpp"
+
+#include "platform/dispatch/Clock.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/ui/Application.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace backend {
+
+namespace {
+// The mouse is a touch of its own, apart from every finger id.
+constexpr long long mouseTouch = -1;
+} // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend()
+{
+    dispatch::MainQueue::shared().setWakeUp({});
+    ui::Application::shared().presentFrame = nullptr;
+    texture_.reset();
+    renderer_.reset();
+    sdlWindow_.reset();
+    if (initialised_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale, bool fullscreen, std::string* error)
+{
+    profile_ = profile;
+    requestedScale_ = scale;
+    // Touch screens send both finger and synthetic mouse events; we want each only once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    initialised_ = true;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdlWindow_.reset(SDL_CreateWindow("Paintpot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      static_cast<int>(profile.size.width), static_cast<int>(profile.size.height), flags));
+    if (!sdlWindow_) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer_)
+        renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    Uint32 wake = wakeEvent_;
+    // Blocks added from other threads wake the loop so they run promptly.
+    dispatch::MainQueue::shared().setWakeUp([wake] {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = wake;
+        SDL_PushEvent(&e);
+    });
+    return true;
+}
+
+std::shared_ptr<ui::Window> SdlBackend::makeWindow()
+{
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
+    SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
+    scale_ = requestedScale_.value_or(w > 0 ? std::max(1.0, std::round(double(pw) / w)) : 1.0);
+    window_ = std::make_shared<ui::Window>(foundation::Rect(0, 0, w, h), scale_);
+    ui::TraitCollection traits = window_->windowTraits();
+    traits.userInterfaceIdiom = profile_.idiom;
+    window_->setTraits(traits);
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
+    fullFrameNeeded_ = true;
+    ui::Application::shared().presentFrame = [this](ui::Window& window) { present(window); };
+    return window_;
+}
+
+void SdlBackend::resize()
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
+    if (!window_ || w <= 0 || h <= 0)
+        return;
+    if (w == static_cast<int>(window_->bounds().width()) && h == static_cast<int>(window_->bounds().height()))
+        return;
+    window_->resize({double(w), double(h)});
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
+    fullFrameNeeded_ = true;
+}
+
+void SdlBackend::present(ui::Window& window)
+{
+    if (!texture_)
+        return;
+    const ui::Compositor& c = window.compositor();
+    const std::uint32_t* pixels = c.pixels();
+    int pitch = c.pixelWidth() * 4;
+    // The texture keeps the last frame, so only what changed is uploaded.
+    if (fullFrameNeeded_) {
+        SDL_UpdateTexture(texture_.get(), nullptr, pixels, pitch);
+        fullFrameNeeded_ = false;
+    } else {
+        for (const foundation::Rect& r : c.lastDirtyRects()) {
+            SDL_Rect rect{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                          static_cast<int>(r.height())};
+            SDL_UpdateTexture(texture_.get(), &rect, pixels + rect.y * c.pixelWidth() + rect.x, pitch);
+        }
+    }
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
+}
+
+foundation::Point SdlBackend::fingerPoint(float x, float y) const
+{
+    return {x * window_->bounds().width(), y * window_->bounds().height()};
+}
+
+void SdlBackend::handle(const SDL_Event& e)
+{
+    auto& app = ui::Application::shared();
+    double now = dispatch::Clock::now();
+    switch (e.type) {
+    case SDL_QUIT:
+        app.terminate();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        app.resignActive();
+        break;
+    case SDL_APP_DIDENTERBACKGROUND:
+        app.enterBackground();
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+        app.enterForeground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        app.becomeActive();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: app.resignActive(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: app.enterForeground(); app.becomeActive(); break;
+        case SDL_WINDOWEVENT_MINIMIZED: app.enterBackground(); break;
+        case SDL_WINDOWEVENT_RESTORED: app.enterForeground(); app.becomeActive(); fullFrameNeeded_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: resize(); break;
+        case SDL_WINDOWEVENT_EXPOSED: fullFrameNeeded_ = true; present(*window_); break;
+        case SDL_WINDOWEVENT_CLOSE: app.terminate(); break;
+        default: break;
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        long long id = static_cast<long long>(e.tfinger.fingerId) ^ (static_cast<long long>(e.tfinger.touchId) << 20);
+        id &= 0x3FFFFFFFFFFFFFFFLL;
+        std::vector<ui::TouchInput> t{{id, fingerPoint(e.tfinger.x, e.tfinger.y)}};
+        if (e.type == SDL_FINGERDOWN)
+            window_->touchesBegan(t, now);
+        else if (e.type == SDL_FINGERMOTION)
+            window_->touchesMoved(t, now);
+        else
+            window_->touchesEnded(t, now);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            mouseDown_ = true;
+            window_->touchesBegan({{mouseTouch, {double(e.button.x), double(e.button.y)}}}, now);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
+            window_->touchesMoved({{mouseTouch, {double(e.motion.x), double(e.motion.y)}}}, now);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+            mouseDown_ = false;
+            window_->touchesEnded({{mouseTouch, {double(e.button.x), double(e.button.y)}}}, now);
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        ui::ScrollEvent scroll;
+        scroll.location = {double(mx), double(my)};
+        float dy = e.wheel.preciseY, dx = e.wheel.preciseX;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            dx = -dx;
+            dy = -dy;
+        }
+        if (SDL_GetModState() & KMOD_CTRL) {
+            scroll.zoomFactor = std::pow(1.1, dy);
+        } else {
+            scroll.dx = -dx * 40;
+            scroll.dy = -dy * 40;
+        }
+        window_->handleScroll(scroll);
+        break;
+    }
+    case SDL_KEYDOWN: {
+        SDL_Keycode sym = e.key.keysym.sym;
+        if (sym == SDLK_F11) {
+            bool full = SDL_GetWindowFlags(sdlWindow_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(sdlWindow_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            resize();
+            break;
+        }
+        ui::KeyEvent key;
+        key.name = SDL_GetKeyName(sym);
+        std::transform(key.name.begin(), key.name.end(), key.name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        SDL_Keymod mod = static_cast<SDL_Keymod>(e.key.keysym.mod);
+        key.ctrl = mod & KMOD_CTRL;
+        key.shift = mod & KMOD_SHIFT;
+        key.alt = mod & KMOD_ALT;
+        window_->handleKey(key);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int SdlBackend::run()
+{
+    auto& app = ui::Application::shared();
+    while (!app.isTerminating()) {
+        app.runOnce();
+        // Animations want the next frame soon; otherwise sleep until the next timed block or
+        // an event (blocks from other threads push one).
+        int timeout = 1000;
+        if (app.hasWorkNow()) {
+            timeout = 8;
+        } else if (auto due = app.nextWakeTime()) {
+            timeout = std::clamp(static_cast<int>(std::ceil((*due - dispatch::Clock::now()) * 1000)), 0, 1000);
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) {
+            handle(event);
+            while (!app.isTerminating() && SDL_PollEvent(&event))
+                handle(event);
+        }
+    }
+    return 0;
+}
+
+} // namespace backend

@@ -1,0 +1,60 @@
+#pragma once
+// Runs the application in a real window through SDL: the composed frame is shown through a
+// streaming texture, finger events are touches, the mouse is one touch, the wheel scrolls and
+// Ctrl+wheel zooms, keys go to the window's key handlers (F11 toggles full screen), focus and
+// minimising map to the application's lifecycle, and closing the window terminates.
+
+#include "platform/backend/DeviceProfile.hpp"
+#include "platform/ui/Window.hpp"
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace backend {
+
+class SdlBackend {
+public:
+    SdlBackend();
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens a window of the profile's size (or the desktop's in full screen). The scale is the
+    // display's pixels per point unless given.
+    bool open(const DeviceProfile& profile, std::optional<double> scale, bool fullscreen, std::string* error);
+    std::shared_ptr<ui::Window> makeWindow();
+    // The event loop; returns the exit status once the application terminates.
+    int run();
+
+private:
+    struct WindowDeleter {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    struct RendererDeleter {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    struct TextureDeleter {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    void present(ui::Window& window);
+    void handle(const SDL_Event& event);
+    void resize();
+    foundation::Point fingerPoint(float x, float y) const;
+
+    DeviceProfile profile_;
+    std::optional<double> requestedScale_;
+    double scale_ = 1;
+    bool initialised_ = false;
+    std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow_;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+    std::shared_ptr<ui::Window> window_;
+    Uint32 wakeEvent_ = 0;
+    bool mouseDown_ = false;
+    bool fullFrameNeeded_ = true;
+};
+
+} // namespace backend

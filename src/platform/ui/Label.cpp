@@ -1,0 +1,152 @@
+#include "platform/ui/Label.hpp"
+
+#include "platform/graphics/BitmapContextCairo.hpp"
+#include "platform/ui/CairoHandles.hpp"
+#include "platform/ui/FontRegistry.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <memory>
+
+namespace ui {
+
+using foundation::Rect;
+using foundation::Size;
+
+namespace {
+
+struct GObjectDeleter {
+    void operator()(void* p) const { g_object_unref(p); }
+};
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
+
+// A layout for measuring, made on a small surface of its own.
+cairo_t* measuringContext()
+{
+    static CairoPtr context = [] {
+        FontRegistry::registerAppFonts();
+        CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+        return CairoPtr(cairo_create(surface.get()));
+    }();
+    return context.get();
+}
+
+LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, TextAlignment alignment, int lines,
+                     double width)
+{
+    FontRegistry::registerAppFonts();
+    LayoutPtr layout(pango_cairo_create_layout(cr));
+    std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> desc(
+        pango_font_description_from_string(FontRegistry::descriptionFor(font).c_str()));
+    pango_layout_set_font_description(layout.get(), desc.get());
+    pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+    if (width > 0) {
+        pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(layout.get(), lines > 0 ? -lines : -1000);
+    }
+    static constexpr PangoAlignment aligns[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT, PANGO_ALIGN_LEFT};
+    pango_layout_set_alignment(layout.get(), aligns[static_cast<int>(alignment)]);
+    return layout;
+}
+
+Size measure(PangoLayout* layout)
+{
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return {std::ceil(logical.width / double(PANGO_SCALE)), std::ceil(logical.height / double(PANGO_SCALE))};
+}
+
+} // namespace
+
+Label::Label()
+{
+    setDrawsContent(true);
+    setContentMode(ContentMode::Redraw);
+}
+
+Label::Label(const Rect& frame) : Label()
+{
+    setFrame(frame);
+}
+
+void Label::changed()
+{
+    setNeedsDisplay();
+    if (superview())
+        superview()->setNeedsLayout();
+}
+
+void Label::setText(const std::string& text)
+{
+    if (text_ == text)
+        return;
+    text_ = text;
+    changed();
+}
+
+void Label::setFont(const Font& font)
+{
+    font_ = font;
+    changed();
+}
+
+void Label::setTextColor(foundation::Color color)
+{
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    lines_ = lines;
+    changed();
+}
+
+Size Label::intrinsicContentSize() const
+{
+    if (text_.empty())
+        return {0, 0};
+    auto layout = makeLayout(measuringContext(), text_, font_, alignment_, lines_, -1);
+    return measure(layout.get());
+}
+
+Size Label::sizeThatFits(Size size) const
+{
+    if (text_.empty())
+        return {0, 0};
+    double width = lines_ == 1 ? -1 : size.width;
+    auto layout = makeLayout(measuringContext(), text_, font_, alignment_, lines_, width);
+    return measure(layout.get());
+}
+
+void Label::drawRect(const Rect&)
+{
+    graphics::BitmapContext* context = currentContext();
+    if (!context || text_.empty())
+        return;
+    cairo_t* cr = graphics::cairo(*context);
+    Rect b = bounds();
+    auto layout = makeLayout(cr, text_, font_, alignment_, lines_, b.width());
+    Size size = measure(layout.get());
+    cairo_save(cr);
+    // Text sits in the middle of the label's height, as a single line of a button title does.
+    cairo_move_to(cr, b.minX(), b.minY() + std::round((b.height() - size.height) / 2));
+    cairo_set_source_rgba(cr, textColor_.red, textColor_.green, textColor_.blue, textColor_.alpha);
+    pango_cairo_show_layout(cr, layout.get());
+    cairo_restore(cr);
+    cairo_surface_flush(cairo_get_target(cr));
+}
+
+} // namespace ui
