@@ -1,0 +1,124 @@
+#include "platform/ui/LayoutConstraint.hpp"
+
+#include "platform/ui/ConstraintSolver.hpp"
+#include "platform/ui/View.hpp"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// The active constraints, listed under each view they name. The list owns active constraints;
+// views are held weakly, so the entry of a view that has gone is dropped when found.
+struct Entry {
+    std::weak_ptr<View> view;
+    const View* key;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints;
+};
+std::vector<Entry>& table()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+void prune()
+{
+    auto& t = table();
+    t.erase(std::remove_if(t.begin(), t.end(), [](const Entry& e) { return e.view.expired(); }), t.end());
+}
+
+Entry* entryFor(const View& view, bool create)
+{
+    for (auto& e : table()) {
+        if (e.key == &view && !e.view.expired())
+            return &e;
+    }
+    if (!create)
+        return nullptr;
+    prune();
+    table().push_back({const_cast<View&>(view).weak_from_this(), &view, {}});
+    return &table().back();
+}
+
+} // namespace
+
+std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<View>& item, LayoutAttribute attribute,
+                                                         const std::shared_ptr<View>& toItem, LayoutAttribute toAttribute,
+                                                         double multiplier, double constant)
+{
+    auto c = std::make_shared<LayoutConstraint>();
+    c->item_ = item;
+    c->toItem_ = toItem;
+    c->attribute_ = attribute;
+    c->toAttribute_ = toItem ? toAttribute : LayoutAttribute::NotAnAttribute;
+    c->multiplier_ = multiplier;
+    c->constant_ = constant;
+    return c;
+}
+
+void LayoutConstraint::activateConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints)
+{
+    for (auto& c : constraints)
+        c->setActive(true);
+}
+
+void LayoutConstraint::deactivateConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints)
+{
+    for (auto& c : constraints)
+        c->setActive(false);
+}
+
+void LayoutConstraint::setActive(bool active)
+{
+    if (active == active_)
+        return;
+    auto item = item_.lock();
+    auto toItem = toItem_.lock();
+    if (active && !item)
+        return;
+    View::constraintSolver = &ConstraintSolver::layout;
+    auto self = shared_from_this();
+    for (View* v : {item.get(), toItem.get()}) {
+        if (!v)
+            continue;
+        Entry* e = entryFor(*v, active);
+        if (!e)
+            continue;
+        if (active)
+            e->constraints.push_back(self);
+        else
+            e->constraints.erase(std::remove(e->constraints.begin(), e->constraints.end(), self), e->constraints.end());
+    }
+    active_ = active;
+    invalidate();
+}
+
+void LayoutConstraint::setConstant(double constant)
+{
+    if (constant == constant_)
+        return;
+    constant_ = constant;
+    if (active_)
+        invalidate();
+}
+
+void LayoutConstraint::invalidate()
+{
+    // The view placed by the constraint and the view that places it both lay out again.
+    for (auto& weak : {item_, toItem_}) {
+        if (auto v = weak.lock()) {
+            v->setNeedsLayout();
+            if (View* parent = v->superview())
+                parent->setNeedsLayout();
+        }
+    }
+}
+
+std::vector<std::shared_ptr<LayoutConstraint>> LayoutConstraint::constraintsInvolving(const View& view)
+{
+    Entry* e = entryFor(view, false);
+    return e ? e->constraints : std::vector<std::shared_ptr<LayoutConstraint>>{};
+}
+
+} // namespace ui

@@ -1,0 +1,119 @@
+#pragma once
+// A window on the virtual clock for container tests, and controllers that record what they hear.
+
+#include "platform/dispatch/Clock.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/ui/Animator.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "platform/ui/Window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace containers_test {
+
+// Every test shares one log of callbacks, in the order they came.
+inline std::vector<std::string>& events()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
+class RecordingController : public ui::ViewController {
+public:
+    explicit RecordingController(std::string name = "C") : name(std::move(name)) {}
+    std::string className() const override { return "RecordingController"; }
+    void viewDidLoad() override { events().push_back(name + ".load"); }
+    void viewWillAppear(bool) override { events().push_back(name + ".willAppear"); }
+    void viewDidAppear(bool) override { events().push_back(name + ".didAppear"); }
+    void viewWillDisappear(bool) override { events().push_back(name + ".willDisappear"); }
+    void viewDidDisappear(bool) override { events().push_back(name + ".didDisappear"); }
+    std::string name;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dispatch::Clock::useVirtualTime();
+        events().clear();
+        window = std::make_shared<ui::Window>(foundation::Rect(0, 0, width, height), 1);
+    }
+    void TearDown() override
+    {
+        advance(3);
+        if (window)
+            ui::ViewController::setRootViewController(*window, nullptr);
+    }
+    // Moves the clock in frames, running main-queue blocks, animations and layout.
+    void advance(double seconds)
+    {
+        double end = dispatch::Clock::now() + seconds;
+        do {
+            double step = std::min(1.0 / 60, end - dispatch::Clock::now());
+            dispatch::Clock::advance(std::max(step, 0.0));
+            dispatch::MainQueue::shared().drain();
+            ui::Animator::shared().tick(dispatch::Clock::now());
+            dispatch::MainQueue::shared().drain();
+            if (window)
+                window->layoutIfNeeded();
+        } while (dispatch::Clock::now() < end - 1e-9);
+    }
+    void touch(char phase, std::vector<foundation::Point> fingers)
+    {
+        std::vector<ui::TouchInput> inputs;
+        for (std::size_t i = 0; i < fingers.size(); ++i)
+            inputs.push_back({static_cast<long long>(i + 1), fingers[i]});
+        double now = dispatch::Clock::now();
+        if (phase == 'b')
+            window->touchesBegan(inputs, now);
+        else if (phase == 'm')
+            window->touchesMoved(inputs, now);
+        else
+            window->touchesEnded(inputs, now);
+    }
+    void tap(foundation::Point p)
+    {
+        touch('b', {p});
+        advance(0.05);
+        touch('e', {p});
+        advance(0.5);
+    }
+    // Two fingers from (a0, a1) to (b0, b1) in `steps` moves, a frame apart.
+    void twoFingers(foundation::Point a0, foundation::Point a1, foundation::Point b0, foundation::Point b1, int steps)
+    {
+        touch('b', {a0, a1});
+        for (int i = 1; i <= steps; ++i) {
+            advance(1.0 / 60);
+            double f = double(i) / steps;
+            touch('m', {a0 + (b0 - a0) * f, a1 + (b1 - a1) * f});
+        }
+        touch('e', {b0, b1});
+    }
+    // One finger from a to b in `steps` moves, `dt` seconds apart.
+    void drag(foundation::Point a, foundation::Point b, int steps, double dt = 1.0 / 60, bool lift = true)
+    {
+        touch('b', {a});
+        for (int i = 1; i <= steps; ++i) {
+            advance(dt);
+            touch('m', {a + (b - a) * (double(i) / steps)});
+        }
+        if (lift)
+            touch('e', {b});
+    }
+    std::vector<std::string> take()
+    {
+        auto list = events();
+        events().clear();
+        return list;
+    }
+
+    double width = 800, height = 600;
+    std::shared_ptr<ui::Window> window;
+};
+
+using Events = std::vector<std::string>;
+
+} // namespace containers_test
