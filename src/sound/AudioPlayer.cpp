@@ -6,8 +6,10 @@
 
 std::vector<std::shared_ptr<media::AudioPlayer>>& AudioPlayer::pool()
 {
-    static std::vector<std::shared_ptr<media::AudioPlayer>> players;
-    return players;
+    // Never destroyed: players live until the process ends, and freeing them during exit
+    // could run after the audio system has been shut down.
+    static auto* players = new std::vector<std::shared_ptr<media::AudioPlayer>>();
+    return *players;
 }
 
 const std::vector<std::shared_ptr<media::AudioPlayer>>& AudioPlayer::players() { return pool(); }

@@ -8,8 +8,10 @@
 
 SoundManager& SoundManager::shared()
 {
-    static SoundManager manager;
-    return manager;
+    // Never destroyed, like the effect pool: its players must not be freed during exit, after
+    // the audio system may have been shut down.
+    static auto* manager = new SoundManager();
+    return *manager;
 }
 
 std::shared_ptr<media::AudioPlayer> SoundManager::makePlayer(Sound sound)

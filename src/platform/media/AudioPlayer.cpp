@@ -35,14 +35,15 @@ std::shared_ptr<AudioPlayer> AudioPlayer::fromData(std::span<const std::uint8_t>
     if (!AudioSession::shared().prepareOutput(error))
         return nullptr;
 
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
+    // We close the source ourselves: the loader does not on every failure path.
+    std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> source(
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX))), &SDL_RWclose);
     if (!source) {
         if (error)
             *error = SDL_GetError();
         return nullptr;
     }
-    // The loader closes the source whether or not it succeeds.
-    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(Mix_LoadWAV_RW(source, 1));
+    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk(Mix_LoadWAV_RW(source.get(), 0));
     if (!chunk) {
         if (error)
             *error = Mix_GetError();
