@@ -97,11 +97,10 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
     const auto& source = art(n, kind);
     std::vector<std::uint32_t> picture(source.size());
     RegionMap map;
+    // The line art is read and the black-and-white picture written to a buffer of its own, so
+    // the input survives and no copy needs to be left out of the timing.
     for (auto _ : state) {
-        state.PauseTiming();
-        std::memcpy(picture.data(), source.data(), source.size() * 4);
-        state.ResumeTiming();
-        map.rebuild(picture.data(), n, n);
+        map.rebuild(source.data(), picture.data(), n, n);
         benchmark::DoNotOptimize(map.data());
     }
     state.counters["regions"] = double(map.regionCount());

@@ -10,8 +10,8 @@ std::vector<std::uint32_t> makeLineArt(int n, ArtKind kind)
 {
     graphics::BitmapContext context(n, n);
     std::mt19937 random(kind == ArtKind::Typical ? 11 : 12);
-    const int shapes = kind == ArtKind::Typical ? 60 : 3000;
-    const double largest = kind == ArtKind::Typical ? n / 3.0 : n / 25.0;
+    const int shapes = kind == ArtKind::Typical ? 50 : 3000;
+    const double largest = kind == ArtKind::Typical ? n / 5.0 : n / 25.0;
     std::uniform_real_distribution<double> position(0, n), size(largest / 6, largest), width(3, 6);
     for (int i = 0; i < shapes; ++i) {
         const foundation::Rect rect(position(random), position(random), size(random), size(random));

@@ -8,7 +8,7 @@
 namespace bench {
 
 enum class ArtKind {
-    Typical,      // some dozens of large shapes: a few hundred regions
+    Typical,      // fifty shapes on an open background: some hundred regions
     ManyRegions,  // thousands of small shapes: several thousand regions
 };
 

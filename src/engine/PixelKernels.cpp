@@ -1,6 +1,7 @@
 #include "engine/PixelKernels.hpp"
 
 #include "engine/StrokeRasterizer.hpp"
+#include "engine/WordSpans.hpp"
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Log.hpp"
 
@@ -14,40 +15,62 @@
 
 namespace engine {
 
-void thresholdRow(std::uint32_t* row, std::size_t width, std::uint64_t* openBits)
+void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width, std::uint64_t* openBits,
+    bool streaming)
 {
-    const std::size_t wordCount = (width + 63) / 64;
-    if (openBits)
-        std::fill(openBits, openBits + wordCount, 0);
     std::size_t x = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time: compare the alpha bytes, write black or white and collect one
-    // open bit per pixel from the sign bits of the comparison.
+    // Sixteen pixels at a time: compare the alpha bytes, write black or white, and collect one
+    // open bit per pixel in a register, stored once per 64 pixels.
     const __m128i limit = _mm_set1_epi32(int(thresholdAlpha));
     const __m128i black = _mm_set1_epi32(int(RegionMap::blackColor));
     const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
-    for (; x + 4 <= width; x += 4) {
-        auto* at = reinterpret_cast<__m128i*>(row + x);
-        const __m128i alpha = _mm_srli_epi32(_mm_loadu_si128(at), 24);
-        const __m128i line = _mm_cmpgt_epi32(alpha, limit);
-        _mm_storeu_si128(at, _mm_or_si128(black, _mm_andnot_si128(line, colourBits)));
-        if (openBits) {
-            const unsigned open = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(line))) & 0xFu;
-            openBits[x >> 6] |= std::uint64_t(open) << (x & 63);
+    auto convert = [&](std::size_t at) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        const __m128i line = _mm_cmpgt_epi32(_mm_srli_epi32(pixels, 24), limit);
+        const __m128i value = _mm_or_si128(black, _mm_andnot_si128(line, colourBits));
+        if (streaming)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + at), value);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), value);
+        return line;
+    };
+    // Streaming stores need 16-byte aligned rows.
+    streaming = streaming && (reinterpret_cast<std::uintptr_t>(out) & 15) == 0;
+    for (; x + 64 <= width; x += 64) {
+        std::uint64_t open = 0;
+        for (std::size_t k = 0; k < 64; k += 16) {
+            const __m128i a = convert(x + k), b = convert(x + k + 4);
+            const __m128i c = convert(x + k + 8), d = convert(x + k + 12);
+            const __m128i lines = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            open |= std::uint64_t(~unsigned(_mm_movemask_epi8(lines)) & 0xFFFFu) << k;
         }
+        if (openBits)
+            openBits[x >> 6] = open;
     }
+#else
+    (void)streaming;
 #endif
-    for (; x < width; ++x) {
-        const bool line = (row[x] >> 24) > thresholdAlpha;
-        row[x] = line ? RegionMap::blackColor : RegionMap::whiteColor;
-        if (openBits && !line)
-            openBits[x >> 6] |= std::uint64_t(1) << (x & 63);
+    if (x < width) {
+        // The rest of the row, one pixel at a time, into the last (partial) word.
+        std::uint64_t open = 0;
+        for (; x < width; ++x) {
+            const bool line = (in[x] >> 24) > thresholdAlpha;
+            out[x] = line ? RegionMap::blackColor : RegionMap::whiteColor;
+            if (!line)
+                open |= std::uint64_t(1) << (x & 63);
+            if (((x + 1) & 63) == 0 || x + 1 == width) {
+                if (openBits)
+                    openBits[x >> 6] = open;
+                open = 0;
+            }
+        }
     }
 }
 
 void threshold(std::span<std::uint32_t> pixels)
 {
-    thresholdRow(pixels.data(), pixels.size(), nullptr);
+    thresholdRow(pixels.data(), pixels.data(), pixels.size(), nullptr);
 }
 
 std::uint32_t packColor(const foundation::Color& color)
@@ -74,19 +97,12 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
     // Writing the colour over a pixel that already holds it changes nothing, so every pixel is
     // written and the differences are only gathered; the loop then needs no branch.
     std::uint32_t difference = 0;
-    for (const RegionRun& run : runs) {
-        std::uint32_t* p = picture + std::size_t(run.row) * width;
-        for (std::uint32_t i = run.begin; i < run.end; ++i) {
-            difference |= p[i] ^ color;
-            p[i] = color;
-        }
-    }
+    for (const RegionRun& run : runs)
+        difference |= words::paint(picture + std::size_t(run.row) * width + run.begin, run.end - run.begin, color);
     if (difference != 0)
         return FillOutcome::Painted;
-    for (const RegionRun& run : runs) {
-        std::uint32_t* p = picture + std::size_t(run.row) * width;
-        std::fill(p + run.begin, p + run.end, RegionMap::whiteColor);
-    }
+    for (const RegionRun& run : runs)
+        words::fill(picture + std::size_t(run.row) * width + run.begin, run.end - run.begin, RegionMap::whiteColor);
     return FillOutcome::Cleared;
 }
 
@@ -117,14 +133,12 @@ std::uint32_t buildMask(std::uint32_t* mask, const RegionMap& map, int x, int y,
     const std::size_t width = std::size_t(map.width());
     if (map.isRegionId(previousRegion)) {
         for (const RegionRun& run : map.runsOf(previousRegion))
-            std::memset(mask + std::size_t(run.row) * width + run.begin, 0, (run.end - run.begin) * 4u);
+            words::fill(mask + std::size_t(run.row) * width + run.begin, run.end - run.begin, 0);
     } else {
         std::memset(mask, 0, map.words().size() * 4u);
     }
-    for (const RegionRun& run : map.runsOf(region)) {
-        std::uint32_t* p = mask + std::size_t(run.row) * width;
-        std::fill(p + run.begin, p + run.end, RegionMap::blackColor);
-    }
+    for (const RegionRun& run : map.runsOf(region))
+        words::fill(mask + std::size_t(run.row) * width + run.begin, run.end - run.begin, RegionMap::blackColor);
     return region;
 }
 

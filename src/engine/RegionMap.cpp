@@ -1,6 +1,7 @@
 #include "engine/RegionMap.hpp"
 
 #include "engine/PixelKernels.hpp"
+#include "engine/WordSpans.hpp"
 #include "platform/foundation/Log.hpp"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ constexpr std::uint32_t noLabel = 0xFFFFFFFFu;
 // Runs and provisional labels are 32-bit; a picture of up to 2^31 pixels keeps both in range
 // (a row of w pixels has at most w / 2 + 1 runs).
 constexpr std::uint64_t maxPixels = std::uint64_t(1) << 31;
+
+// Pictures larger than this do not stay in the cache while they are labelled.
+constexpr std::size_t streamingBytes = std::size_t(16) << 20;
 
 // The first open pixel at or after x, or width when there is none. Bits past the width are zero.
 std::size_t nextOpen(const std::uint64_t* bits, std::size_t wordCount, std::size_t x, std::size_t width)
@@ -55,20 +59,38 @@ std::size_t nextBorder(const std::uint64_t* bits, std::size_t wordCount, std::si
 
 } // namespace
 
+struct RegionMap::Scratch {
+    std::vector<std::uint64_t> openBits;
+    std::vector<ProvisionalRun> runs;
+    std::vector<std::uint32_t> rowStart;
+    std::vector<std::uint32_t> parent;
+    std::vector<std::uint32_t> number;
+    std::vector<std::uint32_t> runCounts;
+    std::vector<std::uint32_t> cursor;
+};
+
+RegionMap::RegionMap() = default;
+RegionMap::~RegionMap() = default;
+RegionMap::RegionMap(RegionMap&&) noexcept = default;
+RegionMap& RegionMap::operator=(RegionMap&&) noexcept = default;
+
 RegionMap RegionMap::thresholdAndLabel(std::uint32_t* picture, int width, int height, std::uint32_t regionLimit)
 {
     RegionMap map;
-    map.rebuild(picture, width, height, regionLimit);
+    map.rebuild(picture, picture, width, height, regionLimit);
+    // A map built once has no use for the working memory.
+    map.scratch_.reset();
     return map;
 }
 
-void RegionMap::rebuild(std::uint32_t* picture, int width, int height, std::uint32_t regionLimit)
+void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded, int width, int height,
+    std::uint32_t regionLimit)
 {
     overflowed_ = false;
     runs_.clear();
     regionRunStart_.clear();
     pixelCounts_.clear();
-    if (width <= 0 || height <= 0 || picture == nullptr) {
+    if (width <= 0 || height <= 0 || lineArt == nullptr || thresholded == nullptr) {
         width_ = height_ = 0;
         pixelCount_ = 0;
         regionsData_.reset();
@@ -84,15 +106,19 @@ void RegionMap::rebuild(std::uint32_t* picture, int width, int height, std::uint
         height_ = height;
     }
     regionLimit = std::min(regionLimit, maxRegionCount);
+    if (!scratch_)
+        scratch_ = std::make_unique<Scratch>();
 
     // First pass: threshold each row, cut it into runs and join them with the row above.
     const std::size_t wordCount = (w + 63) / 64;
-    std::vector<std::uint64_t> openBits(wordCount);
-    std::vector<ProvisionalRun> runs;
-    runs.reserve(h * 8);
-    std::vector<std::uint32_t> rowStart(h + 1);
-    std::vector<std::uint32_t> parent;
-    parent.reserve(1024);
+    std::vector<std::uint64_t>& openBits = scratch_->openBits;
+    openBits.assign(wordCount, 0);
+    std::vector<ProvisionalRun>& runs = scratch_->runs;
+    runs.clear();
+    std::vector<std::uint32_t>& rowStart = scratch_->rowStart;
+    rowStart.assign(h + 1, 0);
+    std::vector<std::uint32_t>& parent = scratch_->parent;
+    parent.clear();
     auto find = [&parent](std::uint32_t x) {
         while (parent[x] != x) {
             parent[x] = parent[parent[x]];
@@ -101,8 +127,12 @@ void RegionMap::rebuild(std::uint32_t* picture, int width, int height, std::uint
         return x;
     };
 
+    // A large picture thresholded into a buffer of its own is written past the cache: those
+    // lines are not read again during labelling, and a plain store would first read each of
+    // them from memory.
+    const bool streaming = lineArt != thresholded && w * h * 4 >= streamingBytes;
     for (std::size_t y = 0; y < h; ++y) {
-        thresholdRow(picture + y * w, w, openBits.data());
+        thresholdRow(lineArt + y * w, thresholded + y * w, w, openBits.data(), streaming);
         const std::size_t above = y > 0 ? rowStart[y - 1] : 0;
         const std::size_t aboveEnd = runs.size();
         rowStart[y] = std::uint32_t(aboveEnd);
@@ -138,11 +168,14 @@ void RegionMap::rebuild(std::uint32_t* picture, int width, int height, std::uint
         }
     }
     rowStart[h] = std::uint32_t(runs.size());
+    if (streaming)
+        words::finishStreaming();
 
     // Final ids: a root is always smaller than the labels linked below it, so one forward sweep
     // numbers roots in the raster order of their regions' first pixels and copies each root's
     // number to the labels below it. 0 stands for a region past the id space (written as border).
-    std::vector<std::uint32_t> number(parent.size());
+    std::vector<std::uint32_t>& number = scratch_->number;
+    number.resize(parent.size());
     std::uint32_t regions = 0;
     for (std::size_t p = 0; p < parent.size(); ++p) {
         if (parent[p] == p) {
@@ -160,32 +193,37 @@ void RegionMap::rebuild(std::uint32_t* picture, int width, int height, std::uint
         foundation::log("RegionMap: more regions than ids; the regions past the last id are treated as lines");
 
     // Second pass: write the map row by row and count each region's runs and pixels.
-    std::vector<std::uint32_t> runCounts(std::size_t(regions) + 1, 0);
+    std::vector<std::uint32_t>& runCounts = scratch_->runCounts;
+    runCounts.assign(std::size_t(regions) + 1, 0);
     pixelCounts_.assign(regions, 0);
     for (std::size_t y = 0; y < h; ++y) {
-        std::uint32_t* out = regionsData_.get() + y * w;
+        std::uint32_t* const out = regionsData_.get() + y * w;
+        const auto write = words::fill;
         std::size_t x = 0;
         for (std::size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
             ProvisionalRun& run = runs[r];
             const std::uint32_t n = number[run.label];
             run.label = n;
-            std::fill(out + x, out + run.begin, blackColor);
-            std::fill(out + run.begin, out + run.end, n ? blackColor + n : blackColor);
+            write(out + x, run.begin - x, blackColor);
+            write(out + run.begin, run.end - run.begin, n ? blackColor + n : blackColor);
             x = run.end;
             if (n) {
                 ++runCounts[n];
                 pixelCounts_[n - 1] += run.end - run.begin;
             }
         }
-        std::fill(out + x, out + w, blackColor);
+        write(out + x, w - x, blackColor);
     }
+    if (streaming)
+        words::finishStreaming();
 
     // Group the runs by region, keeping raster order within each group.
     regionRunStart_.assign(std::size_t(regions) + 1, 0);
     for (std::uint32_t n = 1; n <= regions; ++n)
         regionRunStart_[n] = regionRunStart_[n - 1] + runCounts[n];
     runs_.resize(regionRunStart_[regions]);
-    std::vector<std::uint32_t> cursor(regionRunStart_.begin(), regionRunStart_.end() - 1);
+    std::vector<std::uint32_t>& cursor = scratch_->cursor;
+    cursor.assign(regionRunStart_.begin(), regionRunStart_.end() - 1);
     for (std::size_t y = 0; y < h; ++y) {
         for (std::size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
             const ProvisionalRun& run = runs[r];

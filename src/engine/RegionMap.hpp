@@ -42,7 +42,10 @@ public:
     static constexpr std::uint32_t firstRegionId = 0xFF000001u;
     static constexpr std::uint32_t maxRegionCount = 0xFFFFFFFEu - 0xFF000000u;
 
-    RegionMap() = default;
+    RegionMap();
+    ~RegionMap();
+    RegionMap(RegionMap&&) noexcept;
+    RegionMap& operator=(RegionMap&&) noexcept;
 
     // Thresholds `picture` (width x height words 0xAARRGGBB, rows without padding) in place:
     // alpha above 100 becomes opaque black, anything else opaque white. Then labels the regions
@@ -50,9 +53,13 @@ public:
     // small one to reach the overflow rule); it is clamped to `maxRegionCount`.
     static RegionMap thresholdAndLabel(std::uint32_t* picture, int width, int height,
         std::uint32_t regionLimit = maxRegionCount);
-    // The same, reusing this map's memory when the size matches (a benchmark labels many
-    // pictures of one size, and a fresh map of a large picture costs a page fault per 4 KiB).
-    void rebuild(std::uint32_t* picture, int width, int height, std::uint32_t regionLimit = maxRegionCount);
+    // The same, reusing this map's memory when the size matches, and keeping the working memory
+    // of the labelling for the next call (a benchmark labels many pictures of one size, and
+    // fresh memory costs a page fault per 4 KiB).
+    // `lineArt` is read and its thresholded form written to `thresholded`, which may be the same
+    // buffer.
+    void rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded, int width, int height,
+        std::uint32_t regionLimit = maxRegionCount);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -88,6 +95,9 @@ private:
     std::vector<RegionRun> runs_;
     std::vector<std::uint32_t> regionRunStart_;
     std::vector<std::uint64_t> pixelCounts_;
+    // Working memory of the labelling, kept between rebuild() calls only.
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;
 };
 
 } // namespace engine

@@ -181,3 +181,23 @@ TEST(RegionMap, AgreesWithPlainLabellerOnAdversarialPictures)
         }
     }
 }
+
+TEST(RegionMap, LabellingIntoASeparateBufferLeavesTheLineArtAlone)
+{
+    // Large enough for the path that writes past the cache, with rows of a width that is not a
+    // multiple of four words.
+    const int w = 2050, h = 2048;
+    std::vector<std::uint32_t> art(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            art[std::size_t(y) * w + x] = (x % 97 == 0 || (y * 7 + x) % 211 == 0) ? 0xFF000000u : 0x10000000u;
+    const auto original = art;
+    std::vector<std::uint32_t> thresholded(art.size());
+    RegionMap separate;
+    separate.rebuild(art.data(), thresholded.data(), w, h);
+    EXPECT_EQ(art, original);
+    RegionMap inPlace = RegionMap::thresholdAndLabel(art.data(), w, h);
+    EXPECT_EQ(art, thresholded);
+    EXPECT_EQ(separate.regionCount(), inPlace.regionCount());
+    EXPECT_TRUE(std::equal(separate.words().begin(), separate.words().end(), inPlace.words().begin()));
+}
