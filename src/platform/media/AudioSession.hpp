@@ -20,7 +20,10 @@ public:
     static AudioSession& shared();
 
     // Opens the audio device for playback if it is not open yet. False, with the device's error
-    // in `error`, when the device cannot be opened; the caller logs and carries on.
+    // in `error`, when the device cannot be opened. The application delegate calls this on every
+    // activation and, on false, logs "AVAudioSessionCategoryPlayback not work" and carries on.
+    // Once the silent output has been opened for lack of a device it stays for the run, since
+    // switching outputs would cut off the sounds that are playing; this then answers true.
     bool setCategory(Category category, std::string* error = nullptr);
 
     // Makes sure some output is open before audio data is decoded for it: the real device when
