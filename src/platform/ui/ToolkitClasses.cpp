@@ -1,6 +1,10 @@
 #include "platform/ui/ToolkitClasses.hpp"
 
+#include "platform/graphics/Image.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/ClassRegistry.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
 #include "platform/ui/ScrollView.hpp"
 
@@ -84,6 +88,97 @@ bool setScrollViewProperty(View& view, const std::string& key, const Json& value
     return true;
 }
 
+// Fonts are written {"family": "JUICEBOX", "size": 24, "bold": false}; a bare number is a system font size.
+Font fontFrom(const Json& value, Font font)
+{
+    if (value.isNumber())
+        return Font::systemFont(value.number());
+    if (!value["family"].isNull())
+        font.family = value["family"].text();
+    if (value["size"].isNumber())
+        font.pointSize = value["size"].number();
+    if (value["bold"].isBool())
+        font.bold = value["bold"].boolean();
+    return font;
+}
+
+std::optional<TextAlignment> alignmentFrom(const Json& value)
+{
+    static const std::map<std::string, TextAlignment> names = {
+        {"left", TextAlignment::Left}, {"center", TextAlignment::Center}, {"right", TextAlignment::Right},
+        {"natural", TextAlignment::Natural}};
+    auto it = names.find(value.text());
+    return it == names.end() ? std::nullopt : std::optional<TextAlignment>(it->second);
+}
+
+bool setLabelProperty(View& view, const std::string& key, const Json& value)
+{
+    auto& label = static_cast<Label&>(view);
+    if (key == "text")
+        label.setText(value.text());
+    else if (key == "font")
+        label.setFont(fontFrom(value, label.font()));
+    else if (key == "textColor")
+        label.setTextColor(ClassRegistry::color(value).value_or(foundation::Color::black()));
+    else if (key == "textAlignment" && alignmentFrom(value))
+        label.setTextAlignment(*alignmentFrom(value));
+    else if (key == "numberOfLines")
+        label.setNumberOfLines(static_cast<int>(value.number()));
+    else
+        return false;
+    return true;
+}
+
+bool setImageViewProperty(View& view, const std::string& key, const Json& value)
+{
+    if (key != "image")
+        return false;
+    static_cast<ImageView&>(view).setImage(graphics::Image::named(value.text()));
+    return true;
+}
+
+bool setControlProperty(View& view, const std::string& key, const Json& value)
+{
+    auto& control = static_cast<Control&>(view);
+    if (key == "enabled")
+        control.setEnabled(value.boolean());
+    else if (key == "selected")
+        control.setSelected(value.boolean());
+    else
+        return false;
+    return true;
+}
+
+bool setButtonProperty(View& view, const std::string& key, const Json& value)
+{
+    auto& button = static_cast<Button&>(view);
+    if (key == "title")
+        button.setTitle(value.text());
+    else if (key == "titleColor")
+        button.setTitleColor(ClassRegistry::color(value));
+    else if (key == "image")
+        button.setImage(graphics::Image::named(value.text()));
+    else if (key == "font")
+        button.titleLabel().setFont(fontFrom(value, button.titleLabel().font()));
+    else if (key == "contentEdgeInsets")
+        button.contentEdgeInsets = ClassRegistry::insets(value);
+    else
+        return false;
+    return true;
+}
+
+bool connectControl(View& view, const std::string& event, std::function<void(View*)> handler)
+{
+    static const std::map<std::string, ControlEvent> events = {
+        {"touchDown", ControlEvent::TouchDown}, {"touchUpInside", ControlEvent::TouchUpInside},
+        {"touchUpOutside", ControlEvent::TouchUpOutside}, {"valueChanged", ControlEvent::ValueChanged}};
+    auto it = events.find(event);
+    if (it == events.end())
+        return false;
+    static_cast<Control&>(view).addTarget(it->second, [handler](Control& sender) { handler(&sender); });
+    return true;
+}
+
 bool setControllerProperty(ViewController& controller, const std::string& key, const Json& value)
 {
     if (key == "preferredContentSize")
@@ -99,6 +194,10 @@ void registerToolkitClasses(ClassRegistry& registry)
 {
     registry.registerView<View>("View", "", setViewProperty);
     registry.registerView<ScrollView>("ScrollView", "View", setScrollViewProperty);
+    registry.registerView<Label>("Label", "View", setLabelProperty);
+    registry.registerView<ImageView>("ImageView", "View", setImageViewProperty);
+    registry.registerView<Control>("Control", "View", setControlProperty, connectControl);
+    registry.registerView<Button>("Button", "Control", setButtonProperty);
     registry.registerController<ViewController>("ViewController", "", setControllerProperty);
     registry.registerController<NavigationController>("NavigationController", "ViewController");
 }

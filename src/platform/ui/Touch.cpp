@@ -1,0 +1,17 @@
+#include "platform/ui/Touch.hpp"
+
+#include "platform/ui/View.hpp"
+
+namespace ui {
+
+foundation::Point Touch::locationInView(const View* view) const
+{
+    return view ? view->convertPointFromView(windowLocation, nullptr) : windowLocation;
+}
+
+foundation::Point Touch::previousLocationInView(const View* view) const
+{
+    return view ? view->convertPointFromView(previousWindowLocation, nullptr) : previousWindowLocation;
+}
+
+} // namespace ui
