@@ -1,8 +1,13 @@
 #include "platform/ui/ToolkitClasses.hpp"
 
+#include "platform/foundation/Log.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ClassRegistry.hpp"
+#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/CollectionViewCell.hpp"
+#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/InterfaceLoader.hpp"
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
@@ -179,6 +184,69 @@ bool connectControl(View& view, const std::string& event, std::function<void(Vie
     return true;
 }
 
+bool setFlowLayoutProperty(CollectionViewLayout& layout, const std::string& key, const Json& value)
+{
+    auto& flow = static_cast<CollectionViewFlowLayout&>(layout);
+    if (key == "scrollDirection")
+        flow.scrollDirection = value.text() == "horizontal" ? ScrollDirection::Horizontal : ScrollDirection::Vertical;
+    else if (key == "itemSize")
+        flow.itemSize = ClassRegistry::size(value);
+    else if (key == "minimumLineSpacing")
+        flow.minimumLineSpacing = value.number();
+    else if (key == "minimumInteritemSpacing")
+        flow.minimumInteritemSpacing = value.number();
+    else if (key == "sectionInset")
+        flow.sectionInset = ClassRegistry::insets(value);
+    else if (key == "headerReferenceSize")
+        flow.headerReferenceSize = ClassRegistry::size(value);
+    else if (key == "footerReferenceSize")
+        flow.footerReferenceSize = ClassRegistry::size(value);
+    else
+        return false;
+    return true;
+}
+
+// "layout": {"class": ..., properties...}; "cells": [{"reuseIdentifier": ..., "view": {...}} or {"nib": name}].
+bool setCollectionViewProperty(View& view, const std::string& key, const Json& value)
+{
+    auto& collection = static_cast<CollectionView&>(view);
+    if (key == "layout") {
+        std::string className = value["class"].isNull() ? "CollectionViewFlowLayout" : value["class"].text();
+        auto layout = ClassRegistry::shared().makeLayout(className);
+        if (!layout)
+            foundation::fatal("Interface description: unknown layout class '" + className + "'");
+        for (const std::string& k : value.keys()) {
+            if (k != "class" && !ClassRegistry::shared().setLayoutProperty(className, *layout, k, value[k]))
+                foundation::fatal("Interface description: layout class '" + className + "' has no property '" + k + "'");
+        }
+        collection.setCollectionViewLayout(layout);
+        return true;
+    }
+    if (key == "cells") {
+        for (std::size_t i = 0; i < value.count(); ++i) {
+            Json prototype = value[i];
+            std::string identifier = prototype["reuseIdentifier"].text();
+            collection.registerCell(identifier, [prototype, identifier]() -> std::shared_ptr<CollectionViewCell> {
+                std::vector<std::shared_ptr<View>> views;
+                if (!prototype["nib"].isNull()) {
+                    views = InterfaceLoader::loadNibNamed(prototype["nib"].text(), nullptr);
+                } else {
+                    InterfaceLoader loader("cell " + identifier);
+                    views.push_back(loader.build(prototype["view"], nullptr));
+                    loader.connect(nullptr, {}, {});
+                    loader.addConstraints(prototype["constraints"]);
+                }
+                auto cell = views.empty() ? nullptr : std::dynamic_pointer_cast<CollectionViewCell>(views.front());
+                if (!cell)
+                    foundation::fatal("Interface description: the prototype of cell '" + identifier + "' is not a cell");
+                return cell;
+            });
+        }
+        return true;
+    }
+    return setScrollViewProperty(view, key, value);
+}
+
 bool setControllerProperty(ViewController& controller, const std::string& key, const Json& value)
 {
     if (key == "preferredContentSize")
@@ -194,6 +262,11 @@ void registerToolkitClasses(ClassRegistry& registry)
 {
     registry.registerView<View>("View", "", setViewProperty);
     registry.registerView<ScrollView>("ScrollView", "View", setScrollViewProperty);
+    registry.registerView<CollectionView>("CollectionView", "View", setCollectionViewProperty);
+    registry.registerView<CollectionViewCell>("CollectionViewCell", "View");
+    registry.registerLayout("CollectionViewFlowLayout", "",
+                            [] { return std::static_pointer_cast<CollectionViewLayout>(std::make_shared<CollectionViewFlowLayout>()); },
+                            setFlowLayoutProperty);
     registry.registerView<Label>("Label", "View", setLabelProperty);
     registry.registerView<ImageView>("ImageView", "View", setImageViewProperty);
     registry.registerView<Control>("Control", "View", setControlProperty, connectControl);
