@@ -155,6 +155,12 @@ bool DrawingCanvas::buildMask(int x, int y)
     return true;
 }
 
+void DrawingCanvas::clearMask()
+{
+    maskContext_->clear();
+    maskRegion_ = 0;
+}
+
 graphics::ImagePtr DrawingCanvas::maskImage() const
 {
     return maskContext_->makeImage(imageScale_);

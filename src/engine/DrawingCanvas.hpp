@@ -107,6 +107,8 @@ public:
     int pointsCount() const { return int(strokePoints_.size()); }
     // Fills the mask with the region under the pixel; false (mask unchanged) on a line or outside.
     bool buildMask(int x, int y);
+    // Empties the mask, so that a stroke begun on a line paints nothing until one begins in a region.
+    void clearMask();
     // The mask as an image, for the mask layer.
     graphics::ImagePtr maskImage() const;
     // The region the mask holds, or 0 when it holds none.
