@@ -98,7 +98,9 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
     std::vector<std::uint32_t> picture(source.size());
     RegionMap map;
     // The line art is read and the black-and-white picture written to a buffer of its own, so
-    // the input survives and no copy needs to be left out of the timing.
+    // the input survives and no copy needs to be left out of the timing. One untimed run first:
+    // touching fresh memory costs a page fault per 4 KiB, which is not labelling.
+    map.rebuild(source.data(), picture.data(), n, n);
     for (auto _ : state) {
         map.rebuild(source.data(), picture.data(), n, n);
         benchmark::DoNotOptimize(map.data());
@@ -129,7 +131,7 @@ void BM_OpenCVConnectedComponents(benchmark::State& state)
         for (int x = 0; x < n; ++x)
             open.at<std::uint8_t>(y, x) = (source[std::size_t(y) * n + x] >> 24) > thresholdAlpha ? 0 : 255;
     cv::Mat labels(n, n, CV_32S);
-    int count = 0;
+    int count = cv::connectedComponents(open, labels, 4, CV_32S);  // untimed: first touch of memory
     for (auto _ : state) {
         count = cv::connectedComponents(open, labels, 4, CV_32S);
         benchmark::DoNotOptimize(labels.data);
@@ -201,6 +203,7 @@ void BM_MergeStroke(benchmark::State& state)
     const std::uint32_t region = l.map.regionAt(int(points[0].x), int(points[0].y));
     buildMask(mask.data(), l.map, int(points[0].x), int(points[0].y), 0);
     StrokeMerge stroke {points, 70 * scale, 0xFF996633, mask.data(), nullptr};
+    mergeStroke(picture.data(), n, n, stroke);  // untimed: the coverage buffer's first allocation
     for (auto _ : state) {
         benchmark::DoNotOptimize(mergeStroke(picture.data(), n, n, stroke));
     }

@@ -75,13 +75,14 @@ struct Scene {
         compositor.compose(*root);
     }
 
-    // One more segment of a wavy stroke; restarted every 100 points as the canvas merges it.
+    // One more segment of a wavy stroke, about 8 screen points on from the last, as a finger
+    // draws at 60 frames a second; restarted every 100 points as the canvas merges it.
     void growStroke()
     {
         if (points % 100 == 0)
             path = graphics::Path();
-        double t = points * 0.05;
-        foundation::Point p{600 + 8 * points % 800, 1000 + 200 * std::sin(t)};
+        int i = points % 100;
+        foundation::Point p{400 + 20.0 * i, 1000 + 200 * std::sin(i * 0.1)};
         if (path.isEmpty())
             path.moveTo(p);
         else

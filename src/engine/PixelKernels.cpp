@@ -95,10 +95,18 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
     const std::size_t width = std::size_t(map.width());
     const auto runs = map.runsOf(region);
     // Writing the colour over a pixel that already holds it changes nothing, so every pixel is
-    // written and the differences are only gathered; the loop then needs no branch.
+    // written and the differences are only gathered. Once one pixel is known to change, the
+    // region will be painted whatever the rest holds, so the remaining runs are written without
+    // being read.
     std::uint32_t difference = 0;
-    for (const RegionRun& run : runs)
-        difference |= words::paint(picture + std::size_t(run.row) * width + run.begin, run.end - run.begin, color);
+    std::size_t r = 0;
+    for (; r < runs.size() && difference == 0; ++r)
+        difference |= words::paint(picture + std::size_t(runs[r].row) * width + runs[r].begin, runs[r].end - runs[r].begin, color);
+    if (r < runs.size()) {
+        for (; r < runs.size(); ++r)
+            words::fillBypassingCache(picture + std::size_t(runs[r].row) * width + runs[r].begin, runs[r].end - runs[r].begin, color);
+        words::finishStreaming();
+    }
     if (difference != 0)
         return FillOutcome::Painted;
     for (const RegionRun& run : runs)

@@ -26,6 +26,33 @@ inline void fill(std::uint32_t* p, std::size_t n, std::uint32_t value)
         p[i] = value;
 }
 
+// Sets n words to value; long spans are written with stores that bypass the cache, so memory is
+// not read before it is overwritten. The caller issues finishStreaming() once afterwards.
+inline void fillBypassingCache(std::uint32_t* p, std::size_t n, std::uint32_t value)
+{
+#if defined(__SSE2__)
+    // Short spans would only fill the write-combining buffers partly, which is slower.
+    constexpr std::size_t longSpan = 256;
+    if (n < longSpan) {
+        fill(p, n, value);
+        return;
+    }
+    std::size_t i = 0;
+    while ((reinterpret_cast<std::uintptr_t>(p + i) & 63) != 0)
+        p[i++] = value;
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; i + 16 <= n; i += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p + i + 8), v);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p + i + 12), v);
+    }
+    fill(p + i, n - i, value);
+#else
+    fill(p, n, value);
+#endif
+}
+
 // Orders the streaming stores made so far before any later store.
 inline void finishStreaming()
 {

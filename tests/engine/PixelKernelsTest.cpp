@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace engine;
@@ -144,4 +145,24 @@ TEST(BuildMask, HoldsOnlyTheLatestRegionAndKeepsItOnLines)
         0, 0, 0, 0, 0, 0,
         B, B, B, B, B, B};
     EXPECT_EQ(mask, expected);
+}
+
+TEST(FillRegion, LongRunsArePaintedAndClearedWhole)
+{
+    // Runs long enough for the writes that bypass the cache, starting at odd offsets.
+    const int w = 1031, h = 3;
+    std::vector<std::uint32_t> picture(std::size_t(w) * h, 0);
+    picture[w + 3] = 0xFF000000;  // a line pixel splits the middle row
+    RegionMap map = RegionMap::thresholdAndLabel(picture.data(), w, h);
+    ASSERT_EQ(map.regionCount(), 1u);
+    std::vector<std::uint32_t> expected(picture.size(), C);
+    expected[w + 3] = B;
+    EXPECT_EQ(fillRegion(picture.data(), map, 500, 2, C), FillOutcome::Painted);
+    EXPECT_EQ(picture, expected);
+    picture[2 * w + 1000] = D;  // one pixel differs: painting again repaints it
+    EXPECT_EQ(fillRegion(picture.data(), map, 0, 0, C), FillOutcome::Painted);
+    EXPECT_EQ(picture, expected);
+    EXPECT_EQ(fillRegion(picture.data(), map, 0, 0, C), FillOutcome::Cleared);
+    std::replace(expected.begin(), expected.end(), C, W);
+    EXPECT_EQ(picture, expected);
 }
