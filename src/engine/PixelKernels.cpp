@@ -198,14 +198,25 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
         const std::uint8_t* coverage = rasterizer.row(y) - box.x0;
         const std::uint32_t* maskRow = stroke.mask ? stroke.mask + std::size_t(y) * stride : nullptr;
         const bool nearCorner = radius > 0 && (y < radius || y + 1 > height - radius);
-        for (int x = rasterizer.rowBegin(y); x < rasterizer.rowEnd(y); ++x) {
+        auto blend = [&](int x) {
             std::uint32_t c = coverage[x];
-            if (maskRow)
-                c = divide255(c * (maskRow[x] >> 24));
+            if (c == 0)
+                return;
+            if (maskRow) {
+                // The mask is opaque or clear everywhere but on edges a caller may have smoothed.
+                const std::uint32_t m = maskRow[x] >> 24;
+                if (m != 255)
+                    c = divide255(c * m);
+            }
             if (nearCorner && c)
                 c = divide255(c * cornerCoverage(x, y, width, height, radius));
             if (c == 0)
-                continue;
+                return;
+            if (c == 255 && alpha == 255) {
+                // Inside an opaque stroke the colour simply replaces the pixel.
+                row[x] = stroke.color;
+                return;
+            }
             // The colour is stored unpremultiplied; premultiply it by its alpha and the coverage.
             const std::uint32_t sourceAlpha = divide255(alpha * c);
             const std::uint32_t keep = 255 - sourceAlpha;
@@ -215,7 +226,39 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
             const std::uint32_t outG = divide255(green * sourceAlpha) + divide255(((d >> 8) & 0xFF) * keep);
             const std::uint32_t outB = divide255(blue * sourceAlpha) + divide255((d & 0xFF) * keep);
             row[x] = std::min(outA, 255u) << 24 | std::min(outR, 255u) << 16 | std::min(outG, 255u) << 8 | std::min(outB, 255u);
+        };
+        const int end = rasterizer.rowEnd(y);
+        int x = rasterizer.rowBegin(y);
+#if defined(__SSE2__)
+        // Sixteen pixels at a time where the stroke is untouched or solid: most of a wide stroke
+        // is one or the other, and only its rim needs blending.
+        if (alpha == 255 && !nearCorner) {
+            const __m128i solid = _mm_set1_epi8(char(0xFF)), none = _mm_setzero_si128();
+            const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+            const __m128i colour = _mm_set1_epi32(int(stroke.color));
+            for (; x + 16 <= end; x += 16) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + x));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, none)) == 0xFFFF)
+                    continue;
+                bool replace = _mm_movemask_epi8(_mm_cmpeq_epi8(c, solid)) == 0xFFFF;
+                if (replace && maskRow) {
+                    __m128i all = opaque;
+                    for (int k = 0; k < 16; k += 4)
+                        all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(maskRow + x + k)));
+                    replace = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, opaque), opaque)) == 0xFFFF;
+                }
+                if (replace) {
+                    for (int k = 0; k < 16; k += 4)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + k), colour);
+                } else {
+                    for (int k = 0; k < 16; ++k)
+                        blend(x + k);
+                }
+            }
         }
+#endif
+        for (; x < end; ++x)
+            blend(x);
         if (!stroke.mask && stroke.borders) {
             // Without smart borders the lines come back over the paint: each channel keeps the
             // darker of the picture and the line image.

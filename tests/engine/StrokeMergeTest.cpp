@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace engine;
 
@@ -103,4 +105,34 @@ TEST(MergeStroke, DegenerateStrokesChangeNothing)
     for (const Case& c : cases)
         EXPECT_TRUE(mergeStroke(p.pixels.data(), p.width, p.height, {c.points, c.width, C}).isEmpty());
     EXPECT_EQ(p.pixels, before);
+}
+
+TEST(MergeStroke, WideStrokePaintsSolidlyInsideItsMaskAndNothingOutside)
+{
+    // Wide enough for long solid stretches, cut by the mask at the line in column 120.
+    const int w = 200, h = 60;
+    std::vector<std::string> rows(h, std::string(120, '.') + "#" + std::string(79, '.'));
+    auto grid = engine::testing::lineArt(rows);
+    RegionMap map = RegionMap::thresholdAndLabel(grid.pixels.data(), w, h);
+    std::vector<std::uint32_t> mask(grid.pixels.size(), 0);
+    buildMask(mask.data(), map, 0, 0, 0);
+    const StrokePoint line[] = {{10.0, 30.0}, {190.0, 30.0}};
+    mergeStroke(grid.pixels.data(), w, h, {line, 30.0, C, mask.data(), nullptr});
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double cx = std::clamp(x + 0.5, 10.0, 190.0);
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - 30.0);
+            const std::uint32_t p = grid.pixels[std::size_t(y * w + x)];
+            std::optional<std::uint32_t> expected;
+            if (x >= 120)
+                expected = x == 120 ? B : W;
+            else if (d <= 14.5)
+                expected = C;
+            else if (d >= 15.5)
+                expected = W;
+            if (expected) {
+                ASSERT_EQ(p, *expected) << x << "," << y;
+            }
+        }
+    }
 }
