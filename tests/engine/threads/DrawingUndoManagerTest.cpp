@@ -195,3 +195,20 @@ TEST_F(UndoHistory, SnapshotAskedForBeforeClearNeverJoinsAfterIt)
     EXPECT_TRUE(history().snapshots().empty());
     EXPECT_TRUE(filesInFolder().empty());
 }
+
+TEST_F(UndoHistory, ClearThatCannotDeleteSaysSoAndStillEmptiesTheHistory)
+{
+    add(change(0));
+    // A folder with something in it cannot be removed as one item.
+    const std::string stuck = FileSystem::join(folder, "stuck");
+    ASSERT_TRUE(FileSystem::createDirectories(stuck, 0700));
+    ASSERT_TRUE(FileSystem::writeAtomically(FileSystem::join(stuck, "inside"), std::string("x")));
+    ::testing::internal::CaptureStdout();
+    history().clear();
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.rfind("Could not clear temp folder: ", 0), 0u) << output;
+    EXPECT_TRUE(history().snapshots().empty());
+    EXPECT_EQ(history().undoIndex(), -1);
+    FileSystem::remove(FileSystem::join(stuck, "inside"));
+    FileSystem::remove(stuck);
+}
