@@ -300,6 +300,27 @@ int LineArt::medianLineWidth() const
     return *middle;
 }
 
+void LineArt::dropFaintInk()
+{
+    std::vector<std::uint8_t> kept = coverage_;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            std::uint8_t c = coverage_[index(x, y)];
+            if (c == 0 || c > borderThreshold)
+                continue;
+            bool touchesLine = false;
+            for (int dy = -1; dy <= 1 && !touchesLine; ++dy)
+                for (int dx = -1; dx <= 1 && !touchesLine; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    touchesLine = nx >= 0 && ny >= 0 && nx < width_ && ny < height_ && isBorder(nx, ny);
+                }
+            if (!touchesLine)
+                kept[index(x, y)] = 0;
+        }
+    }
+    coverage_ = std::move(kept);
+}
+
 std::vector<std::uint8_t> LineArt::toRGBA() const
 {
     std::vector<std::uint8_t> rgba(coverage_.size() * 4, 0);

@@ -60,6 +60,11 @@ public:
     // of border pixels through it; this is the median over all border pixels (0 without any).
     int medianLineWidth() const;
 
+    // Clears faint ink (at or below the border threshold) that does not touch a border pixel:
+    // grey shading and light hatching that the canvas would ignore but a thumbnail of the bare
+    // picture would still show. The soft edges of real lines touch them and stay.
+    void dropFaintInk();
+
     // Straight RGBA: black with the coverage as alpha.
     std::vector<std::uint8_t> toRGBA() const;
 

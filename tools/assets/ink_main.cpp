@@ -2,8 +2,8 @@
 //
 //   paintpot-ink IN.png OUT.png [--specks AREA] [--thicken RADIUS] [--min-region AREA]
 //       keeps the dark unsaturated ink as black lines on a transparent background, then drops
-//       ink dots smaller than AREA pixels, grows lines by RADIUS pixels and closes open areas
-//       smaller than AREA pixels, in that order.
+//       ink dots smaller than AREA pixels, grows lines by RADIUS pixels, closes open areas
+//       smaller than AREA pixels and clears faint shading away from the lines, in that order.
 //   paintpot-ink --bounds IN.png
 //       prints "left top right bottom width height" of the ink, for placing a picture on its
 //       canvas; exits 1 when the picture has no ink.
@@ -111,6 +111,7 @@ int main(int argc, char** argv)
     art.thicken(thicken);
     if (minRegion > 0)
         art.fillSmallRegions(int(minRegion));
+    art.dropFaintInk();
     assets::RgbaImage out{art.width(), art.height(), art.toRGBA()};
     if (!assets::PngFile::write(argv[2], out, error)) {
         std::fprintf(stderr, "paintpot-ink: cannot write %s: %s\n", argv[2], error.c_str());
