@@ -94,6 +94,14 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     animateOffset(offset, 0.3, false);
 }
 
+void ScrollView::setContentOffsetQuietly(Point offset)
+{
+    Rect b = bounds();
+    b.origin = offset;
+    View::setBounds(b);
+    updateIndicators();
+}
+
 void ScrollView::setBounds(const Rect& newBounds)
 {
     Point old = bounds().origin;
@@ -277,6 +285,8 @@ void ScrollView::handlePan()
         tracking_ = dragging_ = true;
         dragStartOffset_ = contentOffset();
         pan_->setTranslation({}, this);
+        willBeginDragging();
+        dragStartOffset_ = contentOffset();
         if (auto d = lockedDelegate())
             d->scrollViewWillBeginDragging(*this);
         updateIndicators();
@@ -337,6 +347,7 @@ void ScrollView::handlePan()
         d->scrollViewDidEndDragging(*this, decelerate);
     if (!decelerate) {
         hideIndicators();
+        didComeToRest();
         return;
     }
     double distance = std::hypot(target.x - o.x, target.y - o.y);
@@ -432,6 +443,7 @@ void ScrollView::animateOffset(Point target, double duration, bool fromRelease)
             else
                 d->scrollViewDidEndScrollingAnimation(*this);
         }
+        didComeToRest();
         return false;
     });
 }

@@ -58,6 +58,8 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
     bool isZooming() const { return zooming_; }
+    // Dragged, decelerating or moving to an offset asked for in code.
+    bool isMoving() const { return dragging_ || motion_.isRunning(); }
 
     // ---- Zoom.
     double zoomScale() const { return zoomScale_; }
@@ -88,6 +90,13 @@ protected:
     virtual foundation::Point targetOffsetForRelease(foundation::Point proposed, foundation::Point velocity);
     // Told after every change of the offset, before the delegate.
     virtual void didChangeContentOffset() {}
+    // Told when a drag begins (before the delegate), and when the content has come to rest
+    // after a drag, a deceleration or an animated change of the offset.
+    virtual void willBeginDragging() {}
+    virtual void didComeToRest() {}
+    // Moves the content without telling anyone: for a container that rearranges its content
+    // so that nothing on screen moves.
+    void setContentOffsetQuietly(foundation::Point offset);
 
 private:
     void setup();

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/PageViewController.hpp"
 #include "platform/ui/ScrollView.hpp"
 
 #include <map>
@@ -273,6 +274,7 @@ void registerToolkitClasses(ClassRegistry& registry)
     registry.registerView<Button>("Button", "Control", setButtonProperty);
     registry.registerController<ViewController>("ViewController", "", setControllerProperty);
     registry.registerController<NavigationController>("NavigationController", "ViewController");
+    registry.registerController<PageViewController>("PageViewController", "ViewController");
 }
 
 } // namespace ui
