@@ -6,6 +6,7 @@
 #include "app/FirstScreenView.hpp"
 #include "app/ScriptDriver.hpp"
 #include "app/SettingsManager.hpp"
+#include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
 #include "platform/dispatch/MainQueue.hpp"
@@ -13,6 +14,7 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/Application.hpp"
+#include "screens/colouring/ColouringLaunch.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,14 @@ void applySwitches(const CommandLine& cl)
         media::AudioSession::setMuted(true);
 }
 
+// The first screen, or the colour panel alone for --demo colour-picker.
+std::shared_ptr<ui::View> makeRootView(const CommandLine& cl)
+{
+    if (cl.demo)
+        return picker::makeColourPickerDemo();
+    return ui::View::create<FirstScreenView>();
+}
+
 ui::LaunchOptions launchOptions(const CommandLine& cl)
 {
     ui::LaunchOptions options;
@@ -60,16 +70,30 @@ ui::LaunchOptions launchOptions(const CommandLine& cl)
     return options;
 }
 
+// Opens the picture of --open over the first screens; false after saying why it could not.
+bool openRequestedPicture(const CommandLine& cl, ui::Window& window)
+{
+    if (!cl.open)
+        return true;
+    std::string error;
+    if (colouring_launch::openPicture(window, cl.open->first, cl.open->second, &error))
+        return true;
+    std::fprintf(stderr, "paintpot: --open: %s\n", error.c_str());
+    return false;
+}
+
 int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
 {
     // Nobody listens to a headless run: sound goes to the silent output unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     backend::HeadlessBackend backend(profile, cl.scale.value_or(1));
     auto window = backend.makeWindow();
-    window->setRootView(ui::View::create<FirstScreenView>());
+    window->setRootView(makeRootView(cl));
     AppDelegate delegate;
     auto& app = ui::Application::shared();
     app.launch(delegate, window, launchOptions(cl));
+    if (!openRequestedPicture(cl, *window))
+        return 1;
 
     std::string script;
     if (cl.script) {
@@ -118,8 +142,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "paintpot: unknown demo \"%s\"\n%s", cl->demo->c_str(), CommandLine::usage());
             return 2;
         }
-        std::fprintf(stderr, "paintpot: the colour-picker demo is not available yet\n");
-        return 0;
     }
     applySwitches(*cl);
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
@@ -134,8 +156,10 @@ int main(int argc, char** argv)
         return 1;
     }
     auto window = sdl.makeWindow();
-    window->setRootView(ui::View::create<FirstScreenView>());
+    window->setRootView(makeRootView(*cl));
     AppDelegate delegate;
     ui::Application::shared().launch(delegate, window, launchOptions(*cl));
+    if (!openRequestedPicture(*cl, *window))
+        return 1;
     return sdl.run();
 }
