@@ -22,27 +22,39 @@ void paintSaturationBrightnessPixels(std::uint32_t* pixels, int width, int heigh
     if (width <= 0 || height <= 0 || !pixels)
         return;
     // Hue 1 is the same point of the colour circle as hue 0; without this it would fall into a
-    // seventh sector that the switch below does not know.
+    // seventh sector that the table below does not know.
     const double x = hue == 1 ? 0 : (hue * 360) / 60;
     const int sector = static_cast<int>(std::floor(x));
     const double f = x - sector;
+
+    // Every channel is the row's brightness v times a factor that depends on the column only:
+    // 1 for v itself, (1 - s) for p, (1 - f s) for q and (1 - (1 - f) s) for t. The factors are
+    // computed once per column, and each product is the same multiplication the per-pixel form
+    // would make, so the truncated bytes are identical.
+    enum Factor { V, P, Q, T };
+    // Which factor feeds red, green and blue in each sector.
+    static constexpr Factor channels[6][3] = {
+        {V, T, P}, {Q, V, P}, {P, V, T}, {P, Q, V}, {T, P, V}, {V, P, Q},
+    };
+    const Factor* use = channels[sector >= 0 && sector < 5 ? sector : 5];
+    std::vector<double> factors[4];
+    for (auto& column : factors)
+        column.resize(static_cast<std::size_t>(width));
+    for (int j = 0; j < width; ++j) {
+        const double s = (1.0 / width) * j;
+        factors[V][j] = 1;
+        factors[P][j] = 1 - s;
+        factors[Q][j] = 1 - f * s;
+        factors[T][j] = 1 - (1 - f) * s;
+    }
+    const double* red = factors[use[0]].data();
+    const double* green = factors[use[1]].data();
+    const double* blue = factors[use[2]].data();
     for (int i = 0; i < height; ++i) {
         const double v = (1.0 / height) * (i * 255.0);
         std::uint32_t* row = pixels + static_cast<std::size_t>(i) * width;
-        for (int j = 0; j < width; ++j) {
-            const double s = (1.0 / width) * j;
-            const double p = v * (1 - s);
-            const double q = v * (1 - f * s);
-            const double t = v * (1 - (1 - f) * s);
-            switch (sector) {
-            case 0: row[j] = opaqueWord(v, t, p); break;
-            case 1: row[j] = opaqueWord(q, v, p); break;
-            case 2: row[j] = opaqueWord(p, v, t); break;
-            case 3: row[j] = opaqueWord(p, q, v); break;
-            case 4: row[j] = opaqueWord(t, p, v); break;
-            default: row[j] = opaqueWord(v, p, q); break;
-            }
-        }
+        for (int j = 0; j < width; ++j)
+            row[j] = opaqueWord(v * red[j], v * green[j], v * blue[j]);
     }
 }
 
