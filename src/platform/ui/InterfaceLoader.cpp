@@ -229,10 +229,14 @@ std::vector<std::shared_ptr<LayoutConstraint>> InterfaceLoader::addConstraints(c
 
 Json InterfaceLoader::readDescription(const std::string& name)
 {
-    auto path = foundation::Bundle::main().pathForResource("ui/" + name, "json");
-    if (!path)
+    // Names are file names in the bundle's ui folder, never paths out of it.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        foundation::fatal("Interface description name '" + name + "' is not a plain name");
+    std::string path = foundation::FileSystem::join(foundation::FileSystem::join(foundation::Bundle::main().path(), "ui"),
+                                                    name + ".json");
+    if (!foundation::FileSystem::exists(path))
         foundation::fatal("Interface description " + name + " is missing from the bundle");
-    auto bytes = foundation::FileSystem::readFile(*path);
+    auto bytes = foundation::FileSystem::readFile(path);
     if (!bytes)
         foundation::fatal("Interface description " + name + " cannot be read");
     Json json = Json::parse(std::span<const std::uint8_t>(bytes->data(), bytes->size()));

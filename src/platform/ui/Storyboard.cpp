@@ -148,24 +148,20 @@ void Storyboard::perform(ViewController& source, const Json& segue, const std::a
     case SegueKind::Popover: {
         destination->modalPresentationStyle = ModalPresentationStyle::Popover;
         if (auto* popover = destination->popoverPresentationController()) {
+            // The anchor is the view of the source's tree with that accessibility identifier.
             std::string anchor = segue["anchor"].text();
-            if (!anchor.empty() && source.isViewLoaded()) {
-                for (View* v = source.view(); v;) {
-                    // Anchors are found by accessibility identifier in the source's view tree.
-                    View* found = nullptr;
-                    std::vector<View*> stack{v};
-                    while (!stack.empty() && !found) {
-                        View* top = stack.back();
-                        stack.pop_back();
-                        if (top->accessibilityIdentifier == anchor)
-                            found = top;
-                        for (auto& sub : top->subviews())
-                            stack.push_back(sub.get());
-                    }
-                    if (found)
-                        popover->sourceView = found->sharedFromThis();
+            std::vector<View*> stack;
+            if (!anchor.empty() && source.isViewLoaded())
+                stack.push_back(source.view());
+            while (!stack.empty()) {
+                View* v = stack.back();
+                stack.pop_back();
+                if (v->accessibilityIdentifier == anchor) {
+                    popover->sourceView = v->sharedFromThis();
                     break;
                 }
+                for (auto& sub : v->subviews())
+                    stack.push_back(sub.get());
             }
         }
         source.presentViewController(destination, animated);
