@@ -1,0 +1,68 @@
+#pragma once
+// A modal pop-up dialog: a card in the middle of the screen over a dimmed background, with a
+// title, a message and an optional image above buttons stacked vertically, each separated by a
+// hairline. It zooms in when presented. A tap on the dimmed background, or dragging the card
+// away downwards, closes it without running any button's action; a button that closes the
+// dialog runs its action once the dialog has gone.
+
+#include "platform/media/PopupDialogButton.hpp"
+#include "platform/media/PopupDialogDefaultView.hpp"
+#include "platform/ui/ViewController.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+class PanGestureRecognizer;
+}
+
+namespace media {
+
+enum class PopupDialogTransitionStyle { ZoomIn, FadeIn };
+
+class PopupDialog : public ui::ViewController {
+public:
+    PopupDialog(std::string title, std::string message, graphics::ImagePtr image = nullptr);
+    std::string className() const override { return "PopupDialog"; }
+
+    // Settings; change them before presenting.
+    PopupDialogTransitionStyle transitionStyle = PopupDialogTransitionStyle::ZoomIn;
+    double preferredWidth = 340;
+    bool tapGestureDismissal = true;
+    bool panGestureDismissal = true;
+    bool hideStatusBar = false;
+    // Runs after the dialog has closed, however it closed.
+    std::function<void()> completion;
+
+    // Buttons appear top to bottom in the order added.
+    void addButton(std::shared_ptr<PopupDialogButton> button);
+    void addButtons(std::vector<std::shared_ptr<PopupDialogButton>> buttons);
+    const std::vector<std::shared_ptr<PopupDialogButton>>& buttons() const { return buttons_; }
+
+    PopupDialogDefaultView& defaultView();
+    // The card holding the content and the buttons.
+    ui::View& cardView();
+
+    bool prefersStatusBarHidden() const override { return hideStatusBar; }
+    void loadView() override;
+    void viewDidLayoutSubviews() override;
+    void animatePresentationTransition(ui::View& container, bool appearing, bool animated, std::function<void()> done) override;
+
+    static constexpr double dimmedAlpha = 0.7;
+    static constexpr double screenMargin = 10;
+
+private:
+    void closeWith(std::function<void()> afterwards);
+    void handlePan();
+    std::string title_, message_;
+    graphics::ImagePtr image_;
+    std::vector<std::shared_ptr<PopupDialogButton>> buttons_;
+    std::shared_ptr<ui::View> overlay_;
+    std::shared_ptr<ui::View> card_;
+    std::shared_ptr<PopupDialogDefaultView> content_;
+    std::vector<std::shared_ptr<ui::View>> separators_;
+    std::shared_ptr<ui::PanGestureRecognizer> pan_;
+    bool closing_ = false;
+};
+
+} // namespace media
