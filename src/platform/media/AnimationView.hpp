@@ -1,0 +1,62 @@
+#pragma once
+// Plays a vector animation (Lottie JSON from the bundle, rendered by rlottie) in a view. The
+// animation is drawn as the view's contents, placed by the content mode. `play` runs from one
+// progress to another (0 is the first frame, 1 the last) at `animationSpeed` times the
+// animation's own pace, once or looping, and reports through its completion whether it got to
+// the end: false when it was stopped, replaced by another play, or taken off the screen first.
+// Every completion runs exactly once.
+
+#include "platform/ui/FrameTimer.hpp"
+#include "platform/ui/View.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct Lottie_Animation_S;
+
+namespace media {
+
+enum class LottieLoopMode { PlayOnce, Loop };
+
+class AnimationView : public ui::View {
+public:
+    AnimationView();
+    explicit AnimationView(const foundation::Rect& frame);
+    ~AnimationView() override;
+    std::string className() const override { return "AnimationView"; }
+
+    // Loads "<name>.json" from the main bundle. A missing file is logged and leaves the view
+    // without an animation; a file that is there but cannot be read stops the program.
+    bool setAnimation(const std::string& name);
+    bool hasAnimation() const { return animation_ != nullptr; }
+    // Length at normal speed, in seconds.
+    double duration() const;
+
+    double animationSpeed = 1;
+    LottieLoopMode loopMode = LottieLoopMode::PlayOnce;
+
+    // Without an animation there is nothing to wait for: the completion reports true on the
+    // next turn of the main queue.
+    void play(double fromProgress, double toProgress, std::function<void(bool finished)> completion = {});
+    void play(std::function<void(bool finished)> completion = {}) { play(0, 1, std::move(completion)); }
+    void stop();
+    bool isAnimationPlaying() const { return timer_.isRunning(); }
+    double currentProgress() const { return progress_; }
+
+    void didMoveToWindow() override;
+
+private:
+    struct AnimationDeleter {
+        void operator()(Lottie_Animation_S* animation) const;
+    };
+    void render(double progress);
+    void finish(bool finished);
+    std::unique_ptr<Lottie_Animation_S, AnimationDeleter> animation_;
+    std::string name_;
+    ui::FrameTimer timer_;
+    std::function<void(bool)> completion_;
+    double progress_ = 0;
+};
+
+} // namespace media
