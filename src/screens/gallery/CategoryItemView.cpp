@@ -1,0 +1,74 @@
+#include "screens/gallery/CategoryItemView.hpp"
+
+#include "platform/foundation/Log.hpp"
+#include "platform/ui/Animator.hpp"
+#include "platform/ui/InterfaceLoader.hpp"
+#include "platform/ui/ConstraintSolver.hpp"
+
+namespace gallery {
+
+using foundation::Color;
+
+CategoryItemView::CategoryItemView()
+{
+    loadContent();
+}
+
+CategoryItemView::CategoryItemView(const foundation::Rect& frame) : ui::View(frame)
+{
+    loadContent();
+}
+
+void CategoryItemView::loadContent()
+{
+    outlet("titleLabel", titleLabel);
+    outlet("view", view);
+    // The loaded views live only as long as someone holds them: the content is kept by being
+    // added below.
+    auto views = ui::InterfaceLoader::loadNibNamed("CategoryItem", this);
+    auto content = view.lock();
+    if (!content)
+        foundation::fatal("CategoryItem: the content view is not connected");
+    content->setFrame(bounds());
+    content->layer().setCornerRadius(5);
+    addSubview(content);
+}
+
+foundation::Size CategoryItemView::intrinsicContentSize() const
+{
+    auto content = view.lock();
+    if (!content)
+        return {-1, -1};
+    return {ui::ConstraintSolver::fittingWidth(*content), ui::ConstraintSolver::fittingHeight(*content)};
+}
+
+void CategoryItemView::layoutSubviews()
+{
+    // The content always covers the whole entry, whatever size the menu gives it.
+    if (auto content = view.lock())
+        content->setFrame(bounds());
+}
+
+void CategoryItemView::setSelected(std::optional<bool> selected)
+{
+    selected_ = selected;
+    auto content = view.lock();
+    auto label = titleLabel.lock();
+    if (selected_.value_or(false)) {
+        if (content)
+            content->setBackgroundColor(selectedColor());
+        if (label)
+            label->setTextColor(Color::whiteColor());
+        return;
+    }
+    std::weak_ptr<ui::View> weakContent = view;
+    std::weak_ptr<ui::Label> weakLabel = titleLabel;
+    ui::animate(0.2, [weakContent, weakLabel] {
+        if (auto c = weakContent.lock())
+            c->setBackgroundColor(Color::whiteColor());
+        if (auto l = weakLabel.lock())
+            l->setTextColor(Color::black());
+    });
+}
+
+} // namespace gallery

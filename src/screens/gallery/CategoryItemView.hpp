@@ -1,0 +1,47 @@
+#pragma once
+// One entry of the home screen's category menu: a rounded tile with the category's title. Its
+// content comes from the interface description "CategoryItem", loaded with the entry as owner.
+// The selected entry is a green tile with white text; the others fade to white with black
+// text. The entry takes its width from the content's own layout around the title.
+
+#include "platform/ui/InterfaceOwner.hpp"
+#include "platform/ui/Label.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace gallery {
+
+class CategoryItemView : public ui::View, public ui::InterfaceOwner {
+public:
+    CategoryItemView();
+    explicit CategoryItemView(const foundation::Rect& frame);
+    std::string className() const override { return "CategoryItemView"; }
+
+    // Outlets of the content description; the content view is owned as a subview of the entry.
+    std::weak_ptr<ui::Label> titleLabel;
+    std::weak_ptr<ui::View> view;
+
+    std::int64_t index = 0;
+    std::optional<std::string> title;
+
+    const std::optional<bool>& selected() const { return selected_; }
+    // Stores the value and shows it: green at once when true, a 0.2-second fade to white
+    // otherwise.
+    void setSelected(std::optional<bool> selected);
+
+    // The tile's colour while selected.
+    static foundation::Color selectedColor() { return {57.0 / 255, 182.0 / 255, 138.0 / 255, 1}; }
+
+    // The size of the content laid out around the title: the title's own size plus the padding
+    // the content description gives it.
+    foundation::Size intrinsicContentSize() const override;
+    void layoutSubviews() override;
+
+private:
+    void loadContent();
+    std::optional<bool> selected_;
+};
+
+} // namespace gallery

@@ -1,0 +1,93 @@
+#include "screens/gallery/CollectionViewController.hpp"
+
+#include "content/DataManager.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/graphics/Path.hpp"
+#include "screens/gallery/PhotoCell.hpp"
+
+#include <cmath>
+
+namespace gallery {
+
+CollectionViewController::CollectionViewController() = default;
+
+CollectionViewController::CollectionViewController(std::shared_ptr<ui::CollectionViewLayout> layout)
+    : ui::CollectionViewController(std::move(layout))
+{
+}
+
+void CollectionViewController::viewWillAppear(bool animated)
+{
+    ui::CollectionViewController::viewWillAppear(animated);
+    if (auto* view = collectionView())
+        view->reloadData();
+}
+
+int CollectionViewController::collectionViewNumberOfItemsInSection(ui::CollectionView&, int)
+{
+    return static_cast<int>(DataManager::shared().imagesCount(categoryIndex));
+}
+
+std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
+                                                                                                       const ui::IndexPath& indexPath)
+{
+    auto cell = view.dequeueReusableCellWithReuseIdentifier(reuseIdentifier, indexPath);
+    // The cell takes its item's frame before its layers are set up, so that the shadow path
+    // is drawn around the thumbnail and not around the size the cell had before.
+    if (auto attributes = view.collectionViewLayout()->layoutAttributesForItemAtIndexPath(indexPath))
+        cell->setFrame(attributes->frame);
+    cell->accessibilityIdentifier = "thumb." + std::to_string(indexPath.row());
+
+    auto photo = std::dynamic_pointer_cast<PhotoCell>(cell);
+    if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
+        imageView->setImage(DataManager::shared().thumbnailImage(categoryIndex, indexPath.row()));
+        imageView->layer().setCornerRadius(40);
+        imageView->setClipsToBounds(true);
+    }
+    ui::Layer& layer = cell->layer();
+    layer.setShadowColor(foundation::Color(0, 0, 0, 0.5));
+    layer.setShadowOpacity(0.5);
+    layer.setShadowRadius(20);
+    layer.setShadowOffset({0, 0});
+    graphics::Path path;
+    path.addRoundedRect(cell->bounds(), 6);
+    layer.setShadowPath(path);
+    return cell;
+}
+
+std::optional<foundation::Size> CollectionViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view,
+                                                                                                     ui::CollectionViewLayout&,
+                                                                                                     const ui::IndexPath&)
+{
+    double width = view.frame().width();
+    switch (view.traitCollection().userInterfaceIdiom) {
+    case ui::UserInterfaceIdiom::Pad: {
+        double side = std::floor((width - itemSpacing) / 2.5);
+        thumbnailSize = {side, side};
+        break;
+    }
+    case ui::UserInterfaceIdiom::Phone: {
+        double side = std::floor((width - 2 * itemSpacing) / 3);
+        thumbnailSize = {side, side};
+        break;
+    }
+    }
+    return thumbnailSize;
+}
+
+std::optional<foundation::EdgeInsets> CollectionViewController::collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&,
+                                                                                                         ui::CollectionViewLayout&, int)
+{
+    return foundation::EdgeInsets{itemSpacing, itemSpacing, itemSpacing, itemSpacing};
+}
+
+void CollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
+{
+    // The selection travels through the store, written before anyone hears of the tap.
+    auto& data = DataManager::shared();
+    data.selectedCategoryIndex = categoryIndex;
+    data.selectedImageIndex = indexPath.row();
+    foundation::NotificationCenter::defaultCenter().post(didSelectDrawingNotification);
+}
+
+} // namespace gallery

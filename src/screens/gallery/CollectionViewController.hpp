@@ -1,0 +1,51 @@
+#pragma once
+// The picture grid of one category: a horizontally scrolling row of square thumbnails, one
+// PhotoCell per picture, that settles with a thumbnail centred. A thumbnail shows the child's
+// saved colouring when there is one, else the line art. Tapping one records the picture in the
+// content store and tells the home screen through "didSelectDrawingNotification".
+//
+// The grid is made from the main storyboard under the identifier "CollectionViewController";
+// whoever makes it sets `categoryIndex` before it is shown.
+
+#include "platform/ui/CollectionViewController.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace gallery {
+
+class CollectionViewController : public ui::CollectionViewController {
+public:
+    CollectionViewController();
+    explicit CollectionViewController(std::shared_ptr<ui::CollectionViewLayout> layout);
+    std::string className() const override { return "gallery::CollectionViewController"; }
+
+    const std::string reuseIdentifier = "PhotoCell";
+    // The side of the square thumbnails, recomputed on every size query.
+    foundation::Size thumbnailSize;
+    // The inset of the row on all four sides, which also enters the thumbnail size.
+    const double itemSpacing = 10;
+    std::int64_t categoryIndex = 0;
+
+    // Reloads every thumbnail, so a picture coloured meanwhile shows its new saved thumbnail.
+    void viewWillAppear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    int numberOfSectionsInCollectionView(ui::CollectionView&) override { return 1; }
+    int collectionViewNumberOfItemsInSection(ui::CollectionView&, int section) override;
+    std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
+                                                                                 const ui::IndexPath& indexPath) override;
+    // Two and a half thumbnails across a tablet, three across a phone.
+    std::optional<foundation::Size> collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view, ui::CollectionViewLayout&,
+                                                                               const ui::IndexPath&) override;
+    std::optional<foundation::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&, ui::CollectionViewLayout&,
+                                                                                     int) override;
+    void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override;
+
+    // The storyboard identifier of a grid's scene.
+    static constexpr const char* storyboardIdentifier = "CollectionViewController";
+    // The name of the notification posted when a thumbnail is tapped.
+    static constexpr const char* didSelectDrawingNotification = "didSelectDrawingNotification";
+};
+
+} // namespace gallery

@@ -1,0 +1,26 @@
+#pragma once
+// The screen beneath the gallery: the app's name and a big start button. At launch it puts the
+// gallery on top of itself at once, so the child starts in the gallery; the gallery's home
+// button comes back here, and the start button goes to the gallery again.
+
+#include "platform/ui/ViewController.hpp"
+
+namespace gallery {
+
+class FirstViewController : public ui::ViewController {
+public:
+    FirstViewController();
+    std::string className() const override { return "gallery::FirstViewController"; }
+
+    void viewDidAppear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    // The storyboard identifiers of the gallery's scene and of the segue to it.
+    static constexpr const char* homeIdentifier = "HomeViewController";
+    static constexpr const char* showGallerySegue = "ShowGallery";
+
+private:
+    bool shownGalleryAtLaunch_ = false;
+};
+
+} // namespace gallery

@@ -1,0 +1,58 @@
+#include "screens/gallery/GalleryClasses.hpp"
+
+#include "platform/ui/ClassRegistry.hpp"
+#include "screens/gallery/CategoryItemView.hpp"
+#include "screens/gallery/CenterCellCollectionViewFlowLayout.hpp"
+#include "screens/gallery/CollectionViewController.hpp"
+#include "screens/gallery/FirstViewController.hpp"
+#include "screens/gallery/HomeViewController.hpp"
+#include "screens/gallery/ManagePageViewController.hpp"
+#include "screens/gallery/PhotoCell.hpp"
+#include "screens/gallery/SettingsViewController.hpp"
+#include "screens/gallery/ShadowView.hpp"
+
+namespace gallery {
+
+using foundation::Json;
+
+namespace {
+
+bool setShadowViewProperty(ui::View& view, const std::string& key, const Json& value)
+{
+    auto& shadow = static_cast<ShadowView&>(view);
+    if (key == "offsetX")
+        shadow.setOffsetX(value.number());
+    else if (key == "offsetY")
+        shadow.setOffsetY(value.number());
+    else if (key == "radius")
+        shadow.setRadius(value.number());
+    else if (key == "opacity")
+        shadow.setOpacity(static_cast<float>(value.number()));
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+void registerGalleryClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto& registry = ui::ClassRegistry::shared();
+    registry.registerView<ShadowView>("ShadowView", "View", setShadowViewProperty);
+    registry.registerView<CategoryItemView>("CategoryItemView", "View");
+    registry.registerView<PhotoCell>("PhotoCell", "CollectionViewCell");
+    registry.registerLayout("CenterCellCollectionViewFlowLayout", "CollectionViewFlowLayout", [] {
+        return std::static_pointer_cast<ui::CollectionViewLayout>(std::make_shared<CenterCellCollectionViewFlowLayout>());
+    });
+    registry.registerController<CollectionViewController>("gallery::CollectionViewController");
+    registry.registerController<ManagePageViewController>("gallery::ManagePageViewController");
+    registry.registerController<FirstViewController>("gallery::FirstViewController");
+    registry.registerController<HomeViewController>("gallery::HomeViewController");
+    registry.registerController<SettingsViewController>("gallery::SettingsViewController");
+}
+
+} // namespace gallery

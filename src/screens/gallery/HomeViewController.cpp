@@ -1,0 +1,367 @@
+#include "screens/gallery/HomeViewController.hpp"
+
+#include "app/SettingsManager.hpp"
+#include "content/DataManager.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/media/AnimationView.hpp"
+#include "platform/media/PopupDialog.hpp"
+#include "platform/media/PopupDialogButton.hpp"
+#include "platform/media/PopupDialogDefaultView.hpp"
+#include "platform/ui/Animator.hpp"
+#include "platform/ui/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/LayoutConstraint.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/StoreReviewController.hpp"
+#include "platform/ui/Storyboard.hpp"
+#include "platform/ui/TapGestureRecognizer.hpp"
+#include "screens/gallery/CategoryItemView.hpp"
+#include "screens/gallery/CollectionViewController.hpp"
+#include "screens/gallery/ManagePageViewController.hpp"
+#include "sound/SoundManager.hpp"
+
+namespace gallery {
+
+using foundation::Color;
+using foundation::Point;
+using ui::LayoutAttribute;
+using ui::LayoutConstraint;
+using Direction = ui::PageNavigationDirection;
+
+HomeViewController::HomeViewController() : animationView(std::make_shared<media::AnimationView>())
+{
+    outlet("categoryMenuView", categoryMenuView);
+    action("didTapHome:", [this](const ui::ActionSender& sender) { didTapHome(sender.view); });
+    action("showSettings:", [this](const ui::ActionSender&) { showSettings(); });
+    action("selectCategory:", [this](const ui::ActionSender& sender) { selectCategory(sender.view); });
+}
+
+HomeViewController::~HomeViewController()
+{
+    if (observer_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(observer_);
+}
+
+// ---- Loading
+
+void HomeViewController::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    if (!childViewControllers().empty())
+        pageVC = std::dynamic_pointer_cast<ManagePageViewController>(childViewControllers().back());
+    if (pageVC) {
+        pageVC->delegate = std::static_pointer_cast<ui::PageViewControllerDelegate>(self);
+        // The page controller's own paging scroll view tells us of every step of a swipe.
+        for (const auto& sub : pageVC->view()->subviews()) {
+            if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(sub)) {
+                scroll->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+                break;
+            }
+        }
+    }
+    std::weak_ptr<HomeViewController> weak = self;
+    observer_ = foundation::NotificationCenter::defaultCenter().addObserver(CollectionViewController::didSelectDrawingNotification, [weak] {
+        if (auto home = weak.lock())
+            home->didSelectDrawing();
+    });
+    buildCategoryMenu();
+    showFirstPage();
+}
+
+void HomeViewController::viewDidLayoutSubviews()
+{
+    ui::ViewController::viewDidLayoutSubviews();
+    if (auto menu = categoryMenuView.lock())
+        menu->setContentSize({offsetX, menu->bounds().height()});
+}
+
+// ---- Menu
+
+void HomeViewController::buildCategoryMenu()
+{
+    auto menu = categoryMenuView.lock();
+    if (!menu)
+        return;
+    offsetX = space;
+    auto& data = DataManager::shared();
+    for (std::int64_t i = 0; i < data.categoriesCount(); ++i)
+        addMenuItem(data.categoryTitle(i), i);
+    // Looking up tag 0 must find the first entry, not the menu itself.
+    menu->tag = menuTag;
+    menu->showsHorizontalScrollIndicator = false;
+    menu->setContentSize({offsetX, menu->bounds().height()});
+    menu->layoutIfNeeded();
+}
+
+void HomeViewController::addMenuItem(const std::string& title, std::int64_t index)
+{
+    auto menu = categoryMenuView.lock();
+    if (!menu)
+        return;
+    auto item = std::make_shared<CategoryItemView>(foundation::Rect());
+    item->index = index;
+    item->title = title;
+    if (auto label = item->titleLabel.lock())
+        label->setText(title);
+    item->tag = static_cast<int>(index);
+    item->accessibilityIdentifier = "menu." + std::to_string(index);
+
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    tap->addAction([weak](ui::GestureRecognizer& recognizer) {
+        if (auto home = weak.lock())
+            home->performAction("selectCategory:", ui::ActionSender{recognizer.view(), &recognizer});
+    });
+    item->addGestureRecognizer(tap);
+
+    menu->addSubview(item);
+    LayoutConstraint::activateConstraints({LayoutConstraint::equal(item, LayoutAttribute::CenterY, menu),
+                                           LayoutConstraint::equal(item, LayoutAttribute::Leading, menu, offsetX)});
+    item->translatesAutoresizingMaskIntoConstraints = false;
+    // The entry sizes itself to its title; its width places the next one.
+    item->layoutIfNeeded();
+    offsetX += item->bounds().width() + space;
+}
+
+Direction HomeViewController::highlightItem(CategoryItemView& item)
+{
+    std::int64_t previousIndex = 0;
+    if (auto previous = selectedItem.lock()) {
+        previous->setSelected(false);
+        previousIndex = previous->index;
+    }
+    selectedItem = std::static_pointer_cast<CategoryItemView>(item.sharedFromThis());
+    item.setSelected(true);
+
+    if (auto menu = categoryMenuView.lock()) {
+        foundation::Rect frame = item.frame();
+        double maxX = frame.maxX(), minX = frame.minX();
+        double ox = menu->contentOffset().x, vw = menu->bounds().width(), sp = space;
+        if (maxX + sp > ox + vw)
+            menu->setContentOffset({maxX + sp - vw, 0}, true);
+        else if (minX - sp < ox)
+            menu->setContentOffset({minX - sp, 0}, true);
+    }
+    return item.index < previousIndex ? Direction::Reverse : Direction::Forward;
+}
+
+// ---- Pages and swipes
+
+std::shared_ptr<ui::ViewController> HomeViewController::makePage(std::int64_t categoryIndex)
+{
+    if (!pageVC || !pageVC->storyboard())
+        return nullptr;
+    auto page = std::dynamic_pointer_cast<CollectionViewController>(
+        pageVC->storyboard()->instantiateViewControllerWithIdentifier(pageIdentifier));
+    if (!page)
+        return nullptr;
+    page->categoryIndex = categoryIndex;
+    return page;
+}
+
+void HomeViewController::installPage(std::shared_ptr<ui::ViewController> page, Direction direction)
+{
+    pageVC->isTransitionCompleted = false;
+    std::weak_ptr<ManagePageViewController> weakPages = pageVC;
+    pageVC->setViewControllers({std::move(page)}, direction, true, [weakPages](bool) {
+        if (auto pages = weakPages.lock())
+            pages->isTransitionCompleted = true;
+    });
+}
+
+void HomeViewController::showFirstPage()
+{
+    auto menu = categoryMenuView.lock();
+    if (!menu || menu->subviews().empty())
+        return;
+    auto* first = dynamic_cast<CategoryItemView*>(menu->subviews().front().get());
+    if (!first)
+        return;
+    Direction direction = highlightItem(*first);
+    if (auto page = makePage(first->index))
+        installPage(std::move(page), direction);
+}
+
+void HomeViewController::selectCategory(ui::View* tapped)
+{
+    auto* item = dynamic_cast<CategoryItemView*>(tapped);
+    if (!item)
+        return;
+    Direction direction = highlightItem(*item);
+    if (auto page = makePage(item->index))
+        installPage(std::move(page), direction);
+    currentId = item->index;
+}
+
+void HomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    if (!pageVC || !pageVC->isTransitionCompleted)
+        return;
+    double width = view()->bounds().width();
+    if (width <= 0)
+        return;
+    double p = (scrollView.contentOffset().x - width) / width;
+    std::int64_t count = DataManager::shared().categoriesCount();
+    if (p >= 0.5) {
+        if (pendingId == currentId + 1 || currentId >= count - 1)
+            return;
+        pendingId = currentId + 1;
+    } else if (p <= -0.5) {
+        if (currentId < 1 || pendingId == currentId - 1)
+            return;
+        pendingId = currentId - 1;
+    } else {
+        if (pendingId == currentId)
+            return;
+        pendingId = currentId;
+    }
+    auto menu = categoryMenuView.lock();
+    if (!menu)
+        return;
+    if (auto* item = dynamic_cast<CategoryItemView*>(menu->viewWithTag(static_cast<int>(pendingId))))
+        highlightItem(*item);
+}
+
+void HomeViewController::pageViewControllerDidFinishAnimating(ui::PageViewController&, bool finished,
+                                                              const std::vector<std::shared_ptr<ui::ViewController>>&, bool completed)
+{
+    if (finished && completed)
+        currentId = pendingId;
+}
+
+// ---- Opening a picture
+
+void HomeViewController::didSelectDrawing()
+{
+    if (DataManager::shared().isNewImage())
+        showLoadingAnimation();
+    else
+        showContinueDialog();
+}
+
+void HomeViewController::showContinueDialog()
+{
+    // The shared appearance holds for every dialog shown afterwards as well.
+    auto& viewAppearance = media::PopupDialogDefaultView::appearance();
+    viewAppearance.titleFont = ui::Font::named("JUICEBOX", 24);
+    viewAppearance.messageFont = ui::Font::named("JUICEBOX", 20);
+    viewAppearance.messageColor = Color::white(0.5);
+    auto& buttonAppearance = media::PopupDialogButton::appearance();
+    buttonAppearance.titleFont = ui::Font::named("JUICEBOX", 22);
+    buttonAppearance.titleColor = Color(0.25, 0.53, 0.91, 1.0);
+    buttonAppearance.buttonColor = Color::clear();
+    buttonAppearance.separatorColor = Color::white(0.9, 1.0);
+
+    // Artist palette, crayon (with its emoji presentation selector) and rainbow.
+    auto dialog = std::make_shared<media::PopupDialog>("", "\U0001F3A8\U0001F58D\uFE0F\U0001F308");
+    dialog->transitionStyle = media::PopupDialogTransitionStyle::ZoomIn;
+    dialog->preferredWidth = 340;
+    dialog->tapGestureDismissal = true;
+    dialog->panGestureDismissal = true;
+    dialog->hideStatusBar = false;
+
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    auto button = [](const std::string& title, std::function<void()> action) {
+        return std::make_shared<media::PopupDialogButton>(title, 45, true, std::move(action));
+    };
+    dialog->addButtons({button("Continue",
+                               [weak] {
+                                   if (auto home = weak.lock())
+                                       home->showLoadingAnimation();
+                               }),
+                        button("Start new",
+                               [weak] {
+                                   if (auto home = weak.lock()) {
+                                       DataManager::shared().deleteImage();
+                                       home->showLoadingAnimation();
+                                   }
+                               }),
+                        button("Cancel", [] {})});
+    presentViewController(dialog, true);
+}
+
+void HomeViewController::showLoadingAnimation()
+{
+    animationView->setAnimation(loadingAnimationName);
+    animationView->setFrame(view()->bounds());
+    animationView->tag = loadingViewTag;
+    animationView->accessibilityIdentifier = "loading";
+    animationView->animationSpeed = 1.5;
+    animationView->setBackgroundColor(Color::whiteColor());
+    animationView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    animationView->loopMode = media::LottieLoopMode::PlayOnce;
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    animationView->play(0, 1, [weak](bool finished) {
+        if (!finished) {
+            foundation::log("Animation cancelled");
+            return;
+        }
+        foundation::log("Animation Complete");
+        auto home = weak.lock();
+        if (!home)
+            return;
+        home->removeLoadingView();
+        SettingsManager::shared().waitForTransition = true;
+        home->performSegueWithIdentifier(drawingSegue, home);
+    });
+    view()->addSubview(animationView);
+}
+
+void HomeViewController::removeLoadingView()
+{
+    ui::View* loading = nullptr;
+    for (const auto& sub : view()->subviews()) {
+        if (sub->tag == loadingViewTag) {
+            loading = sub.get();
+            break;
+        }
+    }
+    if (!loading)
+        return;
+    std::weak_ptr<ui::View> weak = loading->sharedFromThis();
+    ui::animate(
+        0.25, [loading] { loading->setAlpha(0); },
+        [weak](bool) {
+            if (auto v = weak.lock()) {
+                v->setAlpha(1);
+                v->removeFromSuperview();
+            }
+        });
+}
+
+// ---- Home and settings
+
+void HomeViewController::didTapHome(ui::View* button)
+{
+    if (button) {
+        button->setTransform(foundation::AffineTransform::scale(0.1, 0.1));
+        std::weak_ptr<ui::View> weakButton = button->sharedFromThis();
+        ui::AnimationOptions options;
+        options.allowUserInteraction = true;
+        ui::animateWithSpring(2.0, 0, 0.3, 4.0, options, [weakButton] {
+            if (auto b = weakButton.lock())
+                b->setTransform(foundation::AffineTransform());
+        });
+    }
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    dispatch::MainQueue::shared().asyncAfter(0.6, [weak] {
+        if (auto home = weak.lock()) {
+            if (auto* navigation = home->navigationController())
+                navigation->popViewControllerAnimated(true);
+        }
+    });
+    ui::ImpactFeedbackGenerator(ui::ImpactStyle::Rigid).impactOccurred();
+    SoundManager::shared().playOnce(Sound::tap);
+    if (!reviewRequested) {
+        ui::StoreReviewController::requestReview();
+        reviewRequested = true;
+    }
+}
+
+void HomeViewController::showSettings()
+{
+    performSegueWithIdentifier(settingsSegue);
+}
+
+} // namespace gallery

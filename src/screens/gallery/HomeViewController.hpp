@@ -1,0 +1,94 @@
+#pragma once
+// The gallery: a horizontal menu of categories above one page of thumbnails per category.
+// Tapping a menu entry turns to its page; swiping the pages moves the menu's highlight as soon
+// as the next page is half way in. Tapping a thumbnail opens the picture behind a short
+// loading animation, first asking "Continue" / "Start new" / "Cancel" when it was coloured
+// before. The home button goes back to the screen beneath; the settings button shows the
+// grown-ups' page.
+//
+// Index: loading - menu - pages and swipes - opening a picture - home and settings.
+
+#include "platform/ui/PageViewController.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+
+#include <cstdint>
+#include <memory>
+
+namespace media {
+class AnimationView;
+}
+
+namespace gallery {
+
+class CategoryItemView;
+class ManagePageViewController;
+
+class HomeViewController : public ui::ViewController, public ui::ScrollViewDelegate, public ui::PageViewControllerDelegate {
+public:
+    HomeViewController();
+    ~HomeViewController() override;
+    std::string className() const override { return "gallery::HomeViewController"; }
+
+    // ---- Loading.
+    void viewDidLoad() override;
+    // Keeps the menu's content as wide as its entries, at the menu's current height.
+    void viewDidLayoutSubviews() override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    // Outlet: the scroll view that holds the menu entries side by side.
+    std::weak_ptr<ui::ScrollView> categoryMenuView;
+    std::weak_ptr<CategoryItemView> selectedItem;
+    // While building: where the next entry goes; afterwards the width of the menu's content.
+    double offsetX = 12;
+    // The gap before the first entry, between entries and after the last one.
+    double space = 12;
+    std::shared_ptr<ManagePageViewController> pageVC;
+    // The category of the page on screen, and the one the menu shows while a swipe goes on.
+    std::int64_t currentId = 0;
+    std::int64_t pendingId = 0;
+    // The loading animation, made with the screen and reused for every opening.
+    std::shared_ptr<media::AnimationView> animationView;
+
+    static constexpr int loadingViewTag = 81;
+    static constexpr int menuTag = -1;
+    static constexpr const char* pageIdentifier = "CollectionViewController";
+    static constexpr const char* drawingSegue = "ShowDrawingView";
+    static constexpr const char* settingsSegue = "ShowSettings";
+    static constexpr const char* loadingAnimationName = "loading";
+
+    // ---- Menu.
+    void buildCategoryMenu();
+    void addMenuItem(const std::string& title, std::int64_t index);
+    // Highlights `item`, scrolls the menu to show it with its margins, and answers the way the
+    // pages should turn to reach it from the entry highlighted before.
+    ui::PageNavigationDirection highlightItem(CategoryItemView& item);
+
+    // ---- Pages and swipes.
+    void showFirstPage();
+    void selectCategory(ui::View* tapped);
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void pageViewControllerDidFinishAnimating(ui::PageViewController&, bool finished,
+                                              const std::vector<std::shared_ptr<ui::ViewController>>& previousViewControllers,
+                                              bool completed) override;
+
+    // ---- Opening a picture.
+    void didSelectDrawing();
+    void showContinueDialog();
+    void showLoadingAnimation();
+    void removeLoadingView();
+
+    // ---- Home and settings.
+    void didTapHome(ui::View* button);
+    void showSettings();
+
+private:
+    // A fresh page for a category, or nothing when the storyboard cannot make one.
+    std::shared_ptr<ui::ViewController> makePage(std::int64_t categoryIndex);
+    // Shows `page` as the only page, with the tracking of swipes held off until it is in place.
+    void installPage(std::shared_ptr<ui::ViewController> page, ui::PageNavigationDirection direction);
+    foundation::NotificationCenter::Token observer_ = 0;
+};
+
+} // namespace gallery

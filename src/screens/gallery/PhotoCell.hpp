@@ -1,0 +1,24 @@
+#pragma once
+// One thumbnail of the picture grid. Its image view comes from the cell's interface
+// description, which also pins it to the cell's edges; the grid sets the image and the rounded corners and shadow each time it sets
+// the cell up.
+
+#include "platform/ui/CollectionViewCell.hpp"
+#include "platform/ui/ImageView.hpp"
+
+namespace gallery {
+
+class PhotoCell : public ui::CollectionViewCell {
+public:
+    PhotoCell();
+    explicit PhotoCell(const foundation::Rect& frame);
+    std::string className() const override { return "PhotoCell"; }
+
+    // Connected from the description; the cell owns the view as one of its subviews.
+    std::weak_ptr<ui::ImageView> imageView;
+
+private:
+    void declareOutlets();
+};
+
+} // namespace gallery

@@ -1,0 +1,28 @@
+#pragma once
+// The grown-ups' page behind the gallery's settings button: where the child's pictures are
+// kept, the switches of this run (fixed when the app starts, so only shown), and the credits
+// and licences of the pictures, font and sounds that ship with the app.
+
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ViewController.hpp"
+
+namespace gallery {
+
+class SettingsViewController : public ui::ViewController {
+public:
+    SettingsViewController();
+    std::string className() const override { return "gallery::SettingsViewController"; }
+
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    bool prefersStatusBarHidden() const override { return true; }
+
+    // The page's text: storage, switches, then the shipped credits and licences.
+    static std::string pageText();
+
+    std::weak_ptr<ui::ScrollView> scrollView;
+    std::weak_ptr<ui::Label> textLabel;
+};
+
+} // namespace gallery
