@@ -33,6 +33,9 @@ double bezier(double x1, double y1, double x2, double y2, double x)
     return coord(y1, y2, t);
 }
 
+// Clock readings are sums of many steps; an animation whose end is this close has ended.
+constexpr double timeEpsilon = 1e-9;
+
 double lerp(double a, double b, double f) { return a + (b - a) * f; }
 
 AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double f)
@@ -68,7 +71,7 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
 
 double AnimationTiming::progress(double t) const
 {
-    if (duration <= 0 || t >= duration)
+    if (duration <= 0 || t >= duration - timeEpsilon)
         return 1;
     if (t <= 0)
         return 0;
@@ -278,7 +281,7 @@ void Animator::tick(double now)
         Running& r = running_[i];
         if (r.layer.expired())
             stop(i, false, ended);
-        else if (now - r.start - r.timing.delay >= r.timing.duration)
+        else if (now - r.start - r.timing.delay >= r.timing.duration - timeEpsilon)
             stop(i, true, ended);
     }
     settle(ended);

@@ -50,12 +50,19 @@ void Compositor::collect(Layer& layer, const AffineTransform& toWindow, bool vis
         now = toWindow.apply(extent).insetBy(-pad, -pad).integral();
     }
     Layer::CompositeRecord& record = layer.compositeRecord();
-    if (forced || record.changed || record.rect != now) {
+    if (forced || record.changed) {
+        addDirty(record.rect);
+        addDirty(now);
+    } else if (record.changedArea) {
+        // A part changed and whatever the layer grew by lies inside that part.
+        if (visible)
+            addDirty(toWindow.apply(*record.changedArea).insetBy(-2, -2).integral());
+    } else if (record.rect != now) {
         addDirty(record.rect);
         addDirty(now);
     }
     bool forceBelow = forced || record.subtreeChanged;
-    record = {now, false, false};
+    record = {now, false, false, std::nullopt};
     for (auto& sub : layer.sublayers())
         collect(*sub, sub->transformToSuperlayer().concat(toWindow), visible, forceBelow);
 }

@@ -317,6 +317,13 @@ void Layer::markChanged()
     setNeedsComposite();
 }
 
+void Layer::markChangedIn(const Rect& area)
+{
+    if (!record_.changed)
+        record_.changedArea = record_.changedArea ? record_.changedArea->united(area) : area;
+    setNeedsComposite();
+}
+
 void Layer::markSubtreeChanged()
 {
     record_.changed = true;

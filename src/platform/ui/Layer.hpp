@@ -151,6 +151,8 @@ public:
     // pixels changed; `markSubtreeChanged` that everything under it may have.
     void markChanged();
     void markSubtreeChanged();
+    // Only the pixels inside `area` (bounds space) changed, as when a stroke grows by a segment.
+    void markChangedIn(const foundation::Rect& area);
     // Set on the root when anything below changed since the last composition.
     bool treeNeedsComposite() const { return treeNeedsComposite_; }
     void setTreeNeedsComposite(bool v) { treeNeedsComposite_ = v; }
@@ -171,6 +173,8 @@ public:
         foundation::Rect rect;
         bool changed = true;
         bool subtreeChanged = true;
+        // When only part changed: that part, in bounds space.
+        std::optional<foundation::Rect> changedArea;
     };
     CompositeRecord& compositeRecord() { return record_; }
 

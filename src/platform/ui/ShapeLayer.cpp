@@ -8,8 +8,40 @@ namespace ui {
 
 void ShapeLayer::setPath(graphics::Path p)
 {
+    // A live stroke grows by a segment at a time; then only the new segment and the join
+    // before it need painting, not the whole stroke again.
+    const auto& old = path_.elements();
+    const auto& now = p.elements();
+    bool extends = !old.empty() && now.size() > old.size() && old.back().kind != graphics::Path::Kind::Close;
+    for (std::size_t i = 0; extends && i < old.size(); ++i) {
+        const auto& a = old[i];
+        const auto& b = now[i];
+        extends = a.kind == b.kind && a.p[0] == b.p[0] && a.p[1] == b.p[1] && a.p[2] == b.p[2] &&
+                  a.radius == b.radius && a.startAngle == b.startAngle && a.endAngle == b.endAngle &&
+                  a.clockwise == b.clockwise;
+    }
+    if (!extends || fillColor_) {
+        path_ = std::move(p);
+        markChanged();
+        return;
+    }
+    graphics::Path tail;
+    tail.moveTo(path_.currentPoint());
+    for (std::size_t i = old.size(); i < now.size(); ++i) {
+        const auto& e = now[i];
+        switch (e.kind) {
+        case graphics::Path::Kind::MoveTo: tail.moveTo(e.p[0]); break;
+        case graphics::Path::Kind::LineTo: tail.lineTo(e.p[0]); break;
+        case graphics::Path::Kind::CurveTo: tail.curveTo(e.p[0], e.p[1], e.p[2]); break;
+        case graphics::Path::Kind::Arc: tail.addArc(e.p[0], e.radius, e.startAngle, e.endAngle, e.clockwise); break;
+        case graphics::Path::Kind::Close: tail.closePath(); break;
+        }
+    }
     path_ = std::move(p);
-    markChanged();
+    // Round joins and caps stay within half the line; mitres reach further.
+    double pad = lineWidth_ * (lineJoin_ == LineJoin::Miter ? 5.0 : 0.75) + 1;
+    foundation::Rect box = tail.boundingBox();
+    markChangedIn({box.minX() - pad, box.minY() - pad, box.width() + 2 * pad, box.height() + 2 * pad});
 }
 
 void ShapeLayer::setFillColor(std::optional<foundation::Color> c)

@@ -173,3 +173,41 @@ TEST(Compositor, PaintsOnlyWhenSomethingChangedAndOnlyThere)
     ASSERT_TRUE(compositor.compose(*root));
     EXPECT_EQ(compositor.pixels()[100 * 200 + 100], white) << "a removed layer's pixels are painted over";
 }
+
+TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
+{
+    auto root = solid({0, 0, 100, 100}, Color(1, 1, 1));
+    auto stroke = ShapeLayer::create();
+    stroke->setFrame({0, 0, 100, 100});
+    stroke->setFillColor(std::nullopt);
+    stroke->setStrokeColor(Color(1, 0, 0));
+    stroke->setLineWidth(4);
+    stroke->setLineCap(LineCap::Round);
+    stroke->setLineJoin(LineJoin::Round);
+    root->addSublayer(stroke);
+    graphics::Path path;
+    path.moveTo({10, 10});
+    path.lineTo({80, 10});
+    stroke->setPath(path);
+    Compositor compositor(100, 100, 1);
+    compositor.compose(*root);
+
+    path.lineTo({80, 80});
+    stroke->setPath(path);
+    ASSERT_TRUE(compositor.compose(*root));
+    Rect box;
+    for (const Rect& r : compositor.lastDirtyRects())
+        box = box.united(r);
+    EXPECT_FALSE(box.contains({20, 10})) << "the old part of the stroke is left alone";
+    EXPECT_EQ(compositor.pixels()[50 * 100 + 80], red);
+    EXPECT_EQ(compositor.pixels()[10 * 100 + 20], red);
+
+    // A new stroke replaces the old one everywhere.
+    graphics::Path fresh;
+    fresh.moveTo({50, 50});
+    fresh.lineTo({60, 50});
+    stroke->setPath(fresh);
+    ASSERT_TRUE(compositor.compose(*root));
+    EXPECT_EQ(compositor.pixels()[10 * 100 + 20], white);
+    EXPECT_EQ(compositor.pixels()[50 * 100 + 55], red);
+}
