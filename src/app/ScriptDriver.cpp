@@ -7,6 +7,7 @@
 #include "platform/ui/Application.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -306,6 +307,40 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
             return "expected \"" + w[1] + "\" to be visible";
         if (cmd == "expect-hidden" && visible)
             return "expected \"" + w[1] + "\" to be hidden";
+        return {};
+    }
+    if (cmd == "expect-pixel") {
+        // expect-pixel FILE PX PY RRGGBB [TOLERANCE]: the image file's pixel has that colour,
+        // each channel within TOLERANCE (saved artwork is JPEG, which moves colours a little).
+        if ((n != 4 && n != 5) || !numbers(2, 2, v))
+            return "usage: expect-pixel FILE PX PY RRGGBB [TOLERANCE]";
+        unsigned expected = 0;
+        auto [end, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), expected, 16);
+        double tolerance = 0;
+        if (ec != std::errc() || end != w[4].data() + w[4].size() || w[4].size() != 6
+            || (n == 5 && (!number(w[5], tolerance) || tolerance < 0)))
+            return "usage: expect-pixel FILE PX PY RRGGBB [TOLERANCE]";
+        auto image = graphics::Image::fromFile(w[1]);
+        if (!image)
+            return "cannot read image " + w[1];
+        int px = static_cast<int>(v[0]), py = static_cast<int>(v[1]);
+        if (px < 0 || py < 0 || px >= image->pixelWidth() || py >= image->pixelHeight())
+            return "pixel outside " + w[1];
+        std::uint32_t word = image->pixel(px, py);
+        char found[8];
+        std::snprintf(found, sizeof found, "%06X", word & 0xFFFFFFu);
+        for (int shift : {16, 8, 0}) {
+            int a = static_cast<int>((word >> shift) & 0xFF), b = static_cast<int>((expected >> shift) & 0xFF);
+            if (std::abs(a - b) > tolerance)
+                return w[1] + " pixel (" + w[2] + ", " + w[3] + ") is " + found + ", expected " + w[4];
+        }
+        return {};
+    }
+    if (cmd == "expect-no-file") {
+        if (n != 1)
+            return "usage: expect-no-file FILE";
+        if (foundation::FileSystem::exists(w[1]))
+            return "expected no file " + w[1];
         return {};
     }
     if (cmd == "quit") {

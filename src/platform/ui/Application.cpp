@@ -3,6 +3,7 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Animator.hpp"
 
 namespace ui {
@@ -70,6 +71,8 @@ void Application::terminate()
     enterBackground();
     if (delegate_)
         delegate_->applicationWillTerminate(*this);
+    // Screens that must keep something when the app ends (an open picture) listen for this.
+    foundation::NotificationCenter::defaultCenter().post("applicationWillTerminateNotification");
 }
 
 bool Application::runOnce()

@@ -1,0 +1,8 @@
+#pragma once
+// The states of a colour slot of the palette interface.
+
+enum class ColorCircleState : int {
+    empty = 0,
+    normal = 1,
+    selected = 2,
+};

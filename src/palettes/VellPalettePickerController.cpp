@@ -1,0 +1,107 @@
+#include "palettes/VellPalettePickerController.hpp"
+
+#include "palettes/VellPalettePickerButton.hpp"
+#include "palettes/VellPalettePickerLayoutFlow.hpp"
+#include "palettes/VellPalettePickerSwachCell.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/ui/LayoutConstraint.hpp"
+#include "platform/ui/PopoverPresentationController.hpp"
+
+namespace {
+
+constexpr const char* reuseIdentifier = "cell";
+constexpr double swatchSize = 50;
+
+} // namespace
+
+VellPalettePickerController::VellPalettePickerController()
+    : collectionView(std::make_shared<ui::CollectionView>(foundation::Rect(), std::make_shared<VellPalettePickerLayoutFlow>()))
+{
+}
+
+std::vector<foundation::Color> VellPalettePickerController::colors()
+{
+    auto source = dataSource.lock();
+    if (!source)
+        foundation::fatal("The palette picker was shown without a data source");
+    return source->paletteColors(*this);
+}
+
+void VellPalettePickerController::setupPopover()
+{
+    modalPresentationStyle = ui::ModalPresentationStyle::Popover;
+    preferredContentSize = {295, 295};
+    auto* popover = popoverPresentationController();
+    auto button = sender.lock();
+    if (!popover || !button)
+        foundation::fatal("The palette picker needs a popover and the button that opens it");
+    popover->delegate = std::static_pointer_cast<VellPalettePickerController>(shared_from_this());
+    popover->sourceView = button;
+    popover->sourceRect = button->bounds();
+    popover->permittedArrowDirections = ui::PopoverArrowDirectionAny;
+}
+
+void VellPalettePickerController::viewDidLoad()
+{
+    collectionView->registerCell(reuseIdentifier, [] {
+        return std::make_shared<VellPalettePickerSwachCell>(foundation::Rect(0, 0, swatchSize, swatchSize));
+    });
+    collectionView->translatesAutoresizingMaskIntoConstraints = false;
+    collectionView->setBackgroundColor(foundation::Color::clear());
+    auto self = std::static_pointer_cast<VellPalettePickerController>(shared_from_this());
+    collectionView->setCollectionDelegate(self);
+    collectionView->dataSource = self;
+    auto root = viewPointer();
+    root->addSubview(collectionView);
+    using ui::LayoutAttribute;
+    ui::LayoutConstraint::activateConstraints({ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Top, root),
+                                               ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Trailing, root),
+                                               ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Bottom, root),
+                                               ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Leading, root)});
+    collectionView->reloadData();
+}
+
+ui::ModalPresentationStyle VellPalettePickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&)
+{
+    return ui::ModalPresentationStyle::None;
+}
+
+ui::ModalPresentationStyle VellPalettePickerController::adaptivePresentationStyleForPresentationController(
+    ui::PresentationController&, const ui::TraitCollection&)
+{
+    return ui::ModalPresentationStyle::None;
+}
+
+int VellPalettePickerController::collectionViewNumberOfItemsInSection(ui::CollectionView&, int)
+{
+    return static_cast<int>(colors().size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> VellPalettePickerController::collectionViewCellForItemAtIndexPath(
+    ui::CollectionView& view, const ui::IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<VellPalettePickerSwachCell>(
+        view.dequeueReusableCellWithReuseIdentifier(reuseIdentifier, indexPath));
+    const auto list = colors();
+    const foundation::Color color = list.at(static_cast<std::size_t>(indexPath.row()));
+    cell->color = color;
+    cell->setBackgroundColor(color);
+    cell->accessibilityIdentifier = "swatch." + std::to_string(indexPath.row());
+    auto button = sender.lock();
+    const bool selected = button && button->currentColor() == color;
+    cell->setSelected(selected);
+    if (selected)
+        view.selectItemAtIndexPath(indexPath, false, ui::CollectionViewScrollPosition::CenteredVertically);
+    return cell;
+}
+
+void VellPalettePickerController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
+{
+    dismissViewControllerAnimated(true);
+    const auto list = colors();
+    const foundation::Color color = list.at(static_cast<std::size_t>(indexPath.row()));
+    if (auto button = sender.lock())
+        button->setCurrentColor(color);
+    if (auto listener = delegate.lock())
+        listener->didSelectColor(color);
+}

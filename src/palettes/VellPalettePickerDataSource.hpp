@@ -1,0 +1,14 @@
+#pragma once
+// Where the palette picker gets its colours: asked every time the picker needs the list.
+
+#include "platform/foundation/Color.hpp"
+
+#include <vector>
+
+class VellPalettePickerController;
+
+class VellPalettePickerDataSource {
+public:
+    virtual ~VellPalettePickerDataSource() = default;
+    virtual std::vector<foundation::Color> paletteColors(VellPalettePickerController& picker) = 0;
+};

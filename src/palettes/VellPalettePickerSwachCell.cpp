@@ -1,0 +1,35 @@
+#include "palettes/VellPalettePickerSwachCell.hpp"
+
+#include "palettes/PaletteColors.hpp"
+
+#include <numbers>
+
+VellPalettePickerSwachCell::VellPalettePickerSwachCell(const foundation::Rect& frame)
+    : CollectionViewCell(frame)
+    , circleLayer(ui::ShapeLayer::create())
+    , color(palette_colors::systemBlue())
+{
+    const double half = frame.width() / 2;
+    graphics::Path ring;
+    ring.addArc({half, half}, half + 2, 0, 2 * std::numbers::pi, true);
+    circleLayer->setPath(ring);
+    circleLayer->setFillColor(foundation::Color::clear());
+    circleLayer->setStrokeColor(traitCollection().labelColor());
+    circleLayer->setLineWidth(1);
+    circleLayer->setHidden(true);
+    layer().addSublayer(circleLayer);
+    layer().setCornerRadius(frame.height() / 2);
+}
+
+void VellPalettePickerSwachCell::setSelected(bool selected)
+{
+    CollectionViewCell::setSelected(selected);
+    circleLayer->setHidden(!selected);
+}
+
+void VellPalettePickerSwachCell::traitCollectionDidChange(const ui::TraitCollection& previous)
+{
+    CollectionViewCell::traitCollectionDidChange(previous);
+    if (traitCollection().userInterfaceStyle != previous.userInterfaceStyle)
+        circleLayer->setStrokeColor(traitCollection().labelColor());
+}

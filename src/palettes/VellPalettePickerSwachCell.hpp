@@ -1,0 +1,19 @@
+#pragma once
+// One swatch of the palette picker: a disc of its colour (the cell's background with rounded
+// corners) and a ring 2 points outside it that shows while the cell is selected.
+
+#include "platform/ui/CollectionViewCell.hpp"
+#include "platform/ui/ShapeLayer.hpp"
+
+class VellPalettePickerSwachCell : public ui::CollectionViewCell {
+public:
+    // The ring's geometry is taken from this frame once; the picker makes its cells 50 x 50.
+    explicit VellPalettePickerSwachCell(const foundation::Rect& frame);
+    std::string className() const override { return "VellPalettePickerSwachCell"; }
+
+    std::shared_ptr<ui::ShapeLayer> circleLayer;
+    foundation::Color color;
+
+    void setSelected(bool selected) override;
+    void traitCollectionDidChange(const ui::TraitCollection& previous) override;
+};

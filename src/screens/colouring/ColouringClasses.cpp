@@ -1,0 +1,27 @@
+#include "screens/colouring/ColouringClasses.hpp"
+
+#include "palettes/ColorCircleView.hpp"
+#include "palettes/VellPalettePickerButton.hpp"
+#include "platform/ui/ClassRegistry.hpp"
+#include "screens/colouring/DrawingViewController.hpp"
+#include "screens/colouring/MessageView.hpp"
+#include "screens/colouring/SharingViewController.hpp"
+
+void registerColouringClasses()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    auto& registry = ui::ClassRegistry::shared();
+    registry.registerView<MessageView>("MessageView", "View", [](ui::View& view, const std::string& key, const foundation::Json& value) {
+        if (key != "radius")
+            return false;
+        static_cast<MessageView&>(view).setRadius(value.number());
+        return true;
+    });
+    registry.registerView<VellPalettePickerButton>("VellPalettePickerButton", "Button");
+    registry.registerView<ColorCircleView>("ColorCircleView", "View");
+    registry.registerController<DrawingViewController>("DrawingViewController");
+    registry.registerController<SharingViewController>("SharingViewController");
+}

@@ -1,0 +1,391 @@
+#include "screens/colouring/DrawingViewController.hpp"
+
+#include "app/SettingsManager.hpp"
+#include "content/DataManager.hpp"
+#include "engine/DrawingManager.hpp"
+#include "engine/DrawingUndoManager.hpp"
+#include "palettes/PalettesManager.hpp"
+#include "palettes/RgbValue.hpp"
+#include "palettes/VellPalettePickerController.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/media/AudioPlayer.hpp"
+#include "platform/ui/Animator.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/LayerRenderer.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
+#include "platform/ui/PinchGestureRecognizer.hpp"
+#include "platform/ui/StoreReviewController.hpp"
+#include "platform/ui/StoryboardSegue.hpp"
+#include "screens/colouring/PaletteList.hpp"
+#include "screens/colouring/SharingViewController.hpp"
+#include "sound/PlayEffect.hpp"
+#include "sound/SoundManager.hpp"
+
+#include <algorithm>
+
+using engine::DrawingTools;
+using foundation::Color;
+
+namespace {
+
+constexpr double canvasCornerRadius = 120;
+constexpr double backDelay = 0.6;
+const Color toolBarBorder {0.83, 0.55, 0.97, 1};
+
+void impact(ui::ImpactStyle style)
+{
+    ui::ImpactFeedbackGenerator(style).impactOccurred();
+}
+
+} // namespace
+
+// The name the application posts when it is about to terminate.
+static const char* const willTerminateNotification = "applicationWillTerminateNotification";
+
+DrawingViewController::DrawingViewController()
+{
+    outlet("scrollView", scrollView);
+    outlet("undoBtn", undoBtn);
+    outlet("redoBtn", redoBtn);
+    outlet("stopView", stopView);
+    outlet("undoView", undoView);
+    outlet("redoView", redoView);
+    outlet("paintBrus", paintBrus);
+    outlet("paintBucket", paintBucket);
+    outlet("drawingToolBarView", drawingToolBarView);
+    outlet("pickerButton", pickerButton);
+    outletCollection("toolButtons", toolButtons);
+    action("didTappen:", [this](const ui::ActionSender&) { didTappen(); });
+    action("didTapFill:", [this](const ui::ActionSender&) { didTapFill(); });
+    action("undo:", [this](const ui::ActionSender&) { undo(); });
+    action("redo:", [this](const ui::ActionSender&) { redo(); });
+    action("shareAndSave:", [this](const ui::ActionSender&) { shareAndSave(); });
+    action("backToGallery:", [this](const ui::ActionSender& sender) { backToGallery(sender.view); });
+    action("handleSwipes:", [this](const ui::ActionSender& sender) {
+        if (auto* swipe = dynamic_cast<ui::SwipeGestureRecognizer*>(sender.recognizer))
+            handleSwipes(*swipe);
+    });
+}
+
+DrawingViewController::~DrawingViewController()
+{
+    if (terminateObserver_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(*terminateObserver_);
+}
+
+// ---- Life cycle --------------------------------------------------------------------------------
+
+void DrawingViewController::viewDidLoad()
+{
+    auto scroll = scrollView.lock();
+    auto picker = pickerButton.lock();
+    if (!scroll || !picker || !paintBrus.lock() || !paintBucket.lock() || !drawingToolBarView.lock())
+        foundation::fatal("The colouring screen's interface file lacks one of its outlets");
+
+    picker->layer().setBorderWidth(5);
+    picker->layer().setBorderColor(Color::whiteColor());
+    PalettesManager::shared().selectedColorId = 0;
+    PalettesManager::shared().selectedPaletteId = 0;
+    SoundManager::shared().playLooped(Sound::storybg3, 0.5f);
+    auto self = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    scroll->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+
+    graphics::ImagePtr lineArt = DataManager::shared().selectedBigImage();
+    if (!lineArt)
+        foundation::fatal("The selected picture has no line art");
+    imageSize = lineArt->size();
+    imageScale = lineArt->scale();
+    auto lineArtView = std::make_shared<ui::ImageView>(lineArt);
+    lineArtView->setFrame({0, 0, imageSize->width, imageSize->height});
+    lineArtView->userInteractionEnabled = false;
+
+    drawingView = std::make_shared<engine::DrawingView>(lineArtView->frame());
+    drawingView->accessibilityIdentifier = "canvas";
+    drawingView->scrollView = scroll;
+    engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
+    drawingView->setTool(DrawingTools::Pen);
+    engine::DrawingUndoManager::shared().clear();
+    drawingView->onImageDraw = [](graphics::ImagePtr image) { engine::DrawingUndoManager::shared().addSnapshot(std::move(image)); };
+    std::weak_ptr<DrawingViewController> weak = self;
+    drawingView->onProcessComplete = [weak] {
+        if (auto screen = weak.lock(); screen && screen->contentView)
+            screen->contentView->setHidden(false);
+    };
+    drawingView->onFillSound = [] { playEffect("click"); };
+    drawingView->loadPicture(lineArt, DataManager::shared().loadSavedImage());
+
+    buildContentView(lineArtView);
+    if (SettingsManager::shared().undoSwipe)
+        addSwipes();
+    using ui::LayoutAttribute;
+    using ui::LayoutConstraint;
+    contentView->translatesAutoresizingMaskIntoConstraints = false;
+    contentViewTop = LayoutConstraint::equal(contentView, LayoutAttribute::Top, scroll);
+    contentViewBottom = LayoutConstraint::equal(contentView, LayoutAttribute::Bottom, scroll);
+    contentViewLeading = LayoutConstraint::equal(contentView, LayoutAttribute::Leading, scroll);
+    contentViewTrailing = LayoutConstraint::equal(contentView, LayoutAttribute::Trailing, scroll);
+    LayoutConstraint::activateConstraints({contentViewTop, contentViewBottom, contentViewLeading, contentViewTrailing});
+
+    picker->controller->delegate = std::static_pointer_cast<VellPalettePickerDelegate>(self);
+    picker->controller->dataSource = std::static_pointer_cast<VellPalettePickerDataSource>(self);
+    picker->setCurrentColor(palette_list::initialColor());
+    chooseDrawingColor(picker->currentColor());
+
+    drawingView->layer().setCornerRadius(canvasCornerRadius);
+    contentView->setBackgroundColor(Color::clear());
+    for (auto& weakButton : toolButtons) {
+        if (auto button = weakButton.lock()) {
+            button->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Fill;
+            button->contentVerticalAlignment = ui::ContentVerticalAlignment::Fill;
+            button->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+        }
+    }
+    auto toolBar = drawingToolBarView.lock();
+    toolBar->layer().setCornerRadius(18);
+    toolBar->layer().setBorderWidth(8);
+    toolBar->layer().setBorderColor(toolBarBorder);
+
+    terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(willTerminateNotification, [weak] {
+        if (auto screen = weak.lock())
+            screen->savePicture();
+    });
+}
+
+void DrawingViewController::buildContentView(const std::shared_ptr<ui::ImageView>& lineArtView)
+{
+    auto scroll = scrollView.lock();
+    contentView = ui::View::create(drawingView->frame());
+    contentView->addSubview(drawingView);
+    contentView->addSubview(lineArtView);
+    contentView->setHidden(true);
+    ui::LayoutConstraint::activateConstraints(
+        {ui::LayoutConstraint::size(contentView, ui::LayoutAttribute::Width, imageSize->width),
+         ui::LayoutConstraint::size(contentView, ui::LayoutAttribute::Height, imageSize->height)});
+    scroll->addSubview(contentView);
+    scroll->setContentSize(contentView->frame().size);
+    scroll->panGestureRecognizer().minimumNumberOfTouches = 1;
+}
+
+void DrawingViewController::addSwipes()
+{
+    auto scroll = scrollView.lock();
+    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    for (unsigned direction : {unsigned(ui::SwipeLeft), unsigned(ui::SwipeRight)}) {
+        auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
+        swipe->direction = direction;
+        swipe->numberOfTouchesRequired = 2;
+        swipe->addAction([weak](ui::GestureRecognizer& recognizer) {
+            if (auto screen = weak.lock())
+                screen->performAction("handleSwipes:", ui::ActionSender {recognizer.view(), &recognizer});
+        });
+        scroll->addGestureRecognizer(swipe);
+        scroll->panGestureRecognizer().requireGestureRecognizerToFail(swipe);
+        swipes_.push_back(swipe);
+    }
+    waitForSwipes();
+}
+
+void DrawingViewController::waitForSwipes()
+{
+    // The pinch recogniser exists only while the zoom view can zoom, which it cannot before the
+    // first layout; it is made to wait for the swipes as soon as it appears.
+    auto scroll = scrollView.lock();
+    if (pinchWaitsForSwipes_ || swipes_.empty() || !scroll)
+        return;
+    if (auto pinch = scroll->pinchGestureRecognizer()) {
+        for (auto& swipe : swipes_)
+            pinch->requireGestureRecognizerToFail(swipe);
+        pinchWaitsForSwipes_ = true;
+    }
+}
+
+void DrawingViewController::viewDidAppear(bool)
+{
+    SettingsManager::shared().waitForTransition = false;
+}
+
+void DrawingViewController::viewWillDisappear(bool)
+{
+    if (SoundManager::shared().audioPlayer)
+        SoundManager::shared().audioPlayer->stop();
+}
+
+void DrawingViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&)
+{
+    if (auto sharing = std::dynamic_pointer_cast<SharingViewController>(segue.destinationViewController()))
+        sharing->picture = renderedPicture();
+}
+
+// ---- Actions -----------------------------------------------------------------------------------
+
+void DrawingViewController::selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal)
+{
+    if (auto button = enlarged.lock())
+        ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::scale(1.2, 1.2)); });
+    if (auto button = normal.lock())
+        ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::identity()); });
+}
+
+void DrawingViewController::didTappen()
+{
+    if (auto scroll = scrollView.lock())
+        scroll->setScrollEnabled(false);
+    engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
+    drawingView->setTool(DrawingTools::Pen);
+    impact(ui::ImpactStyle::Rigid);
+    SoundManager::shared().playOnce(Sound::tap);
+    selectToolButton(paintBrus, paintBucket);
+}
+
+void DrawingViewController::didTapFill()
+{
+    drawingView->setScrollEnabled(true);
+    engine::DrawingManager::shared().setSelectedTool(DrawingTools::Fill);
+    drawingView->setTool(DrawingTools::Fill);
+    impact(ui::ImpactStyle::Rigid);
+    SoundManager::shared().playOnce(Sound::tap);
+    selectToolButton(paintBucket, paintBrus);
+}
+
+void DrawingViewController::undo()
+{
+    if (graphics::ImagePtr image = engine::DrawingUndoManager::shared().undo()) {
+        playEffect("undo");
+        drawingView->restoreImage(image);
+    }
+}
+
+void DrawingViewController::redo()
+{
+    if (graphics::ImagePtr image = engine::DrawingUndoManager::shared().redo()) {
+        playEffect("undo");
+        drawingView->restoreImage(image);
+    }
+}
+
+void DrawingViewController::handleSwipes(ui::SwipeGestureRecognizer& recognizer)
+{
+    auto& history = engine::DrawingUndoManager::shared();
+    const bool redoing = recognizer.direction == ui::SwipeRight;
+    if (!redoing && recognizer.direction != ui::SwipeLeft)
+        return;
+    if (redoing ? history.canRedo() : history.canUndo()) {
+        graphics::ImagePtr image = redoing ? history.redo() : history.undo();
+        if (!image)
+            return;
+        playEffect("undo");
+        showHint(redoing ? redoView : undoView);
+        drawingView->restoreImage(image);
+    } else {
+        playEffect("wrong");
+        showHint(stopView);
+    }
+}
+
+void DrawingViewController::showHint(const std::weak_ptr<MessageView>& weakHint)
+{
+    auto hint = weakHint.lock();
+    if (!hint)
+        return;
+    view()->bringSubviewToFront(hint.get());
+    hint->setHidden(false);
+    hint->setAlpha(1.0);
+    ui::animate(1.0, 0, {}, [hint] { hint->setAlpha(0); });
+}
+
+void DrawingViewController::shareAndSave()
+{
+    performSegueWithIdentifier("ShowSharingViewController");
+}
+
+void DrawingViewController::backToGallery(ui::View* sender)
+{
+    if (sender) {
+        sender->userInteractionEnabled = false;
+        sender->setTransform(foundation::AffineTransform::scale(0.1, 0.1));
+        std::shared_ptr<ui::View> button = sender->sharedFromThis();
+        ui::AnimationOptions options;
+        options.allowUserInteraction = true;
+        ui::animateWithSpring(2.0, 0, 0.3, 4.0, options, [button] { button->setTransform(foundation::AffineTransform::identity()); });
+    }
+    if (navigationController()) {
+        std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+        dispatch::MainQueue::shared().asyncAfter(backDelay, [weak] {
+            auto screen = weak.lock();
+            ui::NavigationController* nav = screen ? screen->navigationController() : nullptr;
+            if (!nav)
+                return;
+            const auto& stack = nav->viewControllers();
+            auto it = std::find(stack.begin(), stack.end(), screen);
+            if (it != stack.end() && it != stack.begin())
+                nav->popViewControllerAnimated(true);
+            else
+                nav->dismissViewControllerAnimated(true);
+        });
+    } else {
+        dismissViewControllerAnimated(true);
+    }
+    impact(ui::ImpactStyle::Medium);
+    SoundManager::shared().playOnce(Sound::tap);
+    if (savePicture() && !reviewRequested) {
+        ui::StoreReviewController::requestReview();
+        reviewRequested = true;
+    }
+}
+
+// ---- Palette picker ----------------------------------------------------------------------------
+
+std::vector<Color> DrawingViewController::paletteColors(VellPalettePickerController&)
+{
+    return palette_list::colors();
+}
+
+void DrawingViewController::presentPicker(const std::shared_ptr<VellPalettePickerController>& picker)
+{
+    presentViewController(picker, true);
+    impact(ui::ImpactStyle::Rigid);
+    SoundManager::shared().playOnce(Sound::tap);
+}
+
+void DrawingViewController::chooseDrawingColor(const Color& color)
+{
+    // Pure black would paint exactly the colour of the lines; a very dark grey looks the same
+    // and keeps the painted pixels apart from them.
+    engine::DrawingManager::shared().setSelectedColor(rgbValue(color) == 0 ? palette_list::darkGrey() : color);
+}
+
+void DrawingViewController::didSelectColor(const Color& color)
+{
+    foundation::log("Selected " + color.description());
+    if (auto button = paintBrus.lock())
+        button->setTintColor(color);
+    if (auto button = paintBucket.lock())
+        button->setTintColor(color);
+    chooseDrawingColor(color);
+    impact(ui::ImpactStyle::Rigid);
+    SoundManager::shared().playOnce(Sound::tap);
+}
+
+// ---- Leaving -----------------------------------------------------------------------------------
+
+graphics::ImagePtr DrawingViewController::renderedPicture()
+{
+    if (!drawingView || !drawingView->isPrepared() || !imageSize || !imageScale)
+        return nullptr;
+    drawingView->finishPendingWork();
+    return ui::renderLayerToImage(drawingView->layer(), *imageSize, *imageScale, true);
+}
+
+bool DrawingViewController::savePicture()
+{
+    if (!drawingView || !drawingView->hasColouring())
+        return false;
+    graphics::ImagePtr picture = renderedPicture();
+    if (!picture)
+        return false;
+    DataManager::shared().saveImage(*picture);
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The colouring screen. On loading it takes the selected picture's line art and saved colouring,
+// builds the canvas inside a zoomable content view, wires the canvas to the undo history and
+// sets up the tool bar, the palette button and the hint bubbles. It answers the tool buttons,
+// the palette, undo and redo (buttons and, when switched on, two-finger swipes), share and back;
+// going back saves a coloured picture. It also saves when the application terminates with a
+// coloured picture open, exactly as going back would.
+//
+// Index: outlets - life cycle - actions - palette - zoom (ZoomLayout in the .cpp) - leaving.
+
+#include "engine/DrawingView.hpp"
+#include "palettes/VellPalettePickerButton.hpp"
+#include "palettes/VellPalettePickerDataSource.hpp"
+#include "palettes/VellPalettePickerDelegate.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/LayoutConstraint.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ScrollViewDelegate.hpp"
+#include "platform/ui/SwipeGestureRecognizer.hpp"
+#include "platform/ui/ViewController.hpp"
+#include "screens/colouring/MessageView.hpp"
+
+#include <optional>
+
+class DrawingViewController : public ui::ViewController,
+                              public ui::ScrollViewDelegate,
+                              public VellPalettePickerDataSource,
+                              public VellPalettePickerDelegate {
+public:
+    DrawingViewController();
+    ~DrawingViewController() override;
+    std::string className() const override { return "DrawingViewController"; }
+
+    // ---- Outlets of the interface file (never kept alive here).
+    std::weak_ptr<ui::ScrollView> scrollView;
+    std::weak_ptr<ui::Button> undoBtn;
+    std::weak_ptr<ui::Button> redoBtn;
+    std::weak_ptr<MessageView> stopView;
+    std::weak_ptr<MessageView> undoView;
+    std::weak_ptr<MessageView> redoView;
+    std::weak_ptr<ui::Button> paintBrus;
+    std::weak_ptr<ui::Button> paintBucket;
+    std::weak_ptr<ui::View> drawingToolBarView;
+    std::weak_ptr<VellPalettePickerButton> pickerButton;
+
+    std::shared_ptr<engine::DrawingView> drawingView;
+    std::shared_ptr<ui::View> contentView;
+    std::shared_ptr<ui::LayoutConstraint> contentViewTop, contentViewBottom, contentViewTrailing, contentViewLeading;
+    std::optional<double> lastZoomScale;
+    std::optional<foundation::Size> imageSize;
+    std::optional<double> imageScale;
+    std::optional<double> minZoomScale, fitZoomScale;
+    std::vector<std::weak_ptr<ui::Button>> toolButtons;
+
+    // ---- Life cycle.
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    bool prefersStatusBarHidden() const override { return true; }
+    void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+
+    // ---- Actions (also reachable by name from the interface file).
+    void didTappen();
+    void didTapFill();
+    void undo();
+    void redo();
+    void shareAndSave();
+    void backToGallery(ui::View* sender);
+    void handleSwipes(ui::SwipeGestureRecognizer& recognizer);
+
+    // ---- Palette picker.
+    std::vector<foundation::Color> paletteColors(VellPalettePickerController& picker) override;
+    void presentPicker(const std::shared_ptr<VellPalettePickerController>& picker) override;
+    void didSelectColor(const foundation::Color& color) override;
+
+    // ---- Zoom.
+    void updateZoomScales();
+    void centreContent();
+    ui::View* viewForZoomingInScrollView(ui::ScrollView&) override;
+    void scrollViewWillBeginZooming(ui::ScrollView&, ui::View*) override;
+    void scrollViewDidZoom(ui::ScrollView&) override;
+    void scrollViewDidScroll(ui::ScrollView&) override;
+    void scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double scale) override;
+
+    // ---- Leaving.
+    // Saves the picture (when it carries colour) as the back button does; true when it saved.
+    bool savePicture();
+    // The picture as the canvas shows it, at the line art's size and scale, black outside the
+    // rounded corners; nothing before the picture is prepared.
+    graphics::ImagePtr renderedPicture();
+
+private:
+    void buildContentView(const std::shared_ptr<ui::ImageView>& lineArtView);
+    void addSwipes();
+    void waitForSwipes();
+    void showHint(const std::weak_ptr<MessageView>& hint);
+    void selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal);
+    void chooseDrawingColor(const foundation::Color& color);
+
+    std::vector<std::shared_ptr<ui::SwipeGestureRecognizer>> swipes_;
+    bool pinchWaitsForSwipes_ = false;
+    std::optional<foundation::NotificationCenter::Token> terminateObserver_;
+};

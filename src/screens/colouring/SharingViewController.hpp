@@ -1,0 +1,25 @@
+#pragma once
+// The sharing screen: shows the coloured picture and saves it as a PNG file in the user's
+// pictures folder under a new name each time, saying where. Nothing leaves the computer.
+
+#include "platform/graphics/Image.hpp"
+#include "platform/ui/ImageView.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ViewController.hpp"
+
+class SharingViewController : public ui::ViewController {
+public:
+    SharingViewController();
+    std::string className() const override { return "SharingViewController"; }
+
+    // The picture to share, set by the colouring screen before the screen is shown.
+    graphics::ImagePtr picture;
+
+    std::weak_ptr<ui::ImageView> previewView;
+    std::weak_ptr<ui::Label> statusLabel;
+
+    void viewDidLoad() override;
+    // Writes the picture; the path of the new file, or "" after a failure (the status says why).
+    std::string savePicture();
+    void close();
+};
