@@ -1,0 +1,179 @@
+// The home screen built from the main storyboard over the shipped catalogue: the menu's
+// layout and scrolling, page turns by tap and by swipe, opening pictures, and the home button.
+
+#include "GalleryTestSupport.hpp"
+
+#include "app/SettingsManager.hpp"
+#include "content/DataManager.hpp"
+#include "platform/foundation/FileSystem.hpp"
+#include "platform/media/PopupDialog.hpp"
+#include "platform/ui/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/StoreReviewController.hpp"
+#include "platform/ui/Storyboard.hpp"
+#include "screens/gallery/CategoryItemView.hpp"
+#include "screens/gallery/CollectionViewController.hpp"
+#include "screens/gallery/HomeViewController.hpp"
+#include "screens/gallery/ManagePageViewController.hpp"
+
+using gallery::CategoryItemView;
+using gallery::HomeViewController;
+
+namespace {
+
+class HomeTest : public gallery_test::GalleryTest {
+protected:
+    void SetUp() override
+    {
+        GalleryTest::SetUp();
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(ui::Storyboard::named("Main")->instantiateInitialViewController());
+        ASSERT_TRUE(nav);
+        navigation = nav;
+        ui::ViewController::setRootViewController(*window, nav);
+        advance(1);
+        home = std::dynamic_pointer_cast<HomeViewController>(
+            nav->viewControllers().empty() ? nullptr : nav->viewControllers().back());
+        ASSERT_TRUE(home) << "the gallery is on top at launch";
+        menu = home->categoryMenuView.lock();
+    }
+    CategoryItemView& item(int index) { return dynamic_cast<CategoryItemView&>(*menu->viewWithTag(index)); }
+    int highlighted()
+    {
+        auto selected = home->selectedItem.lock();
+        return selected ? static_cast<int>(selected->index) : -1;
+    }
+    gallery::CollectionViewController* pageOnScreen()
+    {
+        auto pages = home->pageVC->viewControllers();
+        return pages.empty() ? nullptr : dynamic_cast<gallery::CollectionViewController*>(pages.front().get());
+    }
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<HomeViewController> home;
+    std::shared_ptr<ui::ScrollView> menu;
+};
+
+} // namespace
+
+TEST_F(HomeTest, LaunchShowsCategoryZeroHighlightedWithItsPage)
+{
+    EXPECT_EQ(highlighted(), 0);
+    ASSERT_TRUE(pageOnScreen());
+    EXPECT_EQ(pageOnScreen()->categoryIndex, 0);
+    EXPECT_EQ(home->currentId, 0);
+    EXPECT_TRUE(home->pageVC->isTransitionCompleted);
+}
+
+TEST_F(HomeTest, MenuEntriesSitTwelvePointsApartAndTheContentEndsTwelveAfterTheLast)
+{
+    std::int64_t count = DataManager::shared().categoriesCount();
+    ASSERT_GT(count, 2);
+    double expectedX = 12;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_DOUBLE_EQ(item(i).frame().minX(), expectedX) << i;
+        EXPECT_NEAR(item(i).center().y, menu->bounds().height() / 2, 0.5) << "centred in the menu";
+        expectedX = item(i).frame().maxX() + 12;
+    }
+    EXPECT_DOUBLE_EQ(menu->contentSize().width, expectedX);
+    EXPECT_EQ(menu->tag, -1);
+}
+
+TEST_F(HomeTest, HighlightingScrollsTheMenuJustEnoughToShowTheEntryWithItsMargins)
+{
+    // A phone's menu cannot show every entry.
+    window->resize({390, 844});
+    advance(0.5);
+    double width = menu->bounds().width();
+    ASSERT_LT(width, menu->contentSize().width);
+    int last = static_cast<int>(DataManager::shared().categoriesCount()) - 1;
+    home->highlightItem(item(last));
+    advance(1);
+    EXPECT_NEAR(menu->contentOffset().x, item(last).frame().maxX() + 12 - width, 0.01) << "ends 12 points before the edge";
+    home->highlightItem(item(1));
+    advance(1);
+    EXPECT_NEAR(menu->contentOffset().x, item(1).frame().minX() - 12, 0.01) << "starts 12 points after the edge";
+    double offset = menu->contentOffset().x;
+    home->highlightItem(item(1));
+    advance(1);
+    EXPECT_DOUBLE_EQ(menu->contentOffset().x, offset) << "fully visible: no scrolling";
+}
+
+TEST_F(HomeTest, TappingAnEntryTurnsToItsPageInTheDirectionOfTheEntry)
+{
+    EXPECT_EQ(home->highlightItem(item(2)), ui::PageNavigationDirection::Forward);
+    EXPECT_EQ(home->highlightItem(item(0)), ui::PageNavigationDirection::Reverse);
+    tapView(item(2));
+    EXPECT_EQ(highlighted(), 2);
+    EXPECT_EQ(home->currentId, 2);
+    EXPECT_FALSE(home->pageVC->isTransitionCompleted) << "sliding";
+    advance(1.5);
+    EXPECT_TRUE(home->pageVC->isTransitionCompleted);
+    ASSERT_TRUE(pageOnScreen());
+    EXPECT_EQ(pageOnScreen()->categoryIndex, 2);
+}
+
+TEST_F(HomeTest, FollowingASwipeMovesTheHighlightAtHalfWayAndBackWhenItSpringsBack)
+{
+    tapView(item(2));
+    advance(1.5);
+    auto& paging = home->pageVC->pagingScrollView();
+    double w = home->view()->bounds().width();
+    struct Step {
+        double p;
+        int highlight;
+    };
+    // Towards category 3 and back again without letting go.
+    const Step steps[] = {{0.2, 2}, {0.49, 2}, {0.5, 3}, {0.8, 3}, {0.3, 2}, {-0.5, 1}, {-0.1, 2}, {0, 2}};
+    for (const auto& s : steps) {
+        paging.setContentOffset({w + s.p * w, 0});
+        EXPECT_EQ(highlighted(), s.highlight) << "p = " << s.p;
+    }
+    EXPECT_EQ(home->currentId, 2);
+
+    // A page change of the home screen's own does not move the highlight.
+    home->pageVC->isTransitionCompleted = false;
+    paging.setContentOffset({w * 1.9, 0});
+    EXPECT_EQ(highlighted(), 2);
+    home->pageVC->isTransitionCompleted = true;
+    paging.setContentOffset({w, 0});
+
+    // On the last category a forward swipe finds nothing to highlight.
+    int last = static_cast<int>(DataManager::shared().categoriesCount()) - 1;
+    tapView(item(last));
+    advance(1.5);
+    paging.setContentOffset({w * 1.7, 0});
+    EXPECT_EQ(highlighted(), last);
+    paging.setContentOffset({w, 0});
+}
+
+TEST_F(HomeTest, ACompletedSwipeMakesThePendingCategoryCurrent)
+{
+    home->pendingId = 1;
+    home->pageViewControllerDidFinishAnimating(*home->pageVC, true, {}, false);
+    EXPECT_EQ(home->currentId, 0) << "sprang back";
+    home->pageViewControllerDidFinishAnimating(*home->pageVC, true, {}, true);
+    EXPECT_EQ(home->currentId, 1);
+}
+
+TEST_F(HomeTest, TheHomeButtonSpringsTicksAndGoesBackAfterSixTenthsOfASecond)
+{
+    ui::StoreReviewController::resetCount();
+    ui::ImpactFeedbackGenerator::clearRecord();
+    reviewRequested = false;
+    home->performAction("didTapHome:", ui::ActionSender{home->view(), nullptr});
+    EXPECT_EQ(ui::ImpactFeedbackGenerator::recordedImpacts(), std::vector<ui::ImpactStyle>{ui::ImpactStyle::Rigid});
+    EXPECT_EQ(ui::StoreReviewController::requestCount(), 1);
+    EXPECT_TRUE(reviewRequested);
+    advance(0.5);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "still in the gallery";
+    advance(0.2);
+    advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back on the first screen";
+
+    // The prompt is asked for once per run.
+    navigation->pushViewController(ui::Storyboard::named("Main")->instantiateViewControllerWithIdentifier("HomeViewController"), false);
+    advance(0.5);
+    auto again = std::dynamic_pointer_cast<HomeViewController>(navigation->viewControllers().back());
+    again->performAction("didTapHome:", ui::ActionSender{again->view(), nullptr});
+    EXPECT_EQ(ui::StoreReviewController::requestCount(), 1);
+    advance(2);
+}
