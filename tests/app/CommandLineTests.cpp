@@ -1,0 +1,67 @@
+// The command line: every option's accepted and refused forms.
+
+#include "app/CommandLine.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, AcceptsEveryOption)
+{
+    std::string error;
+    auto cl = CommandLine::parse({"--headless", "--device", "phone", "--size", "800x600", "--scale", "2",
+                                  "--fullscreen", "--bundle", "b", "--documents", "d", "--temp", "t",
+                                  "--sound-effects", "on", "--smart-borders", "off", "--undo-swipe", "on", "--mute",
+                                  "--open", "2,5", "--script", "s.script", "--demo", "colour-picker", "--demo-out", "o"},
+                                 &error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless && cl->fullscreen && cl->mute);
+    EXPECT_EQ(cl->device, "phone");
+    EXPECT_EQ(cl->size, (foundation::Size{800, 600}));
+    EXPECT_EQ(cl->scale, 2);
+    EXPECT_EQ(cl->bundle, "b");
+    EXPECT_EQ(cl->documents, "d");
+    EXPECT_EQ(cl->temp, "t");
+    EXPECT_EQ(cl->soundEffects, true);
+    EXPECT_EQ(cl->smartBorders, false);
+    EXPECT_EQ(cl->undoSwipe, true);
+    EXPECT_EQ(cl->open, std::make_pair(2, 5));
+    EXPECT_EQ(cl->script, "s.script");
+    EXPECT_EQ(cl->demo, "colour-picker");
+    EXPECT_EQ(cl->demoOut, "o");
+}
+
+TEST(CommandLine, DefaultsLeaveTheSwitchesAlone)
+{
+    auto cl = CommandLine::parse({}, nullptr);
+    ASSERT_TRUE(cl);
+    EXPECT_FALSE(cl->headless);
+    EXPECT_EQ(cl->device, "tablet");
+    EXPECT_FALSE(cl->soundEffects || cl->smartBorders || cl->undoSwipe || cl->scale || cl->size);
+}
+
+TEST(CommandLine, RefusesBadValuesWithAReason)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {{"--device", "watch"}, "--device takes tablet or phone"},
+        {{"--device"}, "--device takes tablet or phone"},
+        {{"--size", "800"}, "--size takes"},
+        {{"--size", "0x600"}, "--size takes"},
+        {{"--size", "800x600x2"}, "--size takes"},
+        {{"--scale", "0.5"}, "--scale takes"},
+        {{"--scale", "two"}, "--scale takes"},
+        {{"--sound-effects", "yes"}, "--sound-effects takes on or off"},
+        {{"--open", "1"}, "--open takes"},
+        {{"--open", "-1,2"}, "--open takes"},
+        {{"--open", "a,b"}, "--open takes"},
+        {{"--script"}, "--script takes a path"},
+        {{"--colour"}, "unknown option --colour"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(CommandLine::parse(c.args, &error)) << c.args[0];
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,177 @@
+// The view tree: geometry conversions, hit testing, ordering, tags, layout passes and traits.
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/Window.hpp"
+
+#include <gtest/gtest.h>
+
+using foundation::AffineTransform;
+using foundation::Point;
+using foundation::Rect;
+using namespace ui;
+
+TEST(View, FrameBoundsCentreAndTransformAgree)
+{
+    auto parent = View::create({100, 50, 200, 200});
+    auto child = View::create({10, 20, 40, 40});
+    parent->addSubview(child);
+    EXPECT_EQ(child->center(), (Point{30, 40}));
+    EXPECT_EQ(child->convertPointToView({0, 0}, nullptr), (Point{110, 70}));
+
+    child->setTransform(AffineTransform::scale(2, 2));
+    EXPECT_EQ(child->frame(), Rect(-10, 0, 80, 80)) << "the frame is the transformed box";
+    EXPECT_EQ(child->bounds().size, (foundation::Size{40, 40}));
+    EXPECT_EQ(child->convertPointToView({0, 0}, parent.get()), (Point{-10, 0}));
+    EXPECT_EQ(child->convertPointFromView({-10, 0}, parent.get()), (Point{0, 0}));
+
+    // Scrolling moves the bounds origin, and the subviews with it.
+    parent->setBounds({0, 30, 200, 200});
+    EXPECT_EQ(child->convertPointToView({0, 0}, nullptr), (Point{90, 20}));
+}
+
+TEST(View, HitTestingSkipsHiddenTransparentAndInertViews)
+{
+    auto root = View::create({0, 0, 100, 100});
+    auto back = View::create({0, 0, 50, 50});
+    auto front = View::create({0, 0, 50, 50});
+    root->addSubview(back);
+    root->addSubview(front);
+    struct Case {
+        std::function<void()> change;
+        View* expected;
+    };
+    std::vector<Case> cases = {
+        {[] {}, front.get()},
+        {[&] { front->setHidden(true); }, back.get()},
+        {[&] { front->setHidden(false); front->setAlpha(0); }, back.get()},
+        {[&] { front->setAlpha(1); front->userInteractionEnabled = false; }, back.get()},
+        {[&] { front->userInteractionEnabled = true; root->bringSubviewToFront(back.get()); }, back.get()},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        cases[i].change();
+        EXPECT_EQ(root->hitTest({10, 10}), cases[i].expected) << "case " << i;
+    }
+    EXPECT_EQ(root->hitTest({75, 75}), root.get());
+    EXPECT_EQ(root->hitTest({175, 75}), nullptr);
+    EXPECT_EQ(root->layer().sublayers().back().get(), &back->layer()) << "layers follow the view order";
+}
+
+TEST(View, TagsAndDescendants)
+{
+    auto root = View::create({0, 0, 10, 10});
+    auto a = View::create({0, 0, 1, 1});
+    auto b = View::create({0, 0, 1, 1});
+    b->tag = 81;
+    a->addSubview(b);
+    root->addSubview(a);
+    EXPECT_EQ(root->viewWithTag(81), b.get());
+    EXPECT_EQ(root->viewWithTag(7), nullptr);
+    EXPECT_TRUE(b->isDescendantOfView(root.get()));
+    b->removeFromSuperview();
+    EXPECT_EQ(root->viewWithTag(81), nullptr);
+    EXPECT_EQ(b->superview(), nullptr);
+    EXPECT_EQ(b->layer().superlayer(), nullptr);
+}
+
+namespace {
+class CountingView : public View {
+public:
+    using View::View;
+    void layoutSubviews() override { ++layouts; }
+    void traitCollectionDidChange(const TraitCollection& previous) override
+    {
+        View::traitCollectionDidChange(previous);
+        previousStyles.push_back(previous.userInterfaceStyle);
+    }
+    int layouts = 0;
+    std::vector<UserInterfaceStyle> previousStyles;
+};
+} // namespace
+
+TEST(View, LayoutRunsOnceForManyRequests)
+{
+    auto window = std::make_shared<Window>(Rect(0, 0, 100, 100), 1);
+    auto view = View::create<CountingView>(Rect(0, 0, 10, 10));
+    window->addSubview(view);
+    window->layoutIfNeeded();
+    view->layouts = 0;
+    view->setNeedsLayout();
+    view->setNeedsLayout();
+    window->composeIfNeeded();
+    EXPECT_EQ(view->layouts, 1);
+    window->composeIfNeeded();
+    EXPECT_EQ(view->layouts, 1);
+    view->setFrame({0, 0, 20, 20});
+    view->layoutIfNeeded();
+    EXPECT_EQ(view->layouts, 2) << "a new size lays out again";
+}
+
+TEST(View, TraitChangesReachEveryViewOfTheWindow)
+{
+    auto window = std::make_shared<Window>(Rect(0, 0, 100, 100), 2);
+    auto outer = View::create<CountingView>(Rect(0, 0, 10, 10));
+    auto inner = View::create<CountingView>(Rect(0, 0, 10, 10));
+    outer->addSubview(inner);
+    window->addSubview(outer);
+    EXPECT_EQ(inner->traitCollection().displayScale, 2);
+    TraitCollection dark = window->windowTraits();
+    dark.userInterfaceStyle = UserInterfaceStyle::Dark;
+    window->setTraits(dark);
+    window->setTraits(dark);
+    EXPECT_EQ(inner->previousStyles, std::vector<UserInterfaceStyle>{UserInterfaceStyle::Light});
+    EXPECT_EQ(inner->traitCollection().labelColor(), foundation::Color::whiteColor());
+}
+
+TEST(Button, TouchUpInsideOnlyWhenTheFingerLiftsNearby)
+{
+    auto window = std::make_shared<Window>(Rect(0, 0, 400, 400), 1);
+    auto button = View::create<Button>(Rect(100, 100, 50, 50));
+    button->setTitle("Go");
+    window->addSubview(button);
+    int taps = 0;
+    button->addTarget(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    struct Case {
+        Point down, up;
+        bool enabled;
+        int taps;
+    };
+    std::vector<Case> cases = {
+        {{120, 120}, {125, 125}, true, 1},
+        {{120, 120}, {200, 200}, true, 0},  // within reach: still counts
+        {{120, 120}, {390, 390}, true, 0},  // dragged far away
+        {{120, 120}, {120, 120}, false, 0}, // disabled
+        {{10, 10}, {120, 120}, true, 0},    // began elsewhere
+    };
+    cases[1].taps = 1;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        taps = 0;
+        button->setEnabled(cases[i].enabled);
+        window->touchesBegan({{1, cases[i].down}}, 0);
+        window->touchesMoved({{1, cases[i].up}}, 0.05);
+        window->touchesEnded({{1, cases[i].up}}, 0.1);
+        EXPECT_EQ(taps, cases[i].taps) << "case " << i;
+        EXPECT_FALSE(button->isHighlighted());
+    }
+}
+
+TEST(Label, MeasuresTextAndMapsTheDisplayFont)
+{
+    auto small = View::create<Label>();
+    small->setText("Colour me");
+    small->setFont(Font::systemFont(12));
+    auto large = View::create<Label>();
+    large->setText("Colour me");
+    large->setFont(Font::systemFont(24));
+    EXPECT_GT(small->intrinsicContentSize().width, 20);
+    EXPECT_NEAR(large->intrinsicContentSize().width, 2 * small->intrinsicContentSize().width, 6);
+
+    auto display = View::create<Label>();
+    display->setText("Paintpot");
+    display->setFont(Font::named("JUICEBOX", 40));
+    auto quicksand = View::create<Label>();
+    quicksand->setText("Paintpot");
+    quicksand->setFont(Font{"Quicksand", 40, true});
+    EXPECT_EQ(display->intrinsicContentSize(), quicksand->intrinsicContentSize());
+    EXPECT_EQ(display->accessibilityText(), "Paintpot");
+}
