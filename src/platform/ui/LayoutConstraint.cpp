@@ -105,13 +105,22 @@ void LayoutConstraint::setConstant(double constant)
 
 void LayoutConstraint::invalidate()
 {
-    // The view placed by the constraint and the view that places it both lay out again.
-    for (auto& weak : {item_, toItem_}) {
-        if (auto v = weak.lock()) {
-            v->setNeedsLayout();
-            if (View* parent = v->superview())
-                parent->setNeedsLayout();
-        }
+    // The view the constraint places is the item, or the second item when the first is its
+    // superview. It is placed when its superview lays out (and in its own pass); a superview
+    // that is itself placed by constraints may take its size from it, so its superview lays
+    // out again too. Nothing further up is disturbed.
+    auto item = item_.lock();
+    auto toItem = toItem_.lock();
+    View* placed = item.get();
+    if (toItem && item && toItem->superview() == item.get())
+        placed = toItem.get();
+    if (!placed)
+        return;
+    placed->setNeedsLayout();
+    if (View* parent = placed->superview()) {
+        parent->setNeedsLayout();
+        if (!parent->translatesAutoresizingMaskIntoConstraints && parent->superview())
+            parent->superview()->setNeedsLayout();
     }
 }
 
