@@ -206,6 +206,12 @@ graphics::ImagePtr DrawingCanvas::endStroke(foundation::Point point)
     return merged;
 }
 
+void DrawingCanvas::cancelStroke()
+{
+    path_ = graphics::Path();
+    strokePoints_.clear();
+}
+
 graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
 {
     // Canvas points map to pixels through the frame, as taps do; the width follows the picture's

@@ -102,6 +102,8 @@ public:
     // Touch ended or cancelled: extends the stroke to the point, merges it, ends it and returns
     // the new image. Nothing when no stroke was begun.
     graphics::ImagePtr endStroke(foundation::Point point);
+    // Drops the stroke in progress without merging it (nothing when no stroke was begun).
+    void cancelStroke();
     // The stroke in progress in canvas points, for the live shape layer, and its point count.
     const graphics::Path& path() const { return path_; }
     int pointsCount() const { return int(strokePoints_.size()); }

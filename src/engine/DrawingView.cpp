@@ -267,11 +267,33 @@ void DrawingView::touchesEnded(const ui::TouchList& touches)
     finishStroke(touches);
 }
 
+bool DrawingView::takenByMultiTouchGesture() const
+{
+    auto scroll = scrollView.lock();
+    if (!scroll)
+        return false;
+    for (const auto& recognizer : scroll->gestureRecognizers()) {
+        if (recognizer->hasRecognized() && recognizer->numberOfTouches() > 1)
+            return true;
+    }
+    return false;
+}
+
 void DrawingView::touchesCancelled(const ui::TouchList& touches)
 {
-    // A stroke the system takes away stays, as if the finger had lifted.
     if (tool_ != DrawingTools::Pen)
         return;
+    // The first finger of a pinch or a two-finger swipe reaches the canvas before the gesture
+    // is recognised; when the gesture takes it, its stroke was never meant as paint and is
+    // dropped. A stroke the system takes away for any other reason stays, as if the finger had
+    // lifted.
+    if (takenByMultiTouchGesture()) {
+        stroking_ = false;
+        if (canvas_)
+            canvas_->cancelStroke();
+        drawingLayer_->setPath(graphics::Path());
+        return;
+    }
     finishStroke(touches);
 }
 

@@ -101,6 +101,8 @@ private:
     void showWithoutAnimation(const graphics::ImagePtr& image);
     void finishStroke(const ui::TouchList& touches);
     void syncCanvasGeometry();
+    // True when a gesture of two or more fingers on the zoom view has taken the touches.
+    bool takenByMultiTouchGesture() const;
 
     std::shared_ptr<DrawingCanvas> canvas_;
     std::shared_ptr<ui::ShapeLayer> drawingLayer_;

@@ -38,6 +38,11 @@ bool initialSceneIsAvailable()
     return true;
 }
 
+// The colouring screen's classes join the registry when the program starts, before any
+// storyboard is read, whichever screen later performs the segue to it. This file is always part
+// of the program (the entry uses it), so the registration cannot be left out by the linker.
+const bool colouringClassesRegistered = (registerColouringClasses(), true);
+
 } // namespace
 
 bool openPicture(ui::Window& window, long long category, long long picture, std::string* error)
