@@ -15,8 +15,7 @@
 
 namespace engine {
 
-void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width, std::uint64_t* openBits,
-    bool streaming)
+void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width, std::uint64_t* openBits)
 {
     std::size_t x = 0;
 #if defined(__SSE2__)
@@ -28,15 +27,9 @@ void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width
     auto convert = [&](std::size_t at) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
         const __m128i line = _mm_cmpgt_epi32(_mm_srli_epi32(pixels, 24), limit);
-        const __m128i value = _mm_or_si128(black, _mm_andnot_si128(line, colourBits));
-        if (streaming)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(out + at), value);
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), value);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_or_si128(black, _mm_andnot_si128(line, colourBits)));
         return line;
     };
-    // Streaming stores need 16-byte aligned rows.
-    streaming = streaming && (reinterpret_cast<std::uintptr_t>(out) & 15) == 0;
     for (; x + 64 <= width; x += 64) {
         std::uint64_t open = 0;
         for (std::size_t k = 0; k < 64; k += 16) {
@@ -48,8 +41,6 @@ void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width
         if (openBits)
             openBits[x >> 6] = open;
     }
-#else
-    (void)streaming;
 #endif
     if (x < width) {
         // The rest of the row, one pixel at a time, into the last (partial) word.

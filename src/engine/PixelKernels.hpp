@@ -31,10 +31,8 @@ constexpr std::uint32_t thresholdAlpha = 100;
 
 // Thresholds one row (alpha > 100 becomes 0xFF000000, anything else 0xFFFFFFFF) from `in` into
 // `out`, which may be the same row, and, when openBits is given, sets bit x of it for every open
-// pixel x; bits past the row are cleared. `streaming` writes `out` with stores that bypass the
-// cache (the caller then issues a store fence once).
-void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width, std::uint64_t* openBits,
-    bool streaming = false);
+// pixel x; bits past the row are cleared.
+void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width, std::uint64_t* openBits);
 void threshold(std::span<std::uint32_t> pixels);
 
 // Each component x 255 truncated towards zero, packed as 0xAARRGGBB without premultiplying.

@@ -24,9 +24,6 @@ constexpr std::uint32_t noLabel = 0xFFFFFFFFu;
 // (a row of w pixels has at most w / 2 + 1 runs).
 constexpr std::uint64_t maxPixels = std::uint64_t(1) << 31;
 
-// Pictures larger than this do not stay in the cache while they are labelled.
-constexpr std::size_t streamingBytes = std::size_t(16) << 20;
-
 // The first open pixel at or after x, or width when there is none. Bits past the width are zero.
 std::size_t nextOpen(const std::uint64_t* bits, std::size_t wordCount, std::size_t x, std::size_t width)
 {
@@ -127,12 +124,8 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
         return x;
     };
 
-    // A large picture thresholded into a buffer of its own is written past the cache: those
-    // lines are not read again during labelling, and a plain store would first read each of
-    // them from memory.
-    const bool streaming = lineArt != thresholded && w * h * 4 >= streamingBytes;
     for (std::size_t y = 0; y < h; ++y) {
-        thresholdRow(lineArt + y * w, thresholded + y * w, w, openBits.data(), streaming);
+        thresholdRow(lineArt + y * w, thresholded + y * w, w, openBits.data());
         const std::size_t above = y > 0 ? rowStart[y - 1] : 0;
         const std::size_t aboveEnd = runs.size();
         rowStart[y] = std::uint32_t(aboveEnd);
@@ -168,8 +161,6 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
         }
     }
     rowStart[h] = std::uint32_t(runs.size());
-    if (streaming)
-        words::finishStreaming();
 
     // Final ids: a root is always smaller than the labels linked below it, so one forward sweep
     // numbers roots in the raster order of their regions' first pixels and copies each root's
@@ -214,8 +205,6 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
         }
         write(out + x, w - x, blackColor);
     }
-    if (streaming)
-        words::finishStreaming();
 
     // Group the runs by region, keeping raster order within each group.
     regionRunStart_.assign(std::size_t(regions) + 1, 0);

@@ -184,9 +184,8 @@ TEST(RegionMap, AgreesWithPlainLabellerOnAdversarialPictures)
 
 TEST(RegionMap, LabellingIntoASeparateBufferLeavesTheLineArtAlone)
 {
-    // Large enough for the path that writes past the cache, with rows of a width that is not a
-    // multiple of four words.
-    const int w = 2050, h = 2048;
+    // Rows of a width that is not a multiple of the sixteen pixels thresholded at a time.
+    const int w = 1030, h = 64;
     std::vector<std::uint32_t> art(std::size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
