@@ -30,9 +30,17 @@ void ScrollView::setup()
 {
     setClipsToBounds(true);
     multipleTouchEnabled = true;
-    // The recognisers belong to this view and die with it, so they may point back at it.
-    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer&) { handlePan(); });
-    pan_->shouldBegin = [this]() {
+    // The recognisers point back at this view. A window following a touch may hold one a
+    // little longer than the view lives; the view forgets its recognisers when it dies, so
+    // each callback first checks that its recogniser still has a view.
+    pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
+        if (g.view())
+            handlePan();
+    });
+    PanGestureRecognizer* pan = pan_.get();
+    pan_->shouldBegin = [this, pan]() {
+        if (!pan->view())
+            return false;
         Point v = pan_->velocityInView(nullptr);
         bool horizontal = std::abs(v.x) >= std::abs(v.y);
         // A scroll view that cannot move along the drag leaves it to the views around it, so
@@ -48,10 +56,14 @@ void ScrollView::setup()
         }
         return true;
     };
-    pinch_ = std::make_shared<PinchGestureRecognizer>([this](GestureRecognizer&) { handlePinch(); });
+    pinch_ = std::make_shared<PinchGestureRecognizer>([this](GestureRecognizer& g) {
+        if (g.view())
+            handlePinch();
+    });
     // Two fingers both pan and pinch: the pinch keeps the point under the fingers in place.
-    pan_->shouldRecognizeSimultaneously = [this](const GestureRecognizer& other) { return &other == pinch_.get(); };
-    pinch_->shouldRecognizeSimultaneously = [this](const GestureRecognizer& other) { return &other == pan_.get(); };
+    PinchGestureRecognizer* pinch = pinch_.get();
+    pan_->shouldRecognizeSimultaneously = [pinch](const GestureRecognizer& other) { return &other == pinch; };
+    pinch_->shouldRecognizeSimultaneously = [pan](const GestureRecognizer& other) { return &other == pan; };
     addGestureRecognizer(pan_);
 
     auto makeIndicator = [] {
