@@ -195,12 +195,17 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
     };
     std::vector<double> v;
 
+    // Identifiers may hold spaces ("dialog.Start new"): the rest of the line is the identifier.
+    std::string id;
+    for (std::size_t i = 1; i < w.size(); ++i)
+        id += (i > 1 ? " " : "") + w[i];
+
     if (cmd == "tap") {
-        if (n != 1)
+        if (n < 1)
             return "usage: tap ID";
-        ui::View* view = findVisible(w[1]);
+        ui::View* view = findVisible(id);
         if (!view)
-            return "no visible view \"" + w[1] + "\"";
+            return "no visible view \"" + id + "\"";
         return tapAt(view->convertPointToView(view->bounds().center(), nullptr));
     }
     if (cmd == "tap-at") {
@@ -300,13 +305,13 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
         return dump(w[1]);
     }
     if (cmd == "expect-visible" || cmd == "expect-hidden") {
-        if (n != 1)
+        if (n < 1)
             return "usage: " + cmd + " ID";
-        bool visible = findVisible(w[1]) != nullptr;
+        bool visible = findVisible(id) != nullptr;
         if (cmd == "expect-visible" && !visible)
-            return "expected \"" + w[1] + "\" to be visible";
+            return "expected \"" + id + "\" to be visible";
         if (cmd == "expect-hidden" && visible)
-            return "expected \"" + w[1] + "\" to be hidden";
+            return "expected \"" + id + "\" to be hidden";
         return {};
     }
     if (cmd == "expect-pixel") {

@@ -3,7 +3,6 @@
 
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
-#include "app/FirstScreenView.hpp"
 #include "app/ScriptDriver.hpp"
 #include "app/SettingsManager.hpp"
 #include "picker/ColourPickerDemoView.hpp"
@@ -14,7 +13,10 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/Storyboard.hpp"
+#include "platform/ui/ViewController.hpp"
 #include "screens/colouring/ColouringLaunch.hpp"
+#include "screens/gallery/GalleryClasses.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,12 +56,16 @@ void applySwitches(const CommandLine& cl)
         media::AudioSession::setMuted(true);
 }
 
-// The first screen, or the colour panel alone for --demo colour-picker.
-std::shared_ptr<ui::View> makeRootView(const CommandLine& cl)
+// The screens of the main storyboard (the first screen with the gallery above it), or the
+// colour panel alone for --demo colour-picker.
+void showFirstScreen(const CommandLine& cl, ui::Window& window)
 {
-    if (cl.demo)
-        return picker::makeColourPickerDemo();
-    return ui::View::create<FirstScreenView>();
+    if (cl.demo) {
+        window.setRootView(picker::makeColourPickerDemo());
+        return;
+    }
+    gallery::registerGalleryClasses();
+    ui::ViewController::setRootViewController(window, ui::Storyboard::named("Main")->instantiateInitialViewController());
 }
 
 ui::LaunchOptions launchOptions(const CommandLine& cl)
@@ -88,7 +94,7 @@ int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     backend::HeadlessBackend backend(profile, cl.scale.value_or(1));
     auto window = backend.makeWindow();
-    window->setRootView(makeRootView(cl));
+    showFirstScreen(cl, *window);
     AppDelegate delegate;
     auto& app = ui::Application::shared();
     app.launch(delegate, window, launchOptions(cl));
@@ -156,7 +162,7 @@ int main(int argc, char** argv)
         return 1;
     }
     auto window = sdl.makeWindow();
-    window->setRootView(makeRootView(*cl));
+    showFirstScreen(*cl, *window);
     AppDelegate delegate;
     ui::Application::shared().launch(delegate, window, launchOptions(*cl));
     if (!openRequestedPicture(*cl, *window))

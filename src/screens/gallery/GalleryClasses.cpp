@@ -1,5 +1,6 @@
 #include "screens/gallery/GalleryClasses.hpp"
 
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/ClassRegistry.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CenterCellCollectionViewFlowLayout.hpp"
@@ -41,6 +42,10 @@ void registerGalleryClasses()
     if (done)
         return;
     done = true;
+    // The home screen stops observing when it goes away, which at exit happens while the
+    // window's screens are torn down. Making the notification centre first, before any screen
+    // exists, makes it outlive them all.
+    foundation::NotificationCenter::defaultCenter();
     auto& registry = ui::ClassRegistry::shared();
     registry.registerView<ShadowView>("ShadowView", "View", setShadowViewProperty);
     registry.registerView<CategoryItemView>("CategoryItemView", "View");

@@ -65,6 +65,9 @@ void HomeViewController::viewDidLoad()
         if (auto home = weak.lock())
             home->didSelectDrawing();
     });
+    // The menu is built at the size the storyboard designed the screen at, as entries are
+    // placed and scrolled into view by the menu's width.
+    view()->layoutIfNeeded();
     buildCategoryMenu();
     showFirstPage();
 }
