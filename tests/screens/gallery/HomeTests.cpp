@@ -15,6 +15,7 @@
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/HomeViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
+#include "screens/gallery/SettingsViewController.hpp"
 
 using gallery::CategoryItemView;
 using gallery::HomeViewController;
@@ -176,4 +177,40 @@ TEST_F(HomeTest, TheHomeButtonSpringsTicksAndGoesBackAfterSixTenthsOfASecond)
     again->performAction("didTapHome:", ui::ActionSender{again->view(), nullptr});
     EXPECT_EQ(ui::StoreReviewController::requestCount(), 1);
     advance(2);
+}
+
+TEST_F(HomeTest, ANewPictureGoesStraightToTheLoadingAnimationAndAnInterruptedOneOpensNothing)
+{
+    auto& data = DataManager::shared();
+    data.selectedCategoryIndex = 0;
+    data.selectedImageIndex = 4;
+    home->didSelectDrawing();
+    EXPECT_EQ(home->presentedViewController(), nullptr) << "no dialog for a picture never coloured";
+    ui::View* loading = home->view()->viewWithTag(HomeViewController::loadingViewTag);
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(home->view()->subviews().back().get(), loading) << "on top of the gallery";
+    EXPECT_EQ(loading->frame(), home->view()->bounds());
+
+    loading->removeFromSuperview();
+    advance(3);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the colouring screen was not opened";
+    EXPECT_FALSE(SettingsManager::shared().waitForTransition);
+}
+
+TEST_F(HomeTest, TheSettingsPageShowsWhereArtworkIsKeptAndThisRunsSwitches)
+{
+    home->performAction("showSettings:", {});
+    advance(1);
+    // A screen inside a navigation stack presents from the stack.
+    auto* settings = navigation->presentedViewController() ? navigation->presentedViewController() : home->presentedViewController();
+    ASSERT_TRUE(dynamic_cast<gallery::SettingsViewController*>(settings));
+    std::string text = gallery::SettingsViewController::pageText();
+    EXPECT_NE(text.find(foundation::FileSystem::documentsDirectory()), std::string::npos);
+    EXPECT_NE(text.find("Smart borders: on"), std::string::npos);
+    EXPECT_NE(text.find("Sound effects: off"), std::string::npos);
+    EXPECT_NE(text.find("SIL Open Font"), std::string::npos) << "the shipped credits";
+    settings->performAction("close:", {});
+    advance(1);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(home->presentedViewController(), nullptr);
 }
