@@ -12,6 +12,7 @@
 #include "platform/ui/ImpactFeedbackGenerator.hpp"
 #include "platform/ui/LayoutConstraint.hpp"
 #include "platform/ui/NavigationController.hpp"
+#include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/StoreReviewController.hpp"
 #include "platform/ui/Storyboard.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
@@ -56,6 +57,7 @@ void HomeViewController::viewDidLoad()
         for (const auto& sub : pageVC->view()->subviews()) {
             if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(sub)) {
                 scroll->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+                shareDragsWithTheRow(*scroll);
                 break;
             }
         }
@@ -70,6 +72,32 @@ void HomeViewController::viewDidLoad()
     view()->layoutIfNeeded();
     buildCategoryMenu();
     showFirstPage();
+}
+
+void HomeViewController::shareDragsWithTheRow(ui::ScrollView& paging)
+{
+    // A sideways drag on the thumbnails belongs to the row while the row can still move that
+    // way; only at either end of the row does it turn the page. Without this both would follow
+    // the same finger.
+    auto& pan = paging.panGestureRecognizer();
+    auto pagingMayBegin = pan.shouldBegin;
+    std::weak_ptr<ManagePageViewController> weakPages = pageVC;
+    ui::PanGestureRecognizer* panPointer = &pan;
+    pan.shouldBegin = [pagingMayBegin, weakPages, panPointer] {
+        if (pagingMayBegin && !pagingMayBegin())
+            return false;
+        auto pages = weakPages.lock();
+        if (!pages || pages->viewControllers().empty())
+            return true;
+        auto* grid = dynamic_cast<CollectionViewController*>(pages->viewControllers().front().get());
+        auto* row = grid && grid->isViewLoaded() ? grid->collectionView() : nullptr;
+        if (!row)
+            return true;
+        double vx = panPointer->velocityInView(nullptr).x;
+        double offset = row->contentOffset().x;
+        bool rowCanMove = vx < 0 ? offset < row->maximumContentOffset().x - 0.5 : offset > row->minimumContentOffset().x + 0.5;
+        return !rowCanMove;
+    };
 }
 
 void HomeViewController::viewDidLayoutSubviews()

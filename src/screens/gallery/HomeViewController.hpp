@@ -88,6 +88,8 @@ private:
     std::shared_ptr<ui::ViewController> makePage(std::int64_t categoryIndex);
     // Shows `page` as the only page, with the tracking of swipes held off until it is in place.
     void installPage(std::shared_ptr<ui::ViewController> page, ui::PageNavigationDirection direction);
+    // Lets the thumbnail row keep a sideways drag until it reaches its end.
+    void shareDragsWithTheRow(ui::ScrollView& paging);
     foundation::NotificationCenter::Token observer_ = 0;
 };
 
