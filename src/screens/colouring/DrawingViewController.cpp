@@ -215,8 +215,13 @@ void DrawingViewController::viewWillDisappear(bool)
 
 void DrawingViewController::prepareForSegue(ui::StoryboardSegue& segue, const std::any&)
 {
-    if (auto sharing = std::dynamic_pointer_cast<SharingViewController>(segue.destinationViewController()))
-        sharing->picture = renderedPicture();
+    // The shared picture keeps its rounded corners see-through, unlike the saved artwork.
+    if (auto sharing = std::dynamic_pointer_cast<SharingViewController>(segue.destinationViewController())) {
+        if (drawingView && drawingView->isPrepared()) {
+            drawingView->finishPendingWork();
+            sharing->picture = drawingView->renderImage();
+        }
+    }
 }
 
 // ---- Actions -----------------------------------------------------------------------------------

@@ -1,0 +1,168 @@
+// The colouring screen on the headless window: what it opens with, fills and clearing through
+// taps, brush strokes, black, the zoom limits, and what is saved when the child leaves.
+
+#include "ColouringTestSupport.hpp"
+
+#include "app/SettingsManager.hpp"
+#include "engine/DrawingManager.hpp"
+#include "engine/PixelKernels.hpp"
+#include "platform/ui/StoreReviewController.hpp"
+#include "screens/colouring/PaletteList.hpp"
+
+#include <gmock/gmock.h>
+
+using namespace colouring_test;
+
+namespace {
+
+constexpr std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000;
+// Colour 11 as the fill packs it. Its blue, 0.968627 x 255 = 246.99..., truncates to F6.
+const std::uint32_t colourEleven = engine::packColor(palette_list::initialColor());
+
+class DrawingScreenTest : public ColouringTest {
+protected:
+    void SetUp() override
+    {
+        ColouringTest::SetUp();
+        reviewRequested = false;
+        ui::StoreReviewController::resetCount();
+    }
+    bool saved(const std::string& name) const { return foundation::FileSystem::exists(documents + "/" + name); }
+    void pressBack()
+    {
+        screen->backToGallery(nullptr);
+        settle(1.0);
+    }
+};
+
+TEST_F(DrawingScreenTest, OpensWithTheBrushColourElevenAndTheFirstPictureAsTheOnlySnapshot)
+{
+    open();
+    ASSERT_TRUE(screen->drawingView->isPrepared());
+    EXPECT_FALSE(screen->contentView->isHidden());
+    EXPECT_EQ(engine::DrawingManager::shared().selectedTool(), engine::DrawingTools::Pen);
+    EXPECT_EQ(screen->drawingView->tool(), engine::DrawingTools::Pen);
+    EXPECT_EQ(engine::DrawingManager::shared().selectedColor(), palette_list::initialColor());
+    EXPECT_EQ(screen->pickerButton.lock()->currentColor(), palette_list::initialColor());
+    auto& history = engine::DrawingUndoManager::shared();
+    EXPECT_EQ(history.snapshots().size(), 1u);
+    EXPECT_EQ(history.undoIndex(), 0);
+    screen->undo();
+    screen->redo();
+    EXPECT_EQ(history.undoIndex(), 0);
+    EXPECT_EQ(pixel(5, 5), white);
+}
+
+TEST_F(DrawingScreenTest, FillTapsPaintThenClearAndTheBrushIgnoresThem)
+{
+    open();
+    tapPixel(5, 5);  // the brush is chosen: a tap is a dot of paint, not a fill
+    const std::uint32_t afterDot = pixel(0, 29);
+    screen->didTapFill();
+    tapPixel(30, 5);
+    EXPECT_EQ(pixel(30, 5), colourEleven);
+    EXPECT_EQ(pixel(39, 29), colourEleven);
+    EXPECT_EQ(pixel(20, 5), black);
+    EXPECT_EQ(pixel(0, 29), afterDot);  // the other region is untouched
+    tapPixel(30, 5);
+    EXPECT_EQ(pixel(39, 29), white);
+    EXPECT_EQ(engine::DrawingUndoManager::shared().snapshots().size(), 4u);  // first, dot, fill, clear
+}
+
+TEST_F(DrawingScreenTest, ABrushStrokeAcrossTheLineStaysInTheRegionWhereItBegan)
+{
+    open();
+    auto& canvas = *screen->drawingView;
+    auto at = [&](double px, double py) {
+        return canvas.convertPointToView({px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
+    };
+    window->touchesBegan({{90, at(5, 15)}}, dispatch::Clock::now());
+    for (int x = 6; x <= 35; ++x)
+        window->touchesMoved({{90, at(x, 15)}}, dispatch::Clock::now());
+    window->touchesEnded({{90, at(35, 15)}}, dispatch::Clock::now());
+    settle();
+    EXPECT_EQ(colourEleven, 0xFF5D11F6u);
+    EXPECT_EQ(pixel(5, 15), colourEleven);
+    EXPECT_EQ(pixel(35, 15), white);
+    EXPECT_EQ(pixel(21, 15), black);
+    EXPECT_EQ(engine::DrawingUndoManager::shared().snapshots().size(), 2u);
+}
+
+TEST_F(DrawingScreenTest, PureBlackTintsTheToolsButPaintsDarkGrey)
+{
+    open();
+    screen->didSelectColor(foundation::Color::black());
+    EXPECT_EQ(screen->paintBrus.lock()->tintColor(), foundation::Color::black());
+    EXPECT_EQ(screen->paintBucket.lock()->tintColor(), foundation::Color::black());
+    screen->didTapFill();
+    tapPixel(5, 5);
+    EXPECT_EQ(pixel(5, 5), 0xFF111111u);
+}
+
+TEST_F(DrawingScreenTest, BackSavesAColouredPictureAsksForReviewOnceAndReturns)
+{
+    open();
+    screen->didTapFill();
+    tapPixel(5, 5);
+    pressBack();
+    EXPECT_TRUE(saved("T0.png"));
+    EXPECT_TRUE(saved("T0thumb.png"));
+    EXPECT_TRUE(reviewRequested);
+    EXPECT_EQ(ui::StoreReviewController::requestCount(), 1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    auto picture = graphics::Image::fromFile(documents + "/T0.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), artWidth);
+    EXPECT_NEAR(double((picture->pixel(5, 5) >> 16) & 0xFF), 0x5D, 8);
+
+    open();  // a second save in the same run asks nobody
+    screen->didTapFill();
+    tapPixel(30, 5);
+    pressBack();
+    EXPECT_EQ(ui::StoreReviewController::requestCount(), 1);
+}
+
+TEST_F(DrawingScreenTest, APictureWithoutColourIsNotSavedWhicheverWayItIsLeft)
+{
+    open();
+    screen->didTapFill();
+    tapPixel(5, 5);
+    tapPixel(5, 5);  // cleared again
+    foundation::NotificationCenter::defaultCenter().post("applicationWillTerminateNotification");
+    pressBack();
+    EXPECT_FALSE(saved("T0.png"));
+    EXPECT_FALSE(saved("T0thumb.png"));
+    EXPECT_FALSE(reviewRequested);
+}
+
+TEST_F(DrawingScreenTest, TerminatingWithAColouredPictureOpenSavesIt)
+{
+    open();
+    screen->didTapFill();
+    tapPixel(30, 5);
+    foundation::NotificationCenter::defaultCenter().post("applicationWillTerminateNotification");
+    EXPECT_TRUE(saved("T0.png"));
+    EXPECT_TRUE(saved("T0thumb.png"));
+}
+
+TEST_F(DrawingScreenTest, AWidePictureFitsTheZoomViewAndIsCentred)
+{
+    windowWidth = windowHeight = 500;
+    window = std::make_shared<ui::Window>(foundation::Rect(0, 0, 500, 500), 1);
+    open(1);
+    auto scroll = screen->scrollView.lock();
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 0.5);
+    EXPECT_DOUBLE_EQ(scroll->minimumZoomScale(), 0.25);
+    EXPECT_DOUBLE_EQ(scroll->maximumZoomScale(), 6.0);
+    EXPECT_DOUBLE_EQ(screen->contentViewTop->constant(), 50);
+    EXPECT_DOUBLE_EQ(screen->contentViewBottom->constant(), 50);
+    EXPECT_DOUBLE_EQ(screen->contentViewLeading->constant(), 0);
+
+    scroll->setZoomScale(3.0);
+    screen->view()->setNeedsLayout();
+    settle();
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3.0);  // a later layout keeps the child's zoom
+    EXPECT_DOUBLE_EQ(scroll->minimumZoomScale(), 0.5);
+}
+
+} // namespace
