@@ -4,8 +4,10 @@ namespace foundation {
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: screens that stop observing in their destructors may be torn down at
+    // exit after function-local statics are gone.
+    static NotificationCenter* center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(const std::string& name, std::function<void()> handler)
