@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -239,8 +243,19 @@ void SdlBackend::handle(const SDL_Event& e)
 int SdlBackend::run()
 {
     auto& app = ui::Application::shared();
+    // PAINTPOT_FRAME_TIMES=FILE records how long the main thread spent on each painted frame
+    // (events, main-queue blocks, animations, layout, composition and upload), one line in
+    // milliseconds per frame, written when the loop ends. Measurement only; off by default.
+    const char* frameLog = std::getenv("PAINTPOT_FRAME_TIMES");
+    std::vector<double> frameTimes;
+    auto busyFrom = std::chrono::steady_clock::now();
     while (!app.isTerminating()) {
-        app.runOnce();
+        bool painted = app.runOnce();
+        if (frameLog) {
+            auto now = std::chrono::steady_clock::now();
+            if (painted)
+                frameTimes.push_back(std::chrono::duration<double, std::milli>(now - busyFrom).count());
+        }
         // Animations want the next frame soon; otherwise sleep until the next timed block or
         // an event (blocks from other threads push one).
         int timeout = 1000;
@@ -250,10 +265,19 @@ int SdlBackend::run()
             timeout = std::clamp(static_cast<int>(std::ceil((*due - dispatch::Clock::now()) * 1000)), 0, 1000);
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout)) {
+        bool woke = SDL_WaitEventTimeout(&event, timeout);
+        busyFrom = std::chrono::steady_clock::now();
+        if (woke) {
             handle(event);
             while (!app.isTerminating() && SDL_PollEvent(&event))
                 handle(event);
+        }
+    }
+    if (frameLog) {
+        if (FILE* out = std::fopen(frameLog, "w")) {
+            for (double ms : frameTimes)
+                std::fprintf(out, "%.3f\n", ms);
+            std::fclose(out);
         }
     }
     return 0;
