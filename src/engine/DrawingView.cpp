@@ -226,10 +226,18 @@ void DrawingView::addLine(foundation::Point point)
 {
     if (!canvas_ || !stroking_ || canvas_->path().isEmpty())
         return;
-    drawingLayer_->setStrokeColor(DrawingManager::shared().selectedColor());
-    drawingLayer_->setLineWidth(lineWidth.value_or(canvas_->lineWidth()));
-    drawingLayer_->setLineCap(ui::LineCap::Round);
-    drawingLayer_->setLineJoin(ui::LineJoin::Round);
+    // Each setter repaints the whole live stroke, so only what changed is set: a move then
+    // repaints just its new segment.
+    const foundation::Color color = DrawingManager::shared().selectedColor();
+    if (drawingLayer_->strokeColor() != color)
+        drawingLayer_->setStrokeColor(color);
+    const double width = lineWidth.value_or(canvas_->lineWidth());
+    if (drawingLayer_->lineWidth() != width)
+        drawingLayer_->setLineWidth(width);
+    if (drawingLayer_->lineCap() != ui::LineCap::Round)
+        drawingLayer_->setLineCap(ui::LineCap::Round);
+    if (drawingLayer_->lineJoin() != ui::LineJoin::Round)
+        drawingLayer_->setLineJoin(ui::LineJoin::Round);
     if (graphics::ImagePtr merged = canvas_->continueStroke(point))
         showWithoutAnimation(merged);
     drawingLayer_->setPath(canvas_->path());
