@@ -135,6 +135,14 @@ std::shared_ptr<View> PopoverPresentationController::makePopoverContainer(Window
     bubble->setBackgroundColor(window.windowTraits().systemBackgroundColor());
     bubble->layer().setCornerRadius(13);
     bubble->setClipsToBounds(true);
+    // A soft shadow lifts the bubble off a background of its own colour.
+    bubble->layer().setShadowColor(foundation::Color::black());
+    bubble->layer().setShadowOpacity(0.25);
+    bubble->layer().setShadowRadius(12);
+    bubble->layer().setShadowOffset({0, 3});
+    graphics::Path outline;
+    outline.addRoundedRect(bubble->bounds(), 13);
+    bubble->layer().setShadowPath(outline);
     presentedView->setFrame(bubble->bounds());
     bubble->addSubview(presentedView);
 
