@@ -35,16 +35,6 @@ void Control::setSelected(bool selected)
     selected_ = selected;
 }
 
-View* Control::hitTest(foundation::Point point)
-{
-    View* hit = View::hitTest(point);
-    // A disabled control swallows touches without acting on them, as its subviews do.
-    if (hit && !enabled_)
-        return this;
-    // Labels and images inside a control belong to it.
-    return hit ? this : nullptr;
-}
-
 bool Control::isNear(const Touch& touch) const
 {
     return bounds().insetBy(-touchSlop, -touchSlop).contains(touch.locationInView(this));

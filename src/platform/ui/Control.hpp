@@ -27,7 +27,6 @@ public:
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected);
 
-    View* hitTest(foundation::Point point) override;
     void touchesBegan(const TouchList& touches) override;
     void touchesMoved(const TouchList& touches) override;
     void touchesEnded(const TouchList& touches) override;

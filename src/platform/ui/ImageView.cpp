@@ -2,7 +2,13 @@
 
 namespace ui {
 
-ImageView::ImageView(graphics::ImagePtr image)
+ImageView::ImageView()
+{
+    // Images only show; touches on them belong to whatever lies behind.
+    userInteractionEnabled = false;
+}
+
+ImageView::ImageView(graphics::ImagePtr image) : ImageView()
 {
     setImage(std::move(image));
     if (image_)

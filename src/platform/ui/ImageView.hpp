@@ -8,7 +8,7 @@ namespace ui {
 
 class ImageView : public View {
 public:
-    ImageView() = default;
+    ImageView();
     explicit ImageView(graphics::ImagePtr image);
     std::string className() const override { return "ImageView"; }
 

@@ -66,6 +66,8 @@ Size measure(PangoLayout* layout)
 
 Label::Label()
 {
+    // Text only shows; touches on it belong to whatever lies behind.
+    userInteractionEnabled = false;
     setDrawsContent(true);
     setContentMode(ContentMode::Redraw);
 }
