@@ -25,15 +25,23 @@
 
 namespace {
 
-// The short tour that scripts/run shows when there is no display.
+// The short tour that scripts/run shows when there is no display: the gallery, the first
+// picture opened, a fill at the middle of the picture, and the gallery again with its thumbnail.
 std::string demoScript(const std::string& folder)
 {
     return "wait 0.5\n"
-           "screenshot " + folder + "/01-first-screen.png\n"
-           "dump " + folder + "/01-first-screen.json\n"
-           "tap-at 512 384\n"
+           "screenshot " + folder + "/01-gallery.png\n"
+           "dump " + folder + "/01-gallery.json\n"
+           "tap thumb.0\n"
            "settle\n"
-           "screenshot " + folder + "/02-after-tap.png\n"
+           "screenshot " + folder + "/02-picture.png\n"
+           "tap fill\n"
+           "tap canvas\n"
+           "settle\n"
+           "screenshot " + folder + "/03-filled.png\n"
+           "tap back\n"
+           "settle\n"
+           "screenshot " + folder + "/04-gallery-again.png\n"
            "quit\n";
 }
 
