@@ -68,8 +68,9 @@ TEST_F(AnimationTest, SpringWithLowDampingOvershootsAndSettles)
     for (int i = 0; i < 100; ++i) {
         advance(0.02);
         peak = std::max(peak, button->layer().presentation().transform.a);
-        if (i == 98)
+        if (i == 98) {
             EXPECT_NEAR(button->layer().presentation().transform.a, 1.0, 0.01) << "nearly at rest before the end";
+        }
     }
     EXPECT_GT(peak, 1.2) << "a damping ratio of 0.3 swings past the target";
     EXPECT_TRUE(done);

@@ -123,8 +123,9 @@ TEST_F(ScrollViewTest, PinchesStopAtTheZoomLimitsAndCallTheDelegateInOrder)
         EXPECT_EQ(shape.back(), "didEndZooming");
         for (std::size_t i = 1; i + 1 < shape.size(); ++i) {
             EXPECT_TRUE(shape[i] == "didZoom" || shape[i] == "didScroll") << shape[i];
-            if (shape[i] == "didScroll")
+            if (shape[i] == "didScroll") {
                 EXPECT_EQ(shape[i - 1], "didZoom") << "each scroll of a pinch follows its zoom step";
+            }
         }
         EXPECT_NEAR(content->frame().width(), 800 * c.expected, 1e-6);
         EXPECT_NEAR(scroll->contentSize().width, 800 * c.expected, 1e-6);
