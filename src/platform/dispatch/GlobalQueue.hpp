@@ -3,12 +3,7 @@
 // blocks in the order they were added, several at a time.
 
 #include "platform/dispatch/Block.hpp"
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include "platform/dispatch/WorkerPool.hpp"
 
 namespace dispatch {
 
@@ -17,21 +12,14 @@ public:
     static GlobalQueue& shared();
 
     // Adds a block; a free worker picks it up. Thread-safe.
-    void async(Block block);
+    void async(Block block) { pool_.async(std::move(block)); }
 
-    ~GlobalQueue();
     GlobalQueue(const GlobalQueue&) = delete;
     GlobalQueue& operator=(const GlobalQueue&) = delete;
 
 private:
     GlobalQueue();
-    void work();
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Block> blocks_;
-    std::vector<std::thread> workers_;
-    bool stopping_ = false;
+    WorkerPool pool_;
 };
 
 } // namespace dispatch

@@ -5,31 +5,18 @@
 
 namespace dispatch {
 
-SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), thread_([this] { work(); }) {}
+SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {}
 
 SerialQueue::~SerialQueue()
 {
     if (isCurrent())
         foundation::fatal("serial queue " + name_ + " destroyed by one of its own blocks");
-    {
-        std::lock_guard guard(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
+    // The pool runs every block already added before its thread stops.
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool SerialQueue::isCurrent() const { return pool_.isWorkerThread(); }
 
-void SerialQueue::async(Block block)
-{
-    Idle::begin();
-    {
-        std::lock_guard guard(mutex_);
-        blocks_.push_back(std::move(block));
-    }
-    wake_.notify_one();
-}
+void SerialQueue::async(Block block) { pool_.async(std::move(block)); }
 
 void SerialQueue::sync(Block block)
 {
@@ -52,26 +39,6 @@ void SerialQueue::sync(Block block)
     });
     std::unique_lock guard(doneMutex);
     doneSignal.wait(guard, [&] { return done; });
-}
-
-void SerialQueue::work()
-{
-    for (;;) {
-        Block block;
-        {
-            std::unique_lock guard(mutex_);
-            wake_.wait(guard, [this] { return stopping_ || !blocks_.empty(); });
-            // Blocks added before destruction still run, in order.
-            if (blocks_.empty())
-                return;
-            block = std::move(blocks_.front());
-            blocks_.pop_front();
-        }
-        if (block)
-            block();
-        block = nullptr;
-        Idle::end();
-    }
 }
 
 } // namespace dispatch

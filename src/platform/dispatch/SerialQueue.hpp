@@ -3,9 +3,8 @@
 // thread of its own. Used to keep writers of shared state from overlapping.
 
 #include "platform/dispatch/Block.hpp"
+#include "platform/dispatch/WorkerPool.hpp"
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
