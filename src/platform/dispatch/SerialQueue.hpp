@@ -30,14 +30,8 @@ public:
     bool isCurrent() const;
 
 private:
-    void work();
-
     std::string name_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Block> blocks_;
-    bool stopping_ = false;
-    std::thread thread_;
+    WorkerPool pool_{1};
 };
 
 } // namespace dispatch
