@@ -164,8 +164,14 @@ void Layer::setContents(std::shared_ptr<const graphics::Image> image)
 {
     if (contents_ == image)
         return;
+    // The outgoing image stays wrapped, since a cross-fade may start from it next.
+    if (surfaceCache_) {
+        if (image)
+            surfaceCache_->keepOnly(contents_.get());
+        else
+            surfaceCache_.reset();
+    }
     contents_ = std::move(image);
-    surfaceCache_.reset();
     markChanged();
 }
 

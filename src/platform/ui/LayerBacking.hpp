@@ -1,10 +1,12 @@
 #pragma once
-// Renderer-private storage hung on layers: the backing store of custom drawing and the
-// contents image wrapped as a cairo surface.
+// Renderer-private storage hung on layers: the backing store of custom drawing, and the
+// contents image wrapped as a cairo surface with a copy resampled to device pixels.
 
 #include "platform/graphics/Image.hpp"
 #include "platform/ui/CairoHandles.hpp"
 #include "platform/ui/Layer.hpp"
+
+#include <vector>
 
 namespace ui {
 
@@ -15,9 +17,41 @@ struct Layer::Backing {
     double scale = 1;
 };
 
+// Where a shrunk contents image lands in device pixels. Resampling depends only on the scale
+// and on where inside its first device pixel the image starts, so one resampled copy serves
+// every move by whole pixels.
+struct ContentsPlacement {
+    double scaleX = 0; // device pixels per image pixel
+    double scaleY = 0;
+    double fractionX = 0; // where the image starts inside its first device pixel
+    double fractionY = 0;
+    int originX = 0; // that first device pixel
+    int originY = 0;
+    int width = 0; // device pixels the resampled copy covers
+    int height = 0;
+
+    bool resamplesLike(const ContentsPlacement& other) const;
+};
+
 struct Layer::SurfaceCache {
-    graphics::ImagePtr image;
-    CairoSurfacePtr surface;
+    struct Entry {
+        graphics::ImagePtr image;
+        CairoSurfacePtr surface; // the image's own words
+        CairoSurfacePtr resampled; // the image at device resolution, or null
+        ContentsPlacement placement; // what `resampled` was made for
+    };
+    // The contents, and the image a cross-fade starts from.
+    std::vector<Entry> entries;
+    // A resampled copy nobody shows any more. Reusing its memory spares the page faults of a
+    // fresh buffer of several megabytes, which cost more than the resampling itself.
+    CairoSurfacePtr spare;
+    // The placement of the last shrunk draw: a copy is made only once a placement repeats, so
+    // a zoom in progress, which changes it every frame, paints straight from the image.
+    std::optional<ContentsPlacement> lastPlacement;
+
+    Entry* find(const graphics::Image* image);
+    // Forgets every entry but the one of `image` (which may be null); keeps a copy as spare.
+    void keepOnly(const graphics::Image* image, const graphics::Image* also = nullptr);
 };
 
 // Wraps an immutable image's words as a cairo surface without copying; the surface must not

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -94,39 +95,177 @@ static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, co
     cairo_restore(cr);
 }
 
+bool ContentsPlacement::resamplesLike(const ContentsPlacement& o) const
+{
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
+    return near(scaleX, o.scaleX) && near(scaleY, o.scaleY) && std::abs(fractionX - o.fractionX) < 1e-6
+        && std::abs(fractionY - o.fractionY) < 1e-6 && width == o.width && height == o.height;
+}
+
+Layer::SurfaceCache::Entry* Layer::SurfaceCache::find(const graphics::Image* image)
+{
+    for (auto& e : entries) {
+        if (e.image.get() == image)
+            return &e;
+    }
+    return nullptr;
+}
+
+void Layer::SurfaceCache::keepOnly(const graphics::Image* image, const graphics::Image* also)
+{
+    std::vector<Entry> kept;
+    for (auto& e : entries) {
+        if (e.image && (e.image.get() == image || e.image.get() == also))
+            kept.push_back(std::move(e));
+        else if (e.resampled)
+            spare = std::move(e.resampled);
+    }
+    entries = std::move(kept);
+}
+
+namespace {
+
+// Images smaller than this paint fast enough straight from their own pixels.
+constexpr long long smallestResampledImage = 512 * 512;
+
+// Where `into` (user space) puts an image in device pixels, when the image is shrunk by an
+// unrotated transform and big enough for a resampled copy to pay; nothing otherwise.
+std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, const graphics::Image& image)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const int pw = image.pixelWidth(), ph = image.pixelHeight();
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
+        || static_cast<long long>(pw) * ph < smallestResampledImage)
+        return std::nullopt;
+    const double x0 = m.xx * into.minX() + m.x0, y0 = m.yy * into.minY() + m.y0;
+    const double dw = m.xx * into.width(), dh = m.yy * into.height();
+    ContentsPlacement p;
+    p.scaleX = dw / pw;
+    p.scaleY = dh / ph;
+    // At one device pixel per image pixel or more, the image is its own best copy.
+    if (p.scaleX >= 0.999 || p.scaleY >= 0.999)
+        return std::nullopt;
+    p.originX = static_cast<int>(std::floor(x0));
+    p.originY = static_cast<int>(std::floor(y0));
+    p.fractionX = x0 - p.originX;
+    p.fractionY = y0 - p.originY;
+    p.width = static_cast<int>(std::ceil(p.fractionX + dw));
+    p.height = static_cast<int>(std::ceil(p.fractionY + dh));
+    return p;
+}
+
+void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const ContentsPlacement& p)
+{
+    CairoSurfacePtr target;
+    auto fits = [&](const CairoSurfacePtr& s) {
+        return s && cairo_image_surface_get_width(s.get()) == p.width && cairo_image_surface_get_height(s.get()) == p.height;
+    };
+    if (fits(e.resampled))
+        target = std::move(e.resampled);
+    else if (fits(cache.spare))
+        target = std::move(cache.spare);
+    else
+        target.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height));
+    e.resampled.reset();
+    CairoPtr cr(cairo_create(target.get()));
+    // The same sampling as painting the image straight into the device: pixel centres map to
+    // the same image positions, and padding gives the edge pixels full values, which the
+    // caller's clip to the image's rectangle then trims exactly as before.
+    cairo_translate(cr.get(), p.fractionX, p.fractionY);
+    cairo_scale(cr.get(), p.scaleX, p.scaleY);
+    cairo_set_source_surface(cr.get(), e.surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(target.get());
+    e.resampled = std::move(target);
+    e.placement = p;
+}
+
+// Paints a cached contents image into `into`: from its resampled copy when it has one for this
+// placement, making one when the placement repeats that of the last draw, else straight.
+void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const Rect& into,
+                 cairo_operator_t op, double alpha)
+{
+    const graphics::Image& image = *e.image;
+    std::optional<ContentsPlacement> p = shrunkPlacement(cr, into, image);
+    if (p) {
+        const bool repeated = cache.lastPlacement && cache.lastPlacement->resamplesLike(*p);
+        cache.lastPlacement = p;
+        if (!(e.resampled && e.placement.resamplesLike(*p)) && repeated)
+            resample(cache, e, *p);
+    }
+    if (!p || !e.resampled || !e.placement.resamplesLike(*p)) {
+        paintImage(cr, e.surface.get(), image.pixelWidth(), image.pixelHeight(), into, op, alpha);
+        return;
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, into.minX(), into.minY(), into.width(), into.height());
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, e.resampled.get(), p->originX, p->originY);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, op);
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& image)
+{
+    if (!layer.surfaceCache())
+        layer.setSurfaceCache(std::make_unique<Layer::SurfaceCache>());
+    Layer::SurfaceCache& cache = *layer.surfaceCache();
+    if (auto* e = cache.find(image.get()))
+        return *e;
+    cache.entries.push_back({image, surfaceForImage(*image), nullptr, {}});
+    return cache.entries.back();
+}
+
+} // namespace
+
 void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s)
 {
     const auto& fade = layer.contentsFade();
     // While a cross-fade runs it shows its own end image, whatever the model holds.
     const auto& image = fade && fade->to ? fade->to : layer.contents();
-    if (!image && !(fade && fade->from))
+    const bool fading = fade && fade->from && fade->progress < 1;
+    if (!image && !fading)
         return;
-    if (image && (!layer.surfaceCache() || layer.surfaceCache()->image != image)) {
-        auto cache = std::make_unique<Layer::SurfaceCache>();
-        cache->image = image;
-        cache->surface = surfaceForImage(*image);
-        layer.setSurfaceCache(std::move(cache));
-    }
-    if (fade && fade->from && fade->progress < 1) {
-        // A cross-fade: the old image, then the new one interpolated over it (SOURCE with a
-        // partial alpha mixes rather than covers), inside a group so only these two mix.
-        cairo_push_group(cr);
-        auto from = surfaceForImage(*fade->from);
-        paintImage(cr, from.get(), fade->from->pixelWidth(), fade->from->pixelHeight(),
-                   placeContents(layer.contentsGravity(), s.bounds, fade->from->size()), CAIRO_OPERATOR_OVER, 1);
-        if (image) {
-            paintImage(cr, layer.surfaceCache()->surface.get(), image->pixelWidth(), image->pixelHeight(),
-                       placeContents(layer.contentsGravity(), s.bounds, image->size()), CAIRO_OPERATOR_SOURCE,
-                       fade->progress);
+    if (layer.surfaceCache())
+        layer.surfaceCache()->keepOnly(image.get(), fading ? fade->from.get() : nullptr);
+    auto place = [&](const graphics::Image& i) { return placeContents(layer.contentsGravity(), s.bounds, i.size()); };
+    if (fading) {
+        cacheEntry(layer, fade->from);
+        if (image)
+            cacheEntry(layer, image);
+        // Looked up after both are added, since adding may move the entries.
+        auto& cache = *layer.surfaceCache();
+        auto& from = *cache.find(fade->from.get());
+        auto* to = image ? cache.find(image.get()) : nullptr;
+        if (to && fade->from->isOpaque() && image->isOpaque()) {
+            // Over an opaque start, the end image at a partial alpha is exactly the mix of the two.
+            paintCached(cr, cache, from, place(*fade->from), CAIRO_OPERATOR_OVER, 1);
+            paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_OVER, fade->progress);
+            return;
         }
+        // Otherwise the old image, then the new one interpolated over it (SOURCE with a partial
+        // alpha mixes rather than covers), inside a group so only these two mix.
+        cairo_push_group(cr);
+        paintCached(cr, cache, from, place(*fade->from), CAIRO_OPERATOR_OVER, 1);
+        if (to)
+            paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_SOURCE, fade->progress);
         cairo_pop_group_to_source(cr);
         cairo_paint(cr);
         return;
     }
-    if (image) {
-        paintImage(cr, layer.surfaceCache()->surface.get(), image->pixelWidth(), image->pixelHeight(),
-                   placeContents(layer.contentsGravity(), s.bounds, image->size()), CAIRO_OPERATOR_OVER, 1);
-    }
+    auto& entry = cacheEntry(layer, image);
+    paintCached(cr, *layer.surfaceCache(), entry, place(*image), CAIRO_OPERATOR_OVER, 1);
 }
 
 void LayerRenderer::updateBacking(Layer& layer)

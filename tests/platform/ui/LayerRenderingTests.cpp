@@ -211,3 +211,113 @@ TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
     EXPECT_EQ(compositor.pixels()[10 * 100 + 20], white);
     EXPECT_EQ(compositor.pixels()[50 * 100 + 55], red);
 }
+
+namespace {
+
+// A big opaque picture with detail at every pixel, so any difference in resampling shows.
+graphics::ImagePtr detailedPicture(int side, std::uint32_t seed)
+{
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(side) * side);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        px[i] = 0xFF000000u | (seed >> 8);
+    }
+    return graphics::Image::make(side, side, std::move(px));
+}
+
+// A rounded, clipped picture layer shrunk by `scale` at `origin` in a white root.
+std::shared_ptr<Layer> shrunkPictureScene(const graphics::ImagePtr& image, double scale, foundation::Point origin,
+                                          std::shared_ptr<Layer>* picture)
+{
+    auto root = solid({0, 0, 400, 400}, Color(1, 1, 1));
+    auto layer = Layer::create();
+    layer->setBounds({0, 0, 1024, 1024});
+    // Layers scale about their centre, so the centre is placed for the corner to land at `origin`.
+    layer->setPosition({origin.x + 512 * scale, origin.y + 512 * scale});
+    layer->setTransform(foundation::AffineTransform::scale(scale, scale));
+    layer->setCornerRadius(90);
+    layer->setMasksToBounds(true);
+    layer->setContents(image);
+    root->addSublayer(layer);
+    *picture = layer;
+    return root;
+}
+
+int largestChannelDifference(const std::uint32_t* a, const std::uint32_t* b, std::size_t count)
+{
+    int worst = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+    }
+    return worst;
+}
+
+} // namespace
+
+// A shrunk picture is painted from a copy resampled to device pixels once its placement repeats.
+// Every frame must look as if the picture were painted straight from its own pixels, also after
+// moves by whole and by part pixels and a change of scale.
+TEST(Compositor, AShrunkPictureLooksTheSameFromItsResampledCopy)
+{
+    auto image = detailedPicture(1024, 7);
+    std::shared_ptr<Layer> picture;
+    auto root = shrunkPictureScene(image, 0.3, {10.25, 7.5}, &picture);
+    Compositor live(400, 400, 1);
+    struct Step {
+        double scale;
+        foundation::Point origin;
+    };
+    const Step steps[] = {{0.3, {10.25, 7.5}}, {0.3, {10.25, 7.5}}, {0.3, {10.25, 7.5}}, {0.3, {13.25, 5.5}},
+                          {0.3, {13.75, 5.5}}, {0.3, {13.75, 5.5}}, {0.35, {13.75, 5.5}}, {0.35, {13.75, 5.5}}};
+    // An empty layer over everything, shown and hidden in turn, makes every frame a full repaint.
+    auto cover = solid({0, 0, 400, 400}, Color(0, 0, 0, 0));
+    root->addSublayer(cover);
+    for (const Step& step : steps) {
+        picture->setPosition({step.origin.x + 512 * step.scale, step.origin.y + 512 * step.scale});
+        picture->setTransform(foundation::AffineTransform::scale(step.scale, step.scale));
+        cover->setHidden(!cover->isHidden());
+        ASSERT_TRUE(live.compose(*root));
+
+        std::shared_ptr<Layer> freshPicture;
+        auto fresh = shrunkPictureScene(image, step.scale, step.origin, &freshPicture);
+        Compositor straight(400, 400, 1);
+        straight.compose(*fresh);
+        EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 400 * 400), 2)
+            << "at scale " << step.scale << ", origin " << step.origin.x << "," << step.origin.y;
+    }
+}
+
+// The cross-fade of a fill mixes the two pictures by its progress, whether both are opaque or
+// the new one lets the background through.
+TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
+{
+    auto solidPicture = [](std::uint32_t word) {
+        return graphics::Image::make(800, 800, std::vector<std::uint32_t>(800 * 800, word));
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t from, to;
+        std::uint32_t expected; // at progress 0.5, over white
+    };
+    const Case cases[] = {
+        {"opaque to opaque", red, blue, 0xFF800080},
+        {"opaque to half-clear blue", red, 0x80000080, 0xFFBF3F80},
+    };
+    for (const Case& c : cases) {
+        auto root = solid({0, 0, 200, 200}, Color(1, 1, 1));
+        auto layer = Layer::create();
+        layer->setFrame({0, 0, 200, 200});
+        layer->setContents(solidPicture(c.to));
+        layer->setContentsFade(Layer::ContentsFade {solidPicture(c.from), layer->contents(), 0.5});
+        root->addSublayer(layer);
+        Compositor compositor(200, 200, 1);
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_TRUE(compositor.compose(*root) || frame > 0);
+            const std::uint32_t got = compositor.pixels()[100 * 200 + 100];
+            EXPECT_LE(largestChannelDifference(&got, &c.expected, 1), 2)
+                << c.name << " frame " << frame << ": " << std::hex << got;
+            layer->setContentsFade(Layer::ContentsFade {layer->contentsFade()->from, layer->contents(), 0.5});
+        }
+    }
+}
