@@ -8,6 +8,7 @@
 #include "engine/DrawingView.hpp"
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Memory.hpp"
 #include "platform/ui/Animator.hpp"
 #include "platform/ui/Window.hpp"
 
@@ -125,25 +126,56 @@ void BM_StrokeMergeFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StrokeMergeFrame)->Unit(benchmark::kMillisecond);
 
-// A fill's result on screen: the first frame of its cross-fade, and a frame in the middle of it.
+// A tap with the fill tool, through the tap recogniser, with the fill's background pass done
+// outside the timing; then the cross-fade, of which the first `timed` frames count.
+void tapFillAndShow(benchmark::State& state, Scene& s, std::uint32_t shade, int timed)
+{
+    state.PauseTiming();
+    engine::DrawingManager::shared().setSelectedColor({(shade % 200) / 255.0, 0.4, 0.6, 1});
+    long long id = s.touch++;
+    foundation::Point p = s.canvas->convertPointToView({5, 5}, nullptr);
+    s.window->touchesBegan({{id, p}}, dispatch::Clock::now());
+    s.window->touchesEnded({{id, p}}, dispatch::Clock::now());
+    s.canvas->canvas()->waitForFills();
+    while (!dispatch::MainQueue::shared().hasReady()) {
+    }
+    state.ResumeTiming();
+    for (int i = 0; i < timed; ++i)
+        s.frame();
+    state.PauseTiming();
+    // The rest of the 0.5 s fade, so every tap starts from a settled picture.
+    for (int i = timed; i < 32; ++i)
+        s.frame();
+    state.ResumeTiming();
+}
+
+// The frame that first shows a fill: the main-queue block that starts the cross-fade, and the
+// frame composed after it.
 void BM_FillShownFrame(benchmark::State& state)
 {
     auto& s = scene();
     s.canvas->setTool(engine::DrawingTools::Fill);
     std::uint32_t shade = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::DrawingManager::shared().setSelectedColor({(shade++ % 200) / 255.0, 0.4, 0.6, 1});
-        auto filled = s.canvas->canvas()->fillRegion(5, 5, engine::DrawingManager::shared().selectedColor());
-        state.ResumeTiming();
-        s.canvas->showFilledImage(filled);
-        s.frame();
-        s.frame();
-    }
-    state.counters["frames"] = 2;
+    for (auto _ : state)
+        tapFillAndShow(state, s, shade++, 1);
     s.canvas->setTool(engine::DrawingTools::Pen);
 }
 BENCHMARK(BM_FillShownFrame)->Unit(benchmark::kMillisecond);
+
+// The first ten frames of a fill's cross-fade, each with the whole picture repainted; the time
+// is per frame.
+void BM_FillFadeFrames(benchmark::State& state)
+{
+    auto& s = scene();
+    s.canvas->setTool(engine::DrawingTools::Fill);
+    std::uint32_t shade = 0;
+    for (auto _ : state)
+        tapFillAndShow(state, s, shade++, 10);
+    state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    s.canvas->setTool(engine::DrawingTools::Pen);
+}
+BENCHMARK(BM_FillFadeFrames)->Unit(benchmark::kMillisecond);
 
 // A prepared picture reaching the screen: the main-queue block of the hand-over (the first
 // picture shown, the callbacks) and the frame that shows it. Preparation itself runs on the
@@ -172,4 +204,14 @@ BENCHMARK(BM_PictureHandOverFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the program does, so frames are measured with the memory behaviour they have there.
+    foundation::keepPictureMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,6 +11,7 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
+#include "platform/foundation/Memory.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Storyboard.hpp"
@@ -140,6 +141,7 @@ int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
 
 int main(int argc, char** argv)
 {
+    foundation::keepPictureMemory();
     dispatch::MainQueue::markMainThread();
     std::string error;
     auto cl = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
