@@ -109,10 +109,16 @@ std::optional<std::string> DataManager::documentPath(const std::string& fileName
     return FileSystem::join(FileSystem::documentsDirectory(), fileName);
 }
 
+std::optional<graphics::ImageFile> DataManager::selectedBigImageFile() const
+{
+    return graphics::Image::locateNamed(lineArtName(selectedCategoryIndex, selectedImageIndex));
+}
+
 double DataManager::selectedLineArtScale() const
 {
-    if (auto lineArt = selectedBigImage())
-        return lineArt->scale();
+    // Only the file's name and header are read: the scale is in the name.
+    if (auto lineArt = selectedBigImageFile())
+        return lineArt->scale;
     return foundation::Screen::mainScale();
 }
 
@@ -171,8 +177,13 @@ void DataManager::saveImage(const graphics::Image& image)
 
 graphics::ImagePtr DataManager::loadSavedImage() const
 {
-    auto path = documentPath(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
+    auto path = savedImagePath();
     return path ? graphics::Image::fromFile(*path) : nullptr;
+}
+
+std::optional<std::string> DataManager::savedImagePath() const
+{
+    return documentPath(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
 }
 
 bool DataManager::isNewImage() const

@@ -47,12 +47,18 @@ public:
     graphics::ImagePtr thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const;
     // The line art of the selected picture at the screen's density.
     graphics::ImagePtr selectedBigImage() const;
+    // The same line art located and measured from its file's header, for a caller that decodes
+    // it on another thread; nothing when it is missing or not a PNG.
+    std::optional<graphics::ImageFile> selectedBigImageFile() const;
 
     // Saves the coloured picture, then a thumbnail: the picture fitted and centred over white at
     // the line art's size and scale. A failed write logs one line and the other is still tried.
     void saveImage(const graphics::Image& image);
     // The saved picture, or nothing when there is none or it does not decode.
     graphics::ImagePtr loadSavedImage() const;
+    // Where that saved picture is or would be, for a caller that decodes it on another thread;
+    // nothing when the catalogue's title cannot name a file of the documents folder.
+    std::optional<std::string> savedImagePath() const;
     // True when no picture file exists (the thumbnail is not consulted).
     bool isNewImage() const;
     // Removes the picture and the thumbnail, logging each removal that fails.

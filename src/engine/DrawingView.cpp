@@ -47,17 +47,28 @@ DrawingView::~DrawingView() = default;
 
 void DrawingView::loadPicture(graphics::ImagePtr lineArt, graphics::ImagePtr colouredImage)
 {
+    loadPicture([lineArt = std::move(lineArt)] { return lineArt; },
+                [coloured = std::move(colouredImage)] { return coloured; });
+}
+
+void DrawingView::loadPicture(ImageSource lineArtSource, ImageSource colouredSource)
+{
     std::weak_ptr<View> weak = weak_from_this();
     const bool smartBorders = smartBorders_;
     const double width = lineWidth.value_or(DrawingManager::shared().lineWidth());
-    dispatch::GlobalQueue::shared().async([weak, lineArt = std::move(lineArt), coloured = std::move(colouredImage),
-                                           smartBorders, width] {
+    dispatch::GlobalQueue::shared().async([weak, lineArtSource = std::move(lineArtSource),
+                                           colouredSource = std::move(colouredSource), smartBorders, width] {
+        graphics::ImagePtr lineArt = lineArtSource ? lineArtSource() : nullptr;
+        graphics::ImagePtr coloured = colouredSource ? colouredSource() : nullptr;
         std::shared_ptr<DrawingCanvas> canvas = DrawingCanvas::processPicture(lineArt, coloured, smartBorders, width);
         if (!canvas)
             return;
-        dispatch::MainQueue::shared().async([weak, canvas = std::move(canvas)]() mutable {
+        // The first fill's cross-fade asks whether this picture is opaque, which reads every
+        // pixel; it is found out here, off the main thread.
+        canvas->image()->isOpaque();
+        dispatch::MainQueue::shared().async([weak, canvas = std::move(canvas), lineArt = std::move(lineArt)]() mutable {
             if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
-                self->didPrepare(std::move(canvas));
+                self->didPrepare(std::move(canvas), std::move(lineArt));
         });
     });
 
@@ -72,9 +83,10 @@ void DrawingView::loadPicture(graphics::ImagePtr lineArt, graphics::ImagePtr col
     addGestureRecognizer(tap_);
 }
 
-void DrawingView::didPrepare(std::shared_ptr<DrawingCanvas> canvas)
+void DrawingView::didPrepare(std::shared_ptr<DrawingCanvas> canvas, graphics::ImagePtr lineArt)
 {
     canvas_ = std::move(canvas);
+    lineArt_ = std::move(lineArt);
     syncCanvasGeometry();
     graphics::ImagePtr first = canvas_->image();
     showWithoutAnimation(first);
@@ -172,6 +184,9 @@ void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
     std::function<void()> sound = onFillSound;
     // The colour is read when the fill runs; a tap on a line or outside the picture reports nothing.
     canvas_->enqueueFill(recognizer.locationInView(this), [weak, sound](graphics::ImagePtr filled) {
+        // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
+        // every pixel once, so it happens here on the fill queue rather than in a frame.
+        filled->isOpaque();
         dispatch::MainQueue::shared().async([weak, filled] {
             if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
                 self->showFilledImage(filled);

@@ -50,6 +50,12 @@ public:
     // Prepares the picture on the background queue and shows it when ready; adds the tap
     // recogniser. Called once, on the main thread.
     void loadPicture(graphics::ImagePtr lineArt, graphics::ImagePtr colouredImage);
+    // The same, decoding both images on the background queue first, so that reading a big
+    // picture never holds up the main thread. `colouredImage` may give nothing.
+    using ImageSource = std::function<graphics::ImagePtr()>;
+    void loadPicture(ImageSource lineArt, ImageSource colouredImage);
+    // The line art the picture was prepared from, once prepared.
+    graphics::ImagePtr lineArt() const { return lineArt_; }
     bool isPrepared() const { return canvas_ != nullptr; }
 
     DrawingTools tool() const { return tool_; }
@@ -96,7 +102,7 @@ public:
     void touchesCancelled(const ui::TouchList& touches) override;
 
 private:
-    void didPrepare(std::shared_ptr<DrawingCanvas> canvas);
+    void didPrepare(std::shared_ptr<DrawingCanvas> canvas, graphics::ImagePtr lineArt);
     void updateToolLayers();
     void showWithoutAnimation(const graphics::ImagePtr& image);
     void finishStroke(const ui::TouchList& touches);
@@ -105,6 +111,7 @@ private:
     bool takenByMultiTouchGesture() const;
 
     std::shared_ptr<DrawingCanvas> canvas_;
+    graphics::ImagePtr lineArt_;
     std::shared_ptr<ui::ShapeLayer> drawingLayer_;
     std::shared_ptr<ui::Layer> maskLayer_;
     std::shared_ptr<ui::TapGestureRecognizer> tap_;

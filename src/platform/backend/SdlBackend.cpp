@@ -243,9 +243,11 @@ void SdlBackend::handle(const SDL_Event& e)
 int SdlBackend::run()
 {
     auto& app = ui::Application::shared();
-    // PAINTPOT_FRAME_TIMES=FILE records how long the main thread spent on each painted frame
-    // (events, main-queue blocks, animations, layout, composition and upload), one line in
-    // milliseconds per frame, written when the loop ends. Measurement only; off by default.
+    // PAINTPOT_FRAME_TIMES=FILE records how long the main thread was busy in each turn of the
+    // loop that painted a frame or took a millisecond or more (events, main-queue blocks,
+    // animations, layout, composition and upload), one line in milliseconds per turn, written
+    // when the loop ends. A turn that paints nothing can still hold up the next frame, so it
+    // counts too. Measurement only; off by default.
     const char* frameLog = std::getenv("PAINTPOT_FRAME_TIMES");
     std::vector<double> frameTimes;
     auto busyFrom = std::chrono::steady_clock::now();
@@ -253,8 +255,9 @@ int SdlBackend::run()
         bool painted = app.runOnce();
         if (frameLog) {
             auto now = std::chrono::steady_clock::now();
-            if (painted)
-                frameTimes.push_back(std::chrono::duration<double, std::milli>(now - busyFrom).count());
+            const double busy = std::chrono::duration<double, std::milli>(now - busyFrom).count();
+            if (painted || busy >= 1)
+                frameTimes.push_back(busy);
         }
         // Animations want the next frame soon; otherwise sleep until the next timed block or
         // an event (blocks from other threads push one).

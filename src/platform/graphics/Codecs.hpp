@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace graphics {
+
+// Images larger than 8192 x 8192 pixels are refused before any allocation: a corrupt header
+// must not make us reserve gigabytes, and our largest line art is far smaller.
+constexpr std::uint64_t maximumDecodedPixels = std::uint64_t(1) << 26;
 
 enum class ImageFormat { Unknown, PNG, JPEG };
 
@@ -21,6 +26,9 @@ ImageFormat detectImageFormat(std::span<const std::uint8_t> bytes);
 // 8-bit PNG of any colour type (grey, palette and 16-bit expanded to 8-bit RGBA). A 16-bit file
 // decodes with bitsPerComponent 16 so that callers needing 8 bits can refuse it.
 ImagePtr decodePNG(std::span<const std::uint8_t> bytes, double scale = 1);
+// The pixel size a PNG declares in its header, read from its first 24 bytes; nothing when they
+// are not the start of a PNG or declare an empty picture or one too big to decode.
+std::optional<std::pair<int, int>> pngPixelSize(std::span<const std::uint8_t> header);
 // Lossless RGBA (or RGB when the image is opaque) PNG, tuned for speed: a low zlib level and
 // no filter search.
 std::optional<std::vector<std::uint8_t>> encodePNG(const Image& image);

@@ -5,8 +5,10 @@
 #include "platform/graphics/Codecs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 
 namespace graphics {
 
@@ -76,6 +78,27 @@ ImagePtr Image::fromFile(const std::string& path)
     if (!bytes)
         return nullptr;
     return fromData(*bytes, scaleForFileName(path));
+}
+
+std::optional<ImageFile> Image::locateNamed(const std::string& name)
+{
+    int screenScale = static_cast<int>(foundation::Screen::mainScale());
+    auto path = foundation::Bundle::main().pathForNamedImage(name, std::max(1, screenScale));
+    if (!path)
+        return std::nullopt;
+    std::array<std::uint8_t, 24> header {};
+    std::ifstream in(*path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size()))
+        return std::nullopt;
+    auto size = pngPixelSize(header);
+    if (!size)
+        return std::nullopt;
+    return ImageFile {*path, size->first, size->second, scaleForFileName(*path)};
+}
+
+ImagePtr ImageFile::decode() const
+{
+    return Image::fromFile(path);
 }
 
 ImagePtr Image::named(const std::string& name)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@ namespace graphics {
 
 class Image;
 using ImagePtr = std::shared_ptr<const Image>;
+
+// A PNG image file found but not decoded yet: enough to lay a picture out at once and decode it
+// on another thread.
+struct ImageFile {
+    std::string path;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    double scale = 1;
+
+    foundation::Size size() const { return {pixelWidth / scale, pixelHeight / scale}; }
+    // Reads and decodes the file; nothing when that fails.
+    ImagePtr decode() const;
+};
 
 enum class ImageOrientation { Up };
 
@@ -28,6 +42,9 @@ public:
     // The named image of the main bundle at the main screen's density ("X" finds "X@2x.png" on a
     // scale-2 screen), or nothing when there is none or it cannot be decoded.
     static ImagePtr named(const std::string& name);
+    // The file `named` would decode and its size, from the PNG header alone; nothing when there
+    // is no such file or it does not start as a PNG.
+    static std::optional<ImageFile> locateNamed(const std::string& name);
     // Decodes a file by its content (PNG or JPEG); its name's "@Nx" suffix gives the scale.
     // Nothing for a missing, empty, truncated or unknown file.
     static ImagePtr fromFile(const std::string& path);

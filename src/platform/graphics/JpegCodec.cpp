@@ -11,9 +11,6 @@ namespace graphics {
 
 namespace {
 
-// As for PNG: a corrupt header must not make us reserve gigabytes.
-constexpr std::uint64_t maximumPixels = std::uint64_t(1) << 26;
-
 struct HandleDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
@@ -35,7 +32,7 @@ ImagePtr decodeJPEG(std::span<const std::uint8_t> bytes, double scale)
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
         return nullptr;
-    if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > maximumPixels)
+    if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > maximumDecodedPixels)
         return nullptr;
     std::vector<std::uint32_t> pixels(std::size_t(width) * height);
     // A warning (such as a premature end of data) stops decoding: a file cut short must read as

@@ -12,10 +12,6 @@ namespace graphics {
 
 namespace {
 
-// Images larger than 8192 x 8192 are refused before any allocation: a corrupt header must not
-// make us reserve gigabytes, and our largest line art is far smaller.
-constexpr std::uint64_t maximumPixels = std::uint64_t(1) << 26;
-
 [[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onWarning(png_structp, png_const_charp) {}
 
@@ -70,7 +66,7 @@ bool readPNG(png_structp png, png_infop info, ReadState& state)
     png_read_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || std::uint64_t(width) * height > maximumPixels)
+    if (width == 0 || height == 0 || std::uint64_t(width) * height > maximumDecodedPixels)
         return false;
     int colorType = png_get_color_type(png, info);
     state.bitDepth = png_get_bit_depth(png, info);

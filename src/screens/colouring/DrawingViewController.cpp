@@ -93,12 +93,14 @@ void DrawingViewController::viewDidLoad()
     auto self = std::static_pointer_cast<DrawingViewController>(shared_from_this());
     scroll->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
 
-    graphics::ImagePtr lineArt = DataManager::shared().selectedBigImage();
+    // Only the line art's header is read here: both pictures are decoded with the preparation,
+    // off the main thread, and the lines appear with the prepared picture.
+    std::optional<graphics::ImageFile> lineArt = DataManager::shared().selectedBigImageFile();
     if (!lineArt)
         foundation::fatal("The selected picture has no line art");
     imageSize = lineArt->size();
-    imageScale = lineArt->scale();
-    auto lineArtView = std::make_shared<ui::ImageView>(lineArt);
+    imageScale = lineArt->scale;
+    auto lineArtView = std::make_shared<ui::ImageView>();
     lineArtView->setFrame({0, 0, imageSize->width, imageSize->height});
     lineArtView->userInteractionEnabled = false;
 
@@ -110,12 +112,21 @@ void DrawingViewController::viewDidLoad()
     engine::DrawingUndoManager::shared().clear();
     drawingView->onImageDraw = [](graphics::ImagePtr image) { engine::DrawingUndoManager::shared().addSnapshot(std::move(image)); };
     std::weak_ptr<DrawingViewController> weak = self;
-    drawingView->onProcessComplete = [weak] {
-        if (auto screen = weak.lock(); screen && screen->contentView)
-            screen->contentView->setHidden(false);
+    std::weak_ptr<ui::ImageView> weakLines = lineArtView;
+    drawingView->onProcessComplete = [weak, weakLines] {
+        auto screen = weak.lock();
+        if (!screen || !screen->contentView)
+            return;
+        if (auto lines = weakLines.lock())
+            lines->setImage(screen->drawingView->lineArt());
+        screen->contentView->setHidden(false);
     };
     drawingView->onFillSound = [] { playEffect("click"); };
-    drawingView->loadPicture(lineArt, DataManager::shared().loadSavedImage());
+    std::optional<std::string> savedPath = DataManager::shared().savedImagePath();
+    drawingView->loadPicture([file = *lineArt] { return file.decode(); },
+                             [savedPath]() -> graphics::ImagePtr {
+                                 return savedPath ? graphics::Image::fromFile(*savedPath) : nullptr;
+                             });
 
     buildContentView(lineArtView);
     if (SettingsManager::shared().undoSwipe)
