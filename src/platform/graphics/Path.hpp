@@ -21,6 +21,7 @@ public:
         double startAngle = 0;
         double endAngle = 0;
         bool clockwise = false;
+        bool operator==(const Element&) const = default;
     };
 
     void moveTo(foundation::Point point);
@@ -48,6 +49,8 @@ public:
     foundation::Rect boundingBox() const;
 
     const std::vector<Element>& elements() const { return elements_; }
+    // Two paths are equal when they record the same elements.
+    bool operator==(const Path& other) const { return elements_ == other.elements_; }
 
 private:
     std::vector<Element> elements_;

@@ -384,6 +384,62 @@ void blurAlpha(cairo_surface_t* a8, double sigma)
     cairo_surface_mark_dirty(a8);
 }
 
+namespace {
+
+// Masks bigger than this are not kept: the clipped mask drawn for each frame is smaller.
+constexpr double largestKeptShadow = 4096.0 * 4096.0;
+
+// Paints the shadow of a layer's shadow path from the blurred mask kept on the layer, blurring
+// a new one when the path, the blur, the scale or the sub-pixel position changed. False, with
+// nothing painted, when the transform rotates or the mask would be too big to keep.
+bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, double sigma, double margin)
+{
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    const graphics::Path& path = *layer.shadowPath();
+    const Rect shape = path.boundingBox();
+    const double x0 = m.xx * shape.minX() + m.x0, y0 = m.yy * shape.minY() + m.y0;
+    const Rect area = Rect(x0, y0, m.xx * shape.width(), m.yy * shape.height()).insetBy(-margin, -margin).integral();
+    if (area.isEmpty() || area.width() * area.height() > largestKeptShadow)
+        return false;
+    if (!layer.surfaceCache())
+        layer.setSurfaceCache(std::make_unique<Layer::SurfaceCache>());
+    auto& kept = layer.surfaceCache()->shadow;
+    const int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
+    const double fx = x0 - area.minX(), fy = y0 - area.minY();
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
+    const bool fits = kept && kept->width == w && kept->height == h && near(kept->scaleX, m.xx) && near(kept->scaleY, m.yy)
+        && std::abs(kept->fractionX - fx) < 1e-6 && std::abs(kept->fractionY - fy) < 1e-6 && near(kept->sigma, sigma)
+        && kept->path == path;
+    if (!fits) {
+        Layer::SurfaceCache::Shadow fresh {CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path,
+                                           sigma, m.xx, m.yy, fx, fy, w, h};
+        {
+            CairoPtr mc(cairo_create(fresh.mask.get()));
+            cairo_matrix_t shifted = m;
+            shifted.x0 -= area.minX();
+            shifted.y0 -= area.minY();
+            cairo_set_matrix(mc.get(), &shifted);
+            graphics::appendPathToCairo(mc.get(), path);
+            cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+            cairo_fill(mc.get());
+        }
+        blurAlpha(fresh.mask.get(), sigma);
+        kept = std::move(fresh);
+    }
+    double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
+    cairo_user_to_device_distance(cr, &ox, &oy);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const foundation::Color& c = layer.shadowColor();
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * layer.shadowOpacity());
+    cairo_mask_surface(cr, kept->mask.get(), area.minX() + ox, area.minY() + oy);
+    cairo_restore(cr);
+    return true;
+}
+
+} // namespace
+
 void LayerRenderer::drawShadow(cairo_t* cr, Layer& layer)
 {
     const LayerState& s = layer.presentation();
@@ -392,6 +448,8 @@ void LayerRenderer::drawShadow(cairo_t* cr, Layer& layer)
     double deviceScale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
     double sigma = layer.shadowRadius() / 2 * deviceScale;
     double margin = std::ceil(sigma * 3 + 2);
+    if (layer.shadowPath() && paintKeptPathShadow(cr, layer, m, sigma, margin))
+        return;
 
     // The shadow's shape in device pixels, limited to what the clip lets through.
     Rect shape = layer.shadowPath() ? layer.shadowPath()->boundingBox() : layer.contentExtent();

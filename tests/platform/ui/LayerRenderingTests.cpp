@@ -321,3 +321,50 @@ TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
         }
     }
 }
+
+// A shadow path's blur is kept between frames. A card that slides by whole and by part pixels,
+// and then changes its path and its blur, must look as if its shadow were drawn afresh.
+TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
+{
+    auto scene = [](foundation::Point origin, double radius, double corner, std::shared_ptr<Layer>* cardOut) {
+        auto root = solid({0, 0, 120, 120}, Color(1, 1, 1));
+        auto card = solid({origin.x, origin.y, 40, 30}, Color(0.2, 0.6, 0.9));
+        card->setShadowOpacity(0.5);
+        card->setShadowRadius(radius);
+        card->setShadowOffset({3, 5});
+        graphics::Path path;
+        path.addRoundedRect({0, 0, 40, 30}, corner);
+        card->setShadowPath(path);
+        root->addSublayer(card);
+        *cardOut = card;
+        return root;
+    };
+    struct Step {
+        foundation::Point origin;
+        double radius, corner;
+    };
+    // A small blur keeps the shadow's edge sharp enough for a part-pixel shift to show.
+    const Step steps[] = {{{20, 20}, 1, 6},      {{20, 20}, 1, 6},      {{33, 27}, 1, 6},
+                          {{33.3, 27.15}, 1, 6}, {{33.3, 27.15}, 1, 6}, {{33.2, 27.1}, 1, 6},
+                          {{33.2, 27.1}, 8, 6},  {{33.2, 27.1}, 8, 15}};
+    std::shared_ptr<Layer> card;
+    auto root = scene(steps[0].origin, steps[0].radius, steps[0].corner, &card);
+    Compositor live(240, 240, 2);
+    for (const Step& step : steps) {
+        card->setFrame({step.origin.x, step.origin.y, 40, 30});
+        card->setShadowRadius(step.radius);
+        graphics::Path path;
+        path.addRoundedRect({0, 0, 40, 30}, step.corner);
+        card->setShadowPath(path);
+        root->setBackgroundColor(Color(1, 1, 1, root->backgroundColor()->alpha == 1 ? 0.999 : 1));
+        ASSERT_TRUE(live.compose(*root));
+
+        std::shared_ptr<Layer> freshCard;
+        auto fresh = scene(step.origin, step.radius, step.corner, &freshCard);
+        fresh->setBackgroundColor(root->backgroundColor());
+        Compositor straight(240, 240, 2);
+        straight.compose(*fresh);
+        EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 240 * 240), 1)
+            << "card at " << step.origin.x << "," << step.origin.y << " radius " << step.radius << " corner " << step.corner;
+    }
+}
