@@ -245,19 +245,22 @@ int SdlBackend::run()
     auto& app = ui::Application::shared();
     // PAINTPOT_FRAME_TIMES=FILE records how long the main thread was busy in each turn of the
     // loop that painted a frame or took a millisecond or more (events, main-queue blocks,
-    // animations, layout, composition and upload), one line in milliseconds per turn, written
-    // when the loop ends. A turn that paints nothing can still hold up the next frame, so it
+    // animations, layout, composition and upload), one line per turn: the milliseconds, then
+    // the wall-clock time in seconds when the turn ended, so turns can be matched to what a
+    // tester did. Written when the loop ends. A turn that paints nothing can still hold up the next frame, so it
     // counts too. Measurement only; off by default.
     const char* frameLog = std::getenv("PAINTPOT_FRAME_TIMES");
-    std::vector<double> frameTimes;
+    std::vector<std::pair<double, double>> frameTimes;
     auto busyFrom = std::chrono::steady_clock::now();
     while (!app.isTerminating()) {
         bool painted = app.runOnce();
         if (frameLog) {
             auto now = std::chrono::steady_clock::now();
             const double busy = std::chrono::duration<double, std::milli>(now - busyFrom).count();
-            if (painted || busy >= 1)
-                frameTimes.push_back(busy);
+            if (painted || busy >= 1) {
+                const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+                frameTimes.emplace_back(busy, wall);
+            }
         }
         // Animations want the next frame soon; otherwise sleep until the next timed block or
         // an event (blocks from other threads push one).
@@ -278,8 +281,8 @@ int SdlBackend::run()
     }
     if (frameLog) {
         if (FILE* out = std::fopen(frameLog, "w")) {
-            for (double ms : frameTimes)
-                std::fprintf(out, "%.3f\n", ms);
+            for (auto [ms, wall] : frameTimes)
+                std::fprintf(out, "%.3f %.3f\n", ms, wall);
             std::fclose(out);
         }
     }
