@@ -49,17 +49,15 @@ struct Layer::SurfaceCache {
     // a zoom in progress, which changes it every frame, paints straight from the image.
     std::optional<ContentsPlacement> lastPlacement;
 
-    // The blurred shadow of a shadow path, in device pixels. It depends only on the path, the
-    // blur, the scale and where the path starts inside its first device pixel, so a layer that
-    // moves by whole pixels (a scroll, a slide) reuses it instead of blurring again.
+    // The blurred shadow of a shadow path, in device pixels. Shadows land on whole pixels, so
+    // it depends only on the path, the blur and the scale: a layer that moves (a scroll, a
+    // slide) reuses it instead of blurring again.
     struct Shadow {
         CairoSurfacePtr mask; // A8
         graphics::Path path;
         double sigma = 0;
         double scaleX = 0;
         double scaleY = 0;
-        double fractionX = 0; // where the path's box starts inside the mask's first pixel
-        double fractionY = 0;
         int width = 0;
         int height = 0;
     };

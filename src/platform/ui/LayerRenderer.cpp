@@ -390,8 +390,10 @@ namespace {
 constexpr double largestKeptShadow = 4096.0 * 4096.0;
 
 // Paints the shadow of a layer's shadow path from the blurred mask kept on the layer, blurring
-// a new one when the path, the blur, the scale or the sub-pixel position changed. False, with
-// nothing painted, when the transform rotates or the mask would be too big to keep.
+// a new one when the path, the blur or the scale changed. The shadow lands on whole device
+// pixels: half a pixel is invisible in a blur, and it lets a sliding or scrolling layer, which
+// moves by parts of pixels, keep its mask. False, with nothing painted, when the transform
+// rotates or the mask would be too big to keep.
 bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, double sigma, double margin)
 {
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
@@ -399,26 +401,26 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
     const graphics::Path& path = *layer.shadowPath();
     const Rect shape = path.boundingBox();
     const double x0 = m.xx * shape.minX() + m.x0, y0 = m.yy * shape.minY() + m.y0;
-    const Rect area = Rect(x0, y0, m.xx * shape.width(), m.yy * shape.height()).insetBy(-margin, -margin).integral();
+    const double snappedX = std::round(x0), snappedY = std::round(y0);
+    const Rect area =
+        Rect(snappedX, snappedY, m.xx * shape.width(), m.yy * shape.height()).insetBy(-margin, -margin).integral();
     if (area.isEmpty() || area.width() * area.height() > largestKeptShadow)
         return false;
     if (!layer.surfaceCache())
         layer.setSurfaceCache(std::make_unique<Layer::SurfaceCache>());
     auto& kept = layer.surfaceCache()->shadow;
     const int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
-    const double fx = x0 - area.minX(), fy = y0 - area.minY();
     auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
-    const bool fits = kept && kept->width == w && kept->height == h && near(kept->scaleX, m.xx) && near(kept->scaleY, m.yy)
-        && std::abs(kept->fractionX - fx) < 1e-6 && std::abs(kept->fractionY - fy) < 1e-6 && near(kept->sigma, sigma)
-        && kept->path == path;
+    const bool fits = kept && kept->width == w && kept->height == h && near(kept->scaleX, m.xx)
+        && near(kept->scaleY, m.yy) && near(kept->sigma, sigma) && kept->path == path;
     if (!fits) {
         Layer::SurfaceCache::Shadow fresh {CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path,
-                                           sigma, m.xx, m.yy, fx, fy, w, h};
+                                           sigma, m.xx, m.yy, w, h};
         {
             CairoPtr mc(cairo_create(fresh.mask.get()));
             cairo_matrix_t shifted = m;
-            shifted.x0 -= area.minX();
-            shifted.y0 -= area.minY();
+            shifted.x0 += snappedX - x0 - area.minX();
+            shifted.y0 += snappedY - y0 - area.minY();
             cairo_set_matrix(mc.get(), &shifted);
             graphics::appendPathToCairo(mc.get(), path);
             cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
@@ -433,7 +435,7 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
     cairo_identity_matrix(cr);
     const foundation::Color& c = layer.shadowColor();
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * layer.shadowOpacity());
-    cairo_mask_surface(cr, kept->mask.get(), area.minX() + ox, area.minY() + oy);
+    cairo_mask_surface(cr, kept->mask.get(), area.minX() + std::round(ox), area.minY() + std::round(oy));
     cairo_restore(cr);
     return true;
 }
