@@ -17,17 +17,14 @@ struct Layer::Backing {
     double scale = 1;
 };
 
-// Where a shrunk contents image lands in device pixels. Resampling depends only on the scale
-// and on where inside its first device pixel the image starts, so one resampled copy serves
-// every move by whole pixels.
+// Where a shrunk contents image lands in device pixels. It lands on whole pixels, so its
+// resampling depends only on the scale and one resampled copy serves wherever it moves.
 struct ContentsPlacement {
     double scaleX = 0; // device pixels per image pixel
     double scaleY = 0;
-    double fractionX = 0; // where the image starts inside its first device pixel
-    double fractionY = 0;
-    int originX = 0; // that first device pixel
+    int originX = 0; // the device pixel of the image's top left corner
     int originY = 0;
-    int width = 0; // device pixels the resampled copy covers
+    int width = 0; // device pixels the resampled copy covers, with a border of one
     int height = 0;
 
     bool resamplesLike(const ContentsPlacement& other) const;
@@ -45,8 +42,8 @@ struct Layer::SurfaceCache {
     // A resampled copy nobody shows any more. Reusing its memory spares the page faults of a
     // fresh buffer of several megabytes, which cost more than the resampling itself.
     CairoSurfacePtr spare;
-    // The placement of the last shrunk draw: a copy is made only once a placement repeats, so
-    // a zoom in progress, which changes it every frame, paints straight from the image.
+    // The placement of the last shrunk draw: a copy is made only once a scale repeats, so a
+    // zoom in progress, which changes it every frame, paints straight from the image.
     std::optional<ContentsPlacement> lastPlacement;
 
     // The blurred shadow of a shadow path, in device pixels. Shadows land on whole pixels, so

@@ -98,8 +98,7 @@ static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, co
 bool ContentsPlacement::resamplesLike(const ContentsPlacement& o) const
 {
     auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
-    return near(scaleX, o.scaleX) && near(scaleY, o.scaleY) && std::abs(fractionX - o.fractionX) < 1e-6
-        && std::abs(fractionY - o.fractionY) < 1e-6 && width == o.width && height == o.height;
+    return near(scaleX, o.scaleX) && near(scaleY, o.scaleY) && width == o.width && height == o.height;
 }
 
 Layer::SurfaceCache::Entry* Layer::SurfaceCache::find(const graphics::Image* image)
@@ -138,7 +137,6 @@ std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, 
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
         || static_cast<long long>(pw) * ph < smallestResampledImage)
         return std::nullopt;
-    const double x0 = m.xx * into.minX() + m.x0, y0 = m.yy * into.minY() + m.y0;
     const double dw = m.xx * into.width(), dh = m.yy * into.height();
     ContentsPlacement p;
     p.scaleX = dw / pw;
@@ -146,13 +144,22 @@ std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, 
     // At one device pixel per image pixel or more, the image is its own best copy.
     if (p.scaleX >= 0.999 || p.scaleY >= 0.999)
         return std::nullopt;
-    p.originX = static_cast<int>(std::floor(x0));
-    p.originY = static_cast<int>(std::floor(y0));
-    p.fractionX = x0 - p.originX;
-    p.fractionY = y0 - p.originY;
-    p.width = static_cast<int>(std::ceil(p.fractionX + dw));
-    p.height = static_cast<int>(std::ceil(p.fractionY + dh));
+    p.originX = static_cast<int>(std::lround(m.xx * into.minX() + m.x0));
+    p.originY = static_cast<int>(std::lround(m.yy * into.minY() + m.y0));
+    p.width = static_cast<int>(std::ceil(dw)) + 2;
+    p.height = static_cast<int>(std::ceil(dh)) + 2;
     return p;
+}
+
+// Sets the source for painting the image at its placement in device space (the caller has set
+// the identity matrix): the image itself, scaled from the placement's origin and padded.
+void setStraightSource(cairo_t* cr, cairo_surface_t* image, const ContentsPlacement& p, double originX, double originY)
+{
+    cairo_translate(cr, originX, originY);
+    cairo_scale(cr, p.scaleX, p.scaleY);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
 }
 
 void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const ContentsPlacement& p)
@@ -169,14 +176,9 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
         target.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height));
     e.resampled.reset();
     CairoPtr cr(cairo_create(target.get()));
-    // The same sampling as painting the image straight into the device: pixel centres map to
-    // the same image positions, and padding gives the edge pixels full values, which the
-    // caller's clip to the image's rectangle then trims exactly as before.
-    cairo_translate(cr.get(), p.fractionX, p.fractionY);
-    cairo_scale(cr.get(), p.scaleX, p.scaleY);
-    cairo_set_source_surface(cr.get(), e.surface.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+    // The copy has a border of one padded pixel all round, so it covers the image's rectangle
+    // wherever rounding put the origin.
+    setStraightSource(cr.get(), e.surface.get(), p, 1, 1);
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr.get());
     cr.reset();
@@ -185,29 +187,35 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
     e.placement = p;
 }
 
-// Paints a cached contents image into `into`: from its resampled copy when it has one for this
-// placement, making one when the placement repeats that of the last draw, else straight.
+// Paints a cached contents image into `into`. A shrunk big image lands on whole device pixels
+// (half a pixel is invisible, and a slide or scroll by parts of pixels then keeps its copy); it
+// paints from its resampled copy when it has one at this scale, making one when the scale
+// repeats that of the last draw (a zoom in progress changes it every frame), else straight.
 void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const Rect& into,
                  cairo_operator_t op, double alpha)
 {
     const graphics::Image& image = *e.image;
     std::optional<ContentsPlacement> p = shrunkPlacement(cr, into, image);
-    if (p) {
-        const bool repeated = cache.lastPlacement && cache.lastPlacement->resamplesLike(*p);
-        cache.lastPlacement = p;
-        if (!(e.resampled && e.placement.resamplesLike(*p)) && repeated)
-            resample(cache, e, *p);
-    }
-    if (!p || !e.resampled || !e.placement.resamplesLike(*p)) {
+    if (!p) {
         paintImage(cr, e.surface.get(), image.pixelWidth(), image.pixelHeight(), into, op, alpha);
         return;
     }
+    bool copied = e.resampled && e.placement.resamplesLike(*p);
+    if (!copied && cache.lastPlacement && cache.lastPlacement->resamplesLike(*p)) {
+        resample(cache, e, *p);
+        copied = true;
+    }
+    cache.lastPlacement = p;
     cairo_save(cr);
     cairo_rectangle(cr, into.minX(), into.minY(), into.width(), into.height());
     cairo_clip(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, e.resampled.get(), p->originX, p->originY);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (copied) {
+        cairo_set_source_surface(cr, e.resampled.get(), p->originX - 1, p->originY - 1);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    } else {
+        setStraightSource(cr, e.surface.get(), *p, p->originX, p->originY);
+    }
     cairo_set_operator(cr, op);
     if (alpha >= 1)
         cairo_paint(cr);
