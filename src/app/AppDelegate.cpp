@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AudioSession.hpp"
+#include "sound/SoundManager.hpp"
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions&)
 {
@@ -12,6 +13,9 @@ void AppDelegate::applicationDidBecomeActive(ui::Application&)
 {
     if (!media::AudioSession::shared().setCategory(media::AudioSession::Category::Playback))
         foundation::log("AVAudioSessionCategoryPlayback not work");
+    // The colouring screen's music is decoded while the gallery shows, so opening a picture
+    // does not wait for it.
+    SoundManager::shared().preloadLooped(Sound::storybg3);
 }
 
 // Nothing is saved on these events; leaving a picture saves it on the way back to the gallery.

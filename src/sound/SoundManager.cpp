@@ -2,7 +2,10 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/dispatch/GlobalQueue.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/media/AudioPlayer.hpp"
+#include "platform/media/AudioSession.hpp"
 
 #include <string>
 
@@ -26,13 +29,39 @@ std::shared_ptr<media::AudioPlayer> SoundManager::makePlayer(Sound sound)
     return player;
 }
 
+void SoundManager::preloadLooped(Sound sound)
+{
+    if (looped_->count(sound) || preloading_.count(sound))
+        return;
+    // The output is opened here on the main thread; only the decoding moves away.
+    if (!media::AudioSession::shared().prepareOutput())
+        return;
+    preloading_.insert(sound);
+    std::weak_ptr<LoopedPlayers> weak = looped_;
+    dispatch::GlobalQueue::shared().async([weak, sound, this] {
+        std::shared_ptr<media::AudioPlayer> player = makePlayer(sound);
+        dispatch::MainQueue::shared().async([weak, sound, player, this] {
+            auto players = weak.lock();
+            if (!players)
+                return;
+            preloading_.erase(sound);
+            if (player && !players->count(sound))
+                (*players)[sound] = player;
+        });
+    });
+}
+
 void SoundManager::playLooped(Sound sound, float volume)
 {
-    auto player = makePlayer(sound);
+    std::shared_ptr<media::AudioPlayer> player;
+    if (auto kept = looped_->find(sound); kept != looped_->end())
+        player = kept->second;
+    else if ((player = makePlayer(sound)))
+        (*looped_)[sound] = player;
     if (!player)
         return;
     // Only one background sound is heard: the previous one stops even if someone still holds it.
-    if (audioPlayer)
+    if (audioPlayer && audioPlayer != player)
         audioPlayer->stop();
     audioPlayer = player;
     player->prepareToPlay();

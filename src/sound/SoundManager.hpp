@@ -5,7 +5,9 @@
 
 #include "sound/Sound.hpp"
 
+#include <map>
 #include <memory>
+#include <set>
 
 namespace media {
 class AudioPlayer;
@@ -22,6 +24,9 @@ public:
     // A missing asset plays nothing; data that is not audio logs one line. Either way the
     // current background sound is left alone.
     void playLooped(Sound sound, float volume);
+    // Decodes `sound` on a background queue for a later playLooped, which then starts at once
+    // instead of decoding on the main thread. Does nothing for a sound already decoded.
+    void preloadLooped(Sound sound);
     // Plays `sound` once, replacing the previous short sound.
     void playOnce(Sound sound);
 
@@ -32,4 +37,11 @@ public:
 
 private:
     static std::shared_ptr<media::AudioPlayer> makePlayer(Sound sound);
+
+    // Looped sounds stay decoded once played or preloaded: the colouring screen starts its music
+    // each time it opens. Main thread only; shared so that a preload finishing after its
+    // manager is gone has nowhere to land.
+    using LoopedPlayers = std::map<Sound, std::shared_ptr<media::AudioPlayer>>;
+    std::shared_ptr<LoopedPlayers> looped_ = std::make_shared<LoopedPlayers>();
+    std::set<Sound> preloading_;
 };

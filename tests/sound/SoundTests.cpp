@@ -6,6 +6,7 @@
 #include "sound/SoundManager.hpp"
 
 #include "app/SettingsManager.hpp"
+#include "platform/dispatch/Idle.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/media/AudioPlayer.hpp"
@@ -91,6 +92,27 @@ TEST_F(SoundTest, ALoopedSoundReplacesTheOneBefore)
     EXPECT_TRUE(second->isPlaying());
     EXPECT_FLOAT_EQ(second->volume(), 0.5f);
     EXPECT_EQ(second->numberOfLoops(), -1);
+}
+
+// The colouring screen's music is decoded while the gallery shows, and kept: playing it later
+// takes the decoded copy, even once the file has changed, and a second play reuses it too.
+TEST_F(SoundTest, APreloadedLoopedSoundPlaysFromItsDecodedCopy)
+{
+    writeAsset("storybg3", testsounds::wav(10));
+    SoundManager manager;
+    manager.preloadLooped(Sound::storybg3);
+    manager.preloadLooped(Sound::storybg3);
+    ASSERT_TRUE(dispatch::Idle::waitUntilIdle());
+    writeAsset("storybg3", notAudio);
+
+    manager.playLooped(Sound::storybg3, 0.5f);
+    auto first = manager.audioPlayer;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isPlaying());
+    first->stop();
+    manager.playLooped(Sound::storybg3, 0.5f);
+    EXPECT_EQ(manager.audioPlayer, first);
+    EXPECT_TRUE(first->isPlaying());
 }
 
 TEST_F(SoundTest, AShortSoundReplacesTheOneBefore)
