@@ -189,8 +189,9 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
 
 // Paints a cached contents image into `into`. A shrunk big image lands on whole device pixels
 // (half a pixel is invisible, and a slide or scroll by parts of pixels then keeps its copy); it
-// paints from its resampled copy when it has one at this scale, making one when the scale
-// repeats that of the last draw (a zoom in progress changes it every frame), else straight.
+// paints from its resampled copy when it has one at this scale, making one on the layer's first
+// draw or when the scale repeats that of the last draw (a zoom in progress changes it every
+// frame), else straight.
 void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const Rect& into,
                  cairo_operator_t op, double alpha)
 {
@@ -201,7 +202,7 @@ void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::E
         return;
     }
     bool copied = e.resampled && e.placement.resamplesLike(*p);
-    if (!copied && cache.lastPlacement && cache.lastPlacement->resamplesLike(*p)) {
+    if (!copied && (!cache.lastPlacement || cache.lastPlacement->resamplesLike(*p))) {
         resample(cache, e, *p);
         copied = true;
     }
@@ -237,7 +238,7 @@ Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& i
 
 } // namespace
 
-void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s)
+void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s, double alpha)
 {
     const auto& fade = layer.contentsFade();
     // While a cross-fade runs it shows its own end image, whatever the model holds.
@@ -256,7 +257,7 @@ void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s)
         auto& cache = *layer.surfaceCache();
         auto& from = *cache.find(fade->from.get());
         auto* to = image ? cache.find(image.get()) : nullptr;
-        if (to && fade->from->isOpaque() && image->isOpaque()) {
+        if (to && alpha >= 1 && fade->from->isOpaque() && image->isOpaque()) {
             // Over an opaque start, the end image at a partial alpha is exactly the mix of the two.
             paintCached(cr, cache, from, place(*fade->from), CAIRO_OPERATOR_OVER, 1);
             paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_OVER, fade->progress);
@@ -269,11 +270,11 @@ void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s)
         if (to)
             paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_SOURCE, fade->progress);
         cairo_pop_group_to_source(cr);
-        cairo_paint(cr);
+        cairo_paint_with_alpha(cr, alpha);
         return;
     }
     auto& entry = cacheEntry(layer, image);
-    paintCached(cr, *layer.surfaceCache(), entry, place(*image), CAIRO_OPERATOR_OVER, 1);
+    paintCached(cr, *layer.surfaceCache(), entry, place(*image), CAIRO_OPERATOR_OVER, alpha);
 }
 
 void LayerRenderer::updateBacking(Layer& layer)
@@ -307,7 +308,7 @@ void LayerRenderer::updateBacking(Layer& layer)
     cairo_surface_mark_dirty(surface);
 }
 
-void LayerRenderer::drawBody(cairo_t* cr, Layer& layer)
+void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha)
 {
     const LayerState& s = layer.presentation();
     const Rect& b = s.bounds;
@@ -324,7 +325,7 @@ void LayerRenderer::drawBody(cairo_t* cr, Layer& layer)
         addRoundedRect(cr, b, radius);
         cairo_clip(cr);
     }
-    drawContents(cr, layer, s);
+    drawContents(cr, layer, s, alpha);
     if (layer.delegate()) {
         updateBacking(layer);
         if (Layer::Backing* backing = layer.backing())
@@ -524,13 +525,21 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
         return;
     bool masked = layer.mask() != nullptr;
     bool translucent = s.opacity < 1;
+    const bool shadowed = layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0;
+    // A layer that shows only its contents image takes its opacity as the alpha of that one
+    // paint, which spares a group the size of the layer (a fading full-screen image).
+    const bool onlyContents = layer.sublayers().empty() && !layer.delegate() && !layer.drawsContent() && !shadowed
+        && !(s.backgroundColor && s.backgroundColor->alpha > 0) && layer.borderWidth() <= 0;
+    const double contentsAlpha = translucent && onlyContents ? s.opacity : 1;
+    if (contentsAlpha < 1)
+        translucent = false;
     if (masked)
         cairo_push_group(cr);
     if (translucent)
         cairo_push_group(cr);
-    if (layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0)
+    if (shadowed)
         drawShadow(cr, layer);
-    drawBody(cr, layer);
+    drawBody(cr, layer, contentsAlpha);
     if (translucent) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, s.opacity);

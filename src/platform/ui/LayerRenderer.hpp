@@ -20,8 +20,9 @@ public:
     void drawLayer(cairo_t* cr, Layer& layer);
 
 private:
-    void drawBody(cairo_t* cr, Layer& layer);
-    void drawContents(cairo_t* cr, Layer& layer, const LayerState& s);
+    // `alpha` is the layer's opacity when it is folded into the painting of its contents.
+    void drawBody(cairo_t* cr, Layer& layer, double alpha = 1);
+    void drawContents(cairo_t* cr, Layer& layer, const LayerState& s, double alpha);
     void drawShadow(cairo_t* cr, Layer& layer);
     void updateBacking(Layer& layer);
     double scale_;

@@ -30,6 +30,7 @@ public:
 
     void drawContent(cairo_t* cr) const override;
     foundation::Rect contentExtent() const override;
+    bool drawsContent() const override { return true; }
 
 private:
     graphics::Path path_;

@@ -368,3 +368,31 @@ TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
             << "card at " << step.origin.x << "," << step.origin.y << " radius " << step.radius << " corner " << step.corner;
     }
 }
+
+// A translucent layer that shows only an image paints it with the opacity as its alpha instead of
+// through a group; it must look the same as a layer that needs the group, during a fade too.
+TEST(LayerRendering, ATranslucentImageLayerLooksTheSameWithoutAGroup)
+{
+    auto image = graphics::Image::make(2, 1, {red, 0x80000080});
+    auto older = graphics::Image::make(2, 1, {blue, white});
+    for (bool fading : {false, true}) {
+        std::vector<std::uint32_t> results;
+        for (bool withEmptySublayer : {false, true}) {
+            auto root = solid({0, 0, 2, 1}, Color(0, 1, 0));
+            auto layer = Layer::create();
+            layer->setFrame({0, 0, 2, 1});
+            layer->setContents(image);
+            layer->setOpacity(0.5);
+            if (fading)
+                layer->setContentsFade(Layer::ContentsFade {older, image, 0.25});
+            if (withEmptySublayer)
+                layer->addSublayer(Layer::create());
+            root->addSublayer(layer);
+            auto out = renderLayerToImage(*root, {2, 1}, 1, true);
+            results.push_back(out->pixel(0, 0));
+            results.push_back(out->pixel(1, 0));
+        }
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LE(largestChannelDifference(&results[i], &results[i + 2], 1), 1) << "fading " << fading << " pixel " << i;
+    }
+}
