@@ -8,6 +8,7 @@
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
+#include "platform/dispatch/Idle.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
@@ -139,6 +140,19 @@ int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
 
 } // namespace
 
+namespace {
+
+// Background work still queued or running (a picture being prepared, a sound being decoded)
+// finishes before the program's globals are destroyed under it.
+int afterBackgroundWork(int status)
+{
+    if (!dispatch::Idle::waitForBackgroundWork(10))
+        std::fprintf(stderr, "paintpot: background work did not finish before exit\n");
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     foundation::keepPictureMemory();
@@ -164,7 +178,7 @@ int main(int argc, char** argv)
     if (cl->size)
         profile.size = *cl->size;
     if (cl->headless)
-        return runHeadless(*cl, profile);
+        return afterBackgroundWork(runHeadless(*cl, profile));
 
     backend::SdlBackend sdl;
     if (!sdl.open(profile, cl->scale, cl->fullscreen, &error)) {
@@ -176,6 +190,6 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     ui::Application::shared().launch(delegate, window, launchOptions(*cl));
     if (!openRequestedPicture(*cl, *window))
-        return 1;
-    return sdl.run();
+        return afterBackgroundWork(1);
+    return afterBackgroundWork(sdl.run());
 }

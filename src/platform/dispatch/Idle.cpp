@@ -71,4 +71,11 @@ bool Idle::waitUntilIdle(double timeoutSeconds)
     }
 }
 
+bool Idle::waitForBackgroundWork(double timeoutSeconds)
+{
+    auto& c = counter();
+    std::unique_lock guard(c.mutex);
+    return c.changed.wait_for(guard, std::chrono::duration<double>(timeoutSeconds), [&] { return c.count == 0; });
+}
+
 } // namespace dispatch

@@ -14,6 +14,11 @@ public:
     // main-queue block is ready. False when that has not happened within the timeout.
     static bool waitUntilIdle(double timeoutSeconds = 30);
 
+    // Waits, without running main-queue blocks, until no background block is queued or running,
+    // or the timeout has passed (false then). The program calls it before it exits, so that no
+    // block is still at work while the program's globals are destroyed.
+    static bool waitForBackgroundWork(double timeoutSeconds);
+
     // How many background blocks are queued or running right now.
     static std::size_t inFlight();
 
