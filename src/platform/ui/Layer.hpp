@@ -161,7 +161,7 @@ public:
     // border (shape layers stroke their path here), and the area that drawing may cover.
     virtual void drawContent(cairo_t* cr) const;
     virtual foundation::Rect contentExtent() const;
-    // True for layers whose drawContent draws something.
+    // True when drawContent draws something at present.
     virtual bool drawsContent() const { return false; }
 
     // Rectangles (window pixels) uncovered by layers that left the tree, for the compositor.

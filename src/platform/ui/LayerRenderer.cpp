@@ -530,6 +530,9 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
     // paint, which spares a group the size of the layer (a fading full-screen image).
     const bool onlyContents = layer.sublayers().empty() && !layer.delegate() && !layer.drawsContent() && !shadowed
         && !(s.backgroundColor && s.backgroundColor->alpha > 0) && layer.borderWidth() <= 0;
+    // Nothing at all to draw (an empty stroke layer, say): its mask and groups are skipped too.
+    if (onlyContents && !layer.contents() && !(layer.contentsFade() && layer.contentsFade()->from))
+        return;
     const double contentsAlpha = translucent && onlyContents ? s.opacity : 1;
     if (contentsAlpha < 1)
         translucent = false;

@@ -30,7 +30,7 @@ public:
 
     void drawContent(cairo_t* cr) const override;
     foundation::Rect contentExtent() const override;
-    bool drawsContent() const override { return true; }
+    bool drawsContent() const override { return !path_.isEmpty(); }
 
 private:
     graphics::Path path_;
