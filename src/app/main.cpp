@@ -28,7 +28,8 @@
 namespace {
 
 // The short tour that scripts/run shows when there is no display: the gallery, the first
-// picture opened, a fill at the middle of the picture, and the gallery again with its thumbnail.
+// picture opened, a fill of the background near the picture's left edge, and the gallery
+// again with its thumbnail.
 std::string demoScript(const std::string& folder)
 {
     return "wait 0.5\n"
@@ -38,7 +39,7 @@ std::string demoScript(const std::string& folder)
            "settle\n"
            "screenshot " + folder + "/02-picture.png\n"
            "tap fill\n"
-           "tap canvas\n"
+           "tap-picture 60 900\n"
            "settle\n"
            "screenshot " + folder + "/03-filled.png\n"
            "tap back\n"
