@@ -135,7 +135,7 @@ void DataManager::write(const std::string& fileName, const std::vector<std::uint
     foundation::log(failurePrefix + error);
 }
 
-graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, const graphics::Image& lineArt) const
+graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt) const
 {
     // Fit the picture inside the line art's rectangle, keeping its aspect, and centre it; the
     // rest stays white. On a tie the width's factor is kept.
@@ -147,9 +147,9 @@ graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, cons
     foundation::Rect placed { (frame.width - factor * size.width) * 0.5, (frame.height - factor * size.height) * 0.5,
                               factor * size.width, factor * size.height };
 
-    double scale = lineArt.scale();
-    graphics::BitmapContext context(lineArt.pixelWidth(), lineArt.pixelHeight());
-    context.fillRect({ 0, 0, static_cast<double>(lineArt.pixelWidth()), static_cast<double>(lineArt.pixelHeight()) },
+    double scale = lineArt.scale;
+    graphics::BitmapContext context(lineArt.pixelWidth, lineArt.pixelHeight);
+    context.fillRect({ 0, 0, static_cast<double>(lineArt.pixelWidth), static_cast<double>(lineArt.pixelHeight) },
                      foundation::Color::whiteColor());
     context.scale(scale, scale);
     context.drawImage(image, placed);
@@ -161,7 +161,7 @@ void DataManager::saveImage(const graphics::Image& image)
     if (auto data = graphics::encodeJPEG(image, 1.0))
         write(pictureFileName(selectedCategoryIndex, selectedImageIndex, image.scale()), *data, "Unable to save image ");
 
-    auto lineArt = selectedBigImage();
+    auto lineArt = selectedBigImageFile();
     if (!lineArt) {
         // Without line art there is no frame to fit the thumbnail into.
         foundation::log("Unable to save thumb image no line art named "
@@ -211,11 +211,13 @@ void DataManager::deleteImage()
 
 graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const
 {
-    auto lineArt = graphics::Image::named(bigImageName(categoryIndex, imageIndex));
+    // The line art's header gives the thumbnail's scale; the line art itself is decoded only
+    // when there is no thumbnail to show instead.
+    auto lineArt = graphics::Image::locateNamed(bigImageName(categoryIndex, imageIndex));
     if (!lineArt)
         return nullptr;
-    if (auto path = documentPath(thumbnailFileName(categoryIndex, imageIndex, lineArt->scale())))
+    if (auto path = documentPath(thumbnailFileName(categoryIndex, imageIndex, lineArt->scale)))
         if (auto thumbnail = graphics::Image::fromFile(*path))
             return thumbnail;
-    return lineArt;
+    return lineArt->decode();
 }

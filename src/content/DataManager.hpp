@@ -87,7 +87,8 @@ private:
 
     void write(const std::string& fileName, const std::vector<std::uint8_t>& data, const char* failurePrefix) const;
     void remove(const std::string& fileName) const;
-    graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::Image& lineArt) const;
+    // Only the line art's size and scale are needed, so it is not decoded.
+    graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt) const;
 
     std::int64_t categoriesCount_ = 0;
 };

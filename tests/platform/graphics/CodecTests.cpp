@@ -212,7 +212,44 @@ TEST_F(CodecTest, NamedImagesFollowTheScreenScale)
     EXPECT_EQ(image->scale(), 2);
     EXPECT_EQ(image->size(), (foundation::Size{4, 4}));
     EXPECT_FALSE(Image::named("nothing"));
+
+    // Located without decoding: the same file, size and scale, and the same pixels once decoded.
+    auto file = Image::locateNamed("star");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->pixelWidth, 8);
+    EXPECT_EQ(file->pixelHeight, 8);
+    EXPECT_EQ(file->scale, 2);
+    EXPECT_EQ(file->size(), (foundation::Size{4, 4}));
+    ASSERT_TRUE(file->decode());
+    EXPECT_EQ(file->decode()->pixels(), image->pixels());
+    EXPECT_FALSE(Image::locateNamed("nothing"));
+    write("fake@2x.png", *encodeJPEG(*two, 0.9));
+    EXPECT_FALSE(Image::locateNamed("fake")) << "a JPEG under a PNG name has no PNG header";
     foundation::Screen::setMainScale(1);
+}
+
+TEST_F(CodecTest, PngSizeIsReadFromTheHeaderOnly)
+{
+    const auto png = *encodePNG(*gradient(5, 3));
+    auto header = [&](std::size_t length) { return std::vector<std::uint8_t>(png.begin(), png.begin() + length); };
+    auto withSize = [&](std::uint32_t w, std::uint32_t h) {
+        auto bytes = header(24);
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 + i] = std::uint8_t(w >> (24 - 8 * i));
+            bytes[20 + i] = std::uint8_t(h >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    EXPECT_EQ(pngPixelSize(header(24)), (std::pair<int, int>(5, 3)));
+    const std::pair<const char*, std::vector<std::uint8_t>> refused[] = {
+        {"too short", header(23)},
+        {"not a PNG", *encodeJPEG(*gradient(5, 3), 0.9)},
+        {"no width", withSize(0, 3)},
+        {"too many pixels", withSize(100000, 100000)},
+        {"width past 2^31", withSize(0x80000000u, 1)},
+    };
+    for (const auto& [name, bytes] : refused)
+        EXPECT_FALSE(pngPixelSize(bytes)) << name;
 }
 
 } // namespace
