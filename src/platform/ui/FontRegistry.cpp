@@ -43,7 +43,10 @@ std::string FontRegistry::descriptionFor(const Font& font)
     char size[32];
     // Pixel sizes in pango are our points: the context is scaled to device pixels.
     std::snprintf(size, sizeof size, "%.2fpx", font.pointSize);
-    return family + "," + "Noto Color Emoji" + (bold ? " Bold " : " ") + size;
+    // No emoji family is named here: pango finds a colour emoji font for emoji by itself, and a
+    // named one would also take the digits, spaces and full stops next to them (they are emoji
+    // base characters), which then come out widely spaced.
+    return family + (bold ? " Bold " : " ") + size;
 }
 
 } // namespace ui

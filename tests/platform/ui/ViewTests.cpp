@@ -174,4 +174,14 @@ TEST(Label, MeasuresTextAndMapsTheDisplayFont)
     quicksand->setFont(Font{"Quicksand", 40, true});
     EXPECT_EQ(display->intrinsicContentSize(), quicksand->intrinsicContentSize());
     EXPECT_EQ(display->accessibilityText(), "Paintpot");
+
+    // Digits stay in the text's own font, where they are about as wide as letters, instead of
+    // going to the colour emoji font, where each takes the width of an emoji.
+    auto measure = [](const std::string& text) {
+        auto label = View::create<Label>();
+        label->setFont(Font{"Quicksand", 20, false});
+        label->setText(text);
+        return label->intrinsicContentSize().width;
+    };
+    EXPECT_LT(measure("2011"), 1.5 * measure("abcd"));
 }
