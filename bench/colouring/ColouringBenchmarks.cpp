@@ -149,33 +149,22 @@ void tapFillAndShow(benchmark::State& state, Scene& s, std::uint32_t shade, int 
     state.ResumeTiming();
 }
 
-// The frame that first shows a fill: the main-queue block that starts the cross-fade, and the
-// frame composed after it.
-void BM_FillShownFrame(benchmark::State& state)
+// A fill's result on screen, per frame: with 1, the frame that first shows it (the main-queue
+// block that starts the cross-fade, and the frame composed after it); with 10, the first ten
+// frames of the cross-fade, each with the whole picture repainted.
+void BM_FillFrames(benchmark::State& state)
 {
     auto& s = scene();
     s.canvas->setTool(engine::DrawingTools::Fill);
+    const int timed = static_cast<int>(state.range(0));
     std::uint32_t shade = 0;
     for (auto _ : state)
-        tapFillAndShow(state, s, shade++, 1);
-    s.canvas->setTool(engine::DrawingTools::Pen);
-}
-BENCHMARK(BM_FillShownFrame)->Unit(benchmark::kMillisecond);
-
-// The first ten frames of a fill's cross-fade, each with the whole picture repainted; the time
-// is per frame.
-void BM_FillFadeFrames(benchmark::State& state)
-{
-    auto& s = scene();
-    s.canvas->setTool(engine::DrawingTools::Fill);
-    std::uint32_t shade = 0;
-    for (auto _ : state)
-        tapFillAndShow(state, s, shade++, 10);
-    state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10,
+        tapFillAndShow(state, s, shade++, timed);
+    state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * timed,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     s.canvas->setTool(engine::DrawingTools::Pen);
 }
-BENCHMARK(BM_FillFadeFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillFrames)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // A prepared picture reaching the screen: the main-queue block of the hand-over (the first
 // picture shown, the callbacks) and the frame that shows it. Preparation itself runs on the

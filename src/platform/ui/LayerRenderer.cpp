@@ -71,6 +71,16 @@ static Rect placeContents(ContentsGravity g, const Rect& bounds, foundation::Siz
     return bounds;
 }
 
+// Paints the current source everywhere the clip allows, at `alpha` unless it is 1.
+static void paintSource(cairo_t* cr, cairo_operator_t op, double alpha)
+{
+    cairo_set_operator(cr, op);
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+}
+
 static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, const Rect& into,
                        cairo_operator_t op, double alpha)
 {
@@ -87,11 +97,7 @@ static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, co
     // edges stops the border pixels from fading into transparency.
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, op);
-    if (alpha >= 1)
-        cairo_paint(cr);
-    else
-        cairo_paint_with_alpha(cr, alpha);
+    paintSource(cr, op, alpha);
     cairo_restore(cr);
 }
 
@@ -217,11 +223,7 @@ void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::E
     } else {
         setStraightSource(cr, e.surface.get(), *p, p->originX, p->originY);
     }
-    cairo_set_operator(cr, op);
-    if (alpha >= 1)
-        cairo_paint(cr);
-    else
-        cairo_paint_with_alpha(cr, alpha);
+    paintSource(cr, op, alpha);
     cairo_restore(cr);
 }
 
