@@ -42,8 +42,9 @@ struct Layer::SurfaceCache {
     // A resampled copy nobody shows any more. Reusing its memory spares the page faults of a
     // fresh buffer of several megabytes, which cost more than the resampling itself.
     CairoSurfacePtr spare;
-    // The placement of the last shrunk draw: a copy is made only once a scale repeats, so a
-    // zoom in progress, which changes it every frame, paints straight from the image.
+    // The placement of the last shrunk draw: after the first draw, a copy is made only when the
+    // scale repeats, so a zoom in progress, which changes it every frame, paints straight from
+    // the image.
     std::optional<ContentsPlacement> lastPlacement;
 
     // The blurred shadow of a shadow path, in device pixels. Shadows land on whole pixels, so
