@@ -5,6 +5,7 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
 #include "platform/ui/Application.hpp"
+#include "platform/ui/Label.hpp"
 
 #include <charconv>
 #include <cstdlib>
@@ -179,6 +180,62 @@ std::string ScriptDriver::dump(const std::string& path)
     return {};
 }
 
+std::string ScriptDriver::expectLabelsFit()
+{
+    // Labels learn whether their text fits when they are drawn, so the window is drawn first.
+    window_.layoutIfNeeded();
+    if (!window_.snapshot())
+        return "could not draw the window";
+    std::string cut;
+    std::vector<ui::View*> views {&window_};
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        for (auto& sub : views[i]->subviews())
+            views.push_back(sub.get());
+        auto* label = dynamic_cast<ui::Label*>(views[i]);
+        if (label && label->isTruncated() && isVisible(*label))
+            cut += (cut.empty() ? "" : ", ") + ("\"" + label->text() + "\"");
+    }
+    return cut.empty() ? std::string() : "text cut short: " + cut;
+}
+
+std::string ScriptDriver::expectApart(const std::string& first, const std::string& second)
+{
+    ui::View* a = findVisible(first);
+    ui::View* b = findVisible(second);
+    if (!a || !b)
+        return "no visible view \"" + (a ? second : first) + "\"";
+    Rect ra = a->convertRectToView(a->bounds(), nullptr), rb = b->convertRectToView(b->bounds(), nullptr);
+    if (!ra.intersection(rb).isEmpty())
+        return "\"" + first + "\" and \"" + second + "\" overlap";
+    return {};
+}
+
+std::string ScriptDriver::expectViewPixel(const std::string& id, double fx, double fy, std::uint32_t rgb, double tolerance)
+{
+    ui::View* view = findVisible(id);
+    if (!view)
+        return "no visible view \"" + id + "\"";
+    window_.layoutIfNeeded();
+    auto shot = window_.snapshot();
+    if (!shot)
+        return "could not draw the window";
+    Rect b = view->bounds();
+    Point p = view->convertPointToView({b.minX() + fx * b.width(), b.minY() + fy * b.height()}, nullptr);
+    int px = static_cast<int>(std::floor(p.x * window_.scale())), py = static_cast<int>(std::floor(p.y * window_.scale()));
+    if (px < 0 || py < 0 || px >= shot->pixelWidth() || py >= shot->pixelHeight())
+        return "that point of \"" + id + "\" is outside the window";
+    std::uint32_t word = shot->pixel(px, py);
+    for (int shift : {16, 8, 0}) {
+        int a = static_cast<int>((word >> shift) & 0xFF), e = static_cast<int>((rgb >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char found[8];
+            std::snprintf(found, sizeof found, "%06X", word & 0xFFFFFFu);
+            return "\"" + id + "\" shows " + found + " there";
+        }
+    }
+    return {};
+}
+
 std::string ScriptDriver::execute(const std::vector<std::string>& w)
 {
     const std::string& cmd = w[0];
@@ -340,6 +397,28 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
                 return w[1] + " pixel (" + w[2] + ", " + w[3] + ") is " + found + ", expected " + w[4];
         }
         return {};
+    }
+    if (cmd == "expect-labels-fit") {
+        if (n != 0)
+            return "usage: expect-labels-fit";
+        return expectLabelsFit();
+    }
+    if (cmd == "expect-apart") {
+        if (n != 2)
+            return "usage: expect-apart ID1 ID2";
+        return expectApart(w[1], w[2]);
+    }
+    if (cmd == "expect-view-pixel") {
+        // expect-view-pixel ID FX FY RRGGBB [TOLERANCE]: FX, FY are fractions of the view's size.
+        const char* usage = "usage: expect-view-pixel ID FX FY RRGGBB [TOLERANCE]";
+        unsigned rgb = 0;
+        double tolerance = 0;
+        if ((n != 4 && n != 5) || !numbers(2, 2, v) || w[4].size() != 6)
+            return usage;
+        auto [end, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), rgb, 16);
+        if (ec != std::errc() || end != w[4].data() + w[4].size() || (n == 5 && (!number(w[5], tolerance) || tolerance < 0)))
+            return usage;
+        return expectViewPixel(w[1], v[0], v[1], rgb, tolerance);
     }
     if (cmd == "expect-no-file") {
         if (n != 1)

@@ -1,12 +1,13 @@
 #pragma once
 // Runs a script of user actions against the headless application: taps and drags by view
 // identifier, window point or picture pixel, two-finger swipes and pinches, keys, virtual
-// waits, screenshots, view-tree dumps and visibility checks. One command per line; "#" starts
+// waits, screenshots, view-tree dumps and visibility, layout and text checks. One command per line; "#" starts
 // a comment. The first failing command stops the script with "script line N: ..." on stderr.
 
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/ui/Window.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ private:
     std::string pictureToWindow(double px, double py, foundation::Point& out) const;
     std::string screenshot(const std::string& path);
     std::string dump(const std::string& path);
+    // Fails naming every label on screen whose text is cut short at the window's scale.
+    std::string expectLabelsFit();
+    // Fails unless the two views are visible and do not overlap on screen.
+    std::string expectApart(const std::string& first, const std::string& second);
+    // Fails unless the window shows `rgb` (each channel within `tolerance`) at the point of a
+    // visible view that lies at fractions (fx, fy) of its width and height.
+    std::string expectViewPixel(const std::string& id, double fx, double fy, std::uint32_t rgb, double tolerance);
     void frame();
 
     backend::HeadlessBackend& backend_;

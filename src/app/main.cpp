@@ -71,6 +71,9 @@ void applySwitches(const CommandLine& cl)
 // colour panel alone for --demo colour-picker.
 void showFirstScreen(const CommandLine& cl, ui::Window& window)
 {
+    // The gallery's cells load their thumbnails as the screens are built, and a picture's files
+    // are named by the density of its line art, so the screen's scale must be known first.
+    foundation::Screen::setMainScale(window.scale());
     if (cl.demo) {
         window.setRootView(picker::makeColourPickerDemo());
         return;

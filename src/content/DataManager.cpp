@@ -175,6 +175,34 @@ void DataManager::saveImage(const graphics::Image& image)
     write(thumbnailFileName(selectedCategoryIndex, selectedImageIndex, thumbnail->scale()), *data, "Unable to save thumb image ");
 }
 
+std::vector<double> DataManager::densities(double scale)
+{
+    std::vector<double> result {scale};
+    for (double other : {1.0, 2.0, 3.0})
+        if (scaleSuffix(other) != scaleSuffix(scale))
+            result.push_back(other);
+    return result;
+}
+
+std::optional<std::string> DataManager::newestSavedFile(bool thumbnail, std::int64_t categoryIndex,
+                                                        std::int64_t imageIndex, double scale) const
+{
+    std::optional<std::string> newest;
+    std::int64_t newestTime = 0;
+    for (double density : densities(scale)) {
+        auto path = documentPath(thumbnail ? thumbnailFileName(categoryIndex, imageIndex, density)
+                                           : pictureFileName(categoryIndex, imageIndex, density));
+        if (!path)
+            return std::nullopt;
+        auto time = FileSystem::modificationTime(*path);
+        if (time && (!newest || *time > newestTime)) {
+            newest = path;
+            newestTime = *time;
+        }
+    }
+    return newest;
+}
+
 graphics::ImagePtr DataManager::loadSavedImage() const
 {
     auto path = savedImagePath();
@@ -183,13 +211,15 @@ graphics::ImagePtr DataManager::loadSavedImage() const
 
 std::optional<std::string> DataManager::savedImagePath() const
 {
-    return documentPath(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
+    const double scale = selectedLineArtScale();
+    if (auto path = newestSavedFile(false, selectedCategoryIndex, selectedImageIndex, scale))
+        return path;
+    return documentPath(pictureFileName(selectedCategoryIndex, selectedImageIndex, scale));
 }
 
 bool DataManager::isNewImage() const
 {
-    auto path = documentPath(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
-    return !path || !FileSystem::exists(*path);
+    return !newestSavedFile(false, selectedCategoryIndex, selectedImageIndex, selectedLineArtScale());
 }
 
 void DataManager::remove(const std::string& fileName) const
@@ -205,8 +235,19 @@ void DataManager::remove(const std::string& fileName) const
 
 void DataManager::deleteImage()
 {
-    remove(pictureFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
-    remove(thumbnailFileName(selectedCategoryIndex, selectedImageIndex, selectedLineArtScale()));
+    const double scale = selectedLineArtScale();
+    remove(pictureFileName(selectedCategoryIndex, selectedImageIndex, scale));
+    remove(thumbnailFileName(selectedCategoryIndex, selectedImageIndex, scale));
+    // Another density's files would otherwise be found again and offered for continuing.
+    auto densityList = densities(scale);
+    for (auto it = densityList.begin() + 1; it != densityList.end(); ++it) {
+        for (const std::string& name : {pictureFileName(selectedCategoryIndex, selectedImageIndex, *it),
+                                        thumbnailFileName(selectedCategoryIndex, selectedImageIndex, *it)}) {
+            auto path = documentPath(name);
+            if (path && FileSystem::exists(*path))
+                remove(name);
+        }
+    }
 }
 
 graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const
@@ -216,7 +257,7 @@ graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::
     auto lineArt = graphics::Image::locateNamed(bigImageName(categoryIndex, imageIndex));
     if (!lineArt)
         return nullptr;
-    if (auto path = documentPath(thumbnailFileName(categoryIndex, imageIndex, lineArt->scale)))
+    if (auto path = newestSavedFile(true, categoryIndex, imageIndex, lineArt->scale))
         if (auto thumbnail = graphics::Image::fromFile(*path))
             return thumbnail;
     return lineArt->decode();

@@ -15,6 +15,10 @@
 // from the content and the scale from the name. Names can coincide ("A1" picture 23 and "A12"
 // picture 3 both give "A123"); the later save wins.
 //
+// A picture coloured on a screen of one density is still the child's work on another: when
+// reading, every density's file of a picture counts, and the newest one is used (scaled to the
+// line art by whoever draws it). Files are always written under the current density's name.
+//
 // Everything here runs on the main thread.
 
 #include "platform/foundation/Json.hpp"
@@ -23,6 +27,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DataManager {
 public:
@@ -59,9 +64,10 @@ public:
     // Where that saved picture is or would be, for a caller that decodes it on another thread;
     // nothing when the catalogue's title cannot name a file of the documents folder.
     std::optional<std::string> savedImagePath() const;
-    // True when no picture file exists (the thumbnail is not consulted).
+    // True when no picture file exists at any density (the thumbnail is not consulted).
     bool isNewImage() const;
-    // Removes the picture and the thumbnail, logging each removal that fails.
+    // Removes the picture and the thumbnail, logging each removal that fails, and the files of
+    // the other densities that exist, so starting afresh leaves nothing to continue.
     void deleteImage();
 
     // The picture being opened or coloured, set by the picture grid.
@@ -81,6 +87,12 @@ private:
 
     std::string pictureFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const;
     std::string thumbnailFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const;
+    // The newest existing file among the densities' names of a picture's saved picture or
+    // thumbnail, the name at `scale` winning a tie; nothing when none exists.
+    std::optional<std::string> newestSavedFile(bool thumbnail, std::int64_t categoryIndex, std::int64_t imageIndex,
+                                               double scale) const;
+    // The densities whose files are looked for: `scale` first, then the others the line art ships in.
+    static std::vector<double> densities(double scale);
     // The full path of a file in the documents folder, or nothing when the name would not
     // stay directly inside it (a title holding "/" or naming "." or "..").
     static std::optional<std::string> documentPath(const std::string& fileName);

@@ -6,6 +6,8 @@
 #include "content/ContentFixture.hpp"
 #include "platform/foundation/FileSystem.hpp"
 
+#include <chrono>
+
 namespace {
 
 using ArtworkTest = ContentTest;
@@ -73,25 +75,47 @@ TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
     }
 }
 
-TEST_F(ArtworkTest, TheScaleIsPartOfTheNameSoOtherScreensDoNotFindTheFiles)
+TEST_F(ArtworkTest, WorkSavedAtAnotherDensityIsFoundAndTheNewestWins)
 {
     writeCatalogue(R"({"categories":[{"title":"Sea","images":[{"big":"1"}]}]})");
     writeLineArt("Sea_big_1@2x.png", 12, 8);
     writeLineArt("Sea_big_1@3x.png", 18, 12);
     DataManager manager;
+    constexpr std::uint32_t blue = 0xFF0000FF;
 
     foundation::Screen::setMainScale(2);
     manager.saveImage(*solid(12, 8, red, 2));
-    EXPECT_FALSE(manager.isNewImage());
 
+    // On a denser screen the scale-2 files are what the child coloured: Continue is offered and
+    // the picture and thumbnail come back at their own scale, for the canvas to fit.
     foundation::Screen::setMainScale(3);
-    EXPECT_TRUE(manager.isNewImage());
-    EXPECT_FALSE(manager.loadSavedImage());
-    // Only the line art is found, at its own scale.
+    EXPECT_FALSE(manager.isNewImage());
+    auto loaded = manager.loadSavedImage();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->scale(), 2);
+    EXPECT_TRUE(near(loaded->pixel(1, 1), red));
     auto shown = manager.thumbnailImage(0, 0);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->scale(), 3);
-    EXPECT_TRUE(near(shown->pixel(0, 0), 0xFF808080));
+    EXPECT_TRUE(near(shown->pixel(1, 1), red));
+
+    // Saving there writes the scale-3 names; back on the scale-2 screen that newer work wins.
+    std::filesystem::last_write_time(documents() / "Sea0@2x.png",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(documents() / "Sea0thumb@2x.png",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    manager.saveImage(*solid(18, 12, blue, 3));
+    foundation::Screen::setMainScale(2);
+    EXPECT_TRUE(near(manager.loadSavedImage()->pixel(1, 1), blue));
+    EXPECT_TRUE(near(manager.thumbnailImage(0, 0)->pixel(1, 1), blue));
+
+    // Starting afresh removes every density's files, so nothing is offered again.
+    ::testing::internal::CaptureStdout();
+    manager.deleteImage();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(documentNames().empty());
+    EXPECT_TRUE(manager.isNewImage());
+    foundation::Screen::setMainScale(3);
+    EXPECT_TRUE(manager.isNewImage());
 }
 
 TEST_F(ArtworkTest, TheThumbnailFitsThePictureOverWhiteAtTheLineArtSize)

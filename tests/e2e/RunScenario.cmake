@@ -3,20 +3,51 @@ file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/documents" "${OUT}/temp")
 file(CHMOD "${OUT}/temp" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-set(args "")
-foreach(a IN LISTS ARGS)
-  string(REPLACE "{OUT}" "${OUT}" a "${a}")
-  string(REPLACE "{SCRIPTS}" "${SCRIPTS}" a "${a}")
-  list(APPEND args "${a}")
+# Script templates, for scenarios that run at several scales: each is written to the output
+# folder with {px:N} replaced by N times SCALE (a picture pixel at scale 1 and the same spot at
+# SCALE) and {sfx} by the file-name suffix of SCALE ("" or "@2x").
+if(NOT SCALE)
+  set(SCALE 1)
+endif()
+if(SCALE EQUAL 1)
+  set(sfx "")
+else()
+  set(sfx "@${SCALE}x")
+endif()
+foreach(template IN LISTS TEMPLATES)
+  file(READ "${SCRIPTS}/${template}" text)
+  while(text MATCHES "{px:([0-9]+)}")
+    set(n "${CMAKE_MATCH_1}")
+    math(EXPR scaled "${n} * ${SCALE}")
+    string(REPLACE "{px:${n}}" "${scaled}" text "${text}")
+  endwhile()
+  string(REPLACE "{sfx}" "${sfx}" text "${text}")
+  file(WRITE "${OUT}/${template}" "${text}")
 endforeach()
 
-# Scripts write into the output folder, which they reach as the working directory.
-execute_process(COMMAND "${BINARY}" ${args} --documents "${OUT}/documents" --temp "${OUT}/temp"
-  WORKING_DIRECTORY "${OUT}"
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message("stdout:\n${out}\nstderr:\n${err}")
-if(NOT "${status}" STREQUAL "${STATUS}")
-  message(FATAL_ERROR "exit status ${status}, expected ${STATUS}")
+# One run of the app; scripts write into the output folder, which they reach as the working
+# directory. A second run (ARGS2) sees the documents the first left, as a relaunch would.
+function(run_app run_args expected_status)
+  set(args "")
+  foreach(a IN LISTS run_args)
+    string(REPLACE "{OUT}" "${OUT}" a "${a}")
+    string(REPLACE "{SCRIPTS}" "${SCRIPTS}" a "${a}")
+    list(APPEND args "${a}")
+  endforeach()
+  execute_process(COMMAND "${BINARY}" ${args} --documents "${OUT}/documents" --temp "${OUT}/temp"
+    WORKING_DIRECTORY "${OUT}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err)
+  message("${args}\nstdout:\n${run_out}\nstderr:\n${run_err}")
+  if(NOT "${status}" STREQUAL "${expected_status}")
+    message(FATAL_ERROR "exit status ${status}, expected ${expected_status}")
+  endif()
+  set(out "${run_out}" PARENT_SCOPE)
+  set(err "${run_err}" PARENT_SCOPE)
+endfunction()
+
+run_app("${ARGS}" "${STATUS}")
+if(ARGS2)
+  run_app("${ARGS2}" 0)
 endif()
 if(STDERR_REGEX AND NOT err MATCHES "${STDERR_REGEX}")
   message(FATAL_ERROR "stderr does not match: ${STDERR_REGEX}")

@@ -118,6 +118,14 @@ bool FileSystem::exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+std::optional<std::int64_t> FileSystem::modificationTime(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 bool FileSystem::isDirectory(const std::string& path)
 {
     struct stat st {};

@@ -29,6 +29,8 @@ public:
 
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
+    // When the file was last written, in nanoseconds since the epoch; nothing when it is absent.
+    static std::optional<std::int64_t> modificationTime(const std::string& path);
     static std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string* error = nullptr);
     static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
 

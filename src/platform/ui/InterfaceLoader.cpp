@@ -221,6 +221,14 @@ std::vector<std::shared_ptr<LayoutConstraint>> InterfaceLoader::addConstraints(c
         }
         double multiplier = c["multiplier"].isNumber() ? c["multiplier"].number() : 1.0;
         made.push_back(LayoutConstraint::make(item, attribute, toItem, toAttribute, multiplier, c["constant"].number()));
+        if (!c["idiom"].isNull()) {
+            if (c["idiom"].text() == "phone")
+                made.back()->idiom = UserInterfaceIdiom::Phone;
+            else if (c["idiom"].text() == "pad")
+                made.back()->idiom = UserInterfaceIdiom::Pad;
+            else
+                fail("unknown constraint idiom '" + c["idiom"].text() + "' (phone or pad)");
+        }
         item->translatesAutoresizingMaskIntoConstraints = false;
     }
     LayoutConstraint::activateConstraints(made);

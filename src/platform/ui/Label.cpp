@@ -40,6 +40,18 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, Tex
 {
     FontRegistry::registerAppFonts();
     LayoutPtr layout(pango_cairo_create_layout(cr));
+    // Text is measured on a context at scale 1 and drawn on one at the screen's scale. Hinted
+    // metrics round every advance to whole device pixels, which makes the same text a few
+    // points wider at scale 2 or 3 than measured, and the label then cuts it short. Unhinted
+    // metrics scale exactly, so the measured size is the drawn size at every scale.
+    static const auto options = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        return o;
+    }();
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
+    pango_layout_context_changed(layout.get());
     std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> desc(
         pango_font_description_from_string(FontRegistry::descriptionFor(font).c_str()));
     pango_layout_set_font_description(layout.get(), desc.get());
@@ -136,11 +148,13 @@ Size Label::sizeThatFits(Size size) const
 void Label::drawRect(const Rect&)
 {
     graphics::BitmapContext* context = currentContext();
+    truncated_ = false;
     if (!context || text_.empty())
         return;
     cairo_t* cr = graphics::cairo(*context);
     Rect b = bounds();
     auto layout = makeLayout(cr, text_, font_, alignment_, lines_, b.width());
+    truncated_ = pango_layout_is_ellipsized(layout.get());
     Size size = measure(layout.get());
     cairo_save(cr);
     // Text sits in the middle of the label's height, as a single line of a button title does.

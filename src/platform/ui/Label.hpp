@@ -31,6 +31,9 @@ public:
     foundation::Size intrinsicContentSize() const override;
     foundation::Size sizeThatFits(foundation::Size size) const override;
     std::string accessibilityText() const override { return text_; }
+    // Whether the text was cut short (ended with an ellipsis) when it was last drawn, at the
+    // scale of the screen it was drawn for.
+    bool isTruncated() const { return truncated_; }
     void drawRect(const foundation::Rect& rect) override;
 
 private:
@@ -40,6 +43,7 @@ private:
     foundation::Color textColor_ = foundation::Color::black();
     TextAlignment alignment_ = TextAlignment::Natural;
     int lines_ = 1;
+    bool truncated_ = false;
 };
 
 } // namespace ui

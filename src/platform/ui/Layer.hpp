@@ -34,11 +34,14 @@ namespace ui {
 class Layer;
 
 // Draws the custom content of a layer (views implement it for drawRect:) into a cleared
-// backing store of premultiplied ARGB32 words covering the layer's bounds at `scale`.
+// backing store of premultiplied ARGB32 words covering `area` of the layer's bounds at `scale`.
+// The area is the whole bounds, except for a layer too large for one image (a long text),
+// whose backing covers the part on screen and some way around it.
 class LayerDelegate {
 public:
     virtual ~LayerDelegate() = default;
-    virtual void drawLayer(Layer& layer, std::uint32_t* pixels, int width, int height, double scale) = 0;
+    virtual void drawLayer(Layer& layer, std::uint32_t* pixels, int width, int height, double scale,
+                           const foundation::Rect& area) = 0;
 };
 
 // How a contents image is placed inside the bounds.

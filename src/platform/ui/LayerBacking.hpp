@@ -15,6 +15,7 @@ struct Layer::Backing {
     int width = 0;
     int height = 0;
     double scale = 1;
+    foundation::Rect area; // the part of the bounds it covers, in points
 };
 
 // Where a shrunk contents image lands in device pixels. It lands on whole pixels, so its

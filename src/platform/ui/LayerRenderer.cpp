@@ -1,11 +1,14 @@
 #include "platform/ui/LayerRenderer.hpp"
 
+#include "platform/foundation/Log.hpp"
 #include "platform/graphics/PathCairo.hpp"
 #include "platform/ui/LayerBacking.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -279,34 +282,85 @@ void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s,
     paintCached(cr, *layer.surfaceCache(), entry, place(*image), CAIRO_OPERATOR_OVER, alpha);
 }
 
-void LayerRenderer::updateBacking(Layer& layer)
+namespace {
+
+// A backing store wider or taller than this many device pixels covers only what is on screen
+// and some way around it: cairo makes no image over 32767 pixels a side, and a long text backed
+// whole would cost tens of megabytes.
+constexpr int maxBackingSide = 4096;
+
+int devicePixels(double points, double scale)
+{
+    return static_cast<int>(std::ceil(points * scale - 1e-6));
+}
+
+// The stretch of [boundLo, boundHi) that a windowed backing covers along one axis: at least
+// `side` points, or all of [lo, hi) if that is longer, centred on it, starting on a device pixel.
+std::pair<double, double> window(double lo, double hi, double boundLo, double boundHi, double side, double scale)
+{
+    double length = std::min(boundHi - boundLo, std::max(hi - lo, side));
+    double start = std::clamp((lo + hi - length) / 2, boundLo, boundHi - length);
+    start = std::max(boundLo, std::floor(start * scale) / scale);
+    return {start, std::min(length + 1 / scale, boundHi - start)};
+}
+
+bool covers(const Rect& outer, const Rect& inner)
+{
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY()
+        && inner.maxY() <= outer.maxY();
+}
+
+} // namespace
+
+void LayerRenderer::updateBacking(cairo_t* cr, Layer& layer)
 {
     const Rect& b = layer.presentation().bounds;
-    int w = static_cast<int>(std::ceil(b.width() * scale_ - 1e-6));
-    int h = static_cast<int>(std::ceil(b.height() * scale_ - 1e-6));
     Layer::Backing* backing = layer.backing();
-    bool fits = backing && backing->width == w && backing->height == h && backing->scale == scale_;
-    if (fits && !layer.needsDisplay())
+    Rect area = b;
+    if (devicePixels(b.width(), scale_) > maxBackingSide || devicePixels(b.height(), scale_) > maxBackingSide) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        Rect visible = Rect(x1, y1, x2 - x1, y2 - y1).intersection(b);
+        if (visible.isEmpty())
+            return;
+        if (backing && backing->scale == scale_ && !layer.needsDisplay() && covers(backing->area, visible))
+            return;
+        double side = maxBackingSide / scale_;
+        auto [x, width] = window(visible.minX(), visible.maxX(), b.minX(), b.maxX(), side, scale_);
+        auto [y, height] = window(visible.minY(), visible.maxY(), b.minY(), b.maxY(), side, scale_);
+        area = {x, y, width, height};
+    }
+    int w = devicePixels(area.width(), scale_);
+    int h = devicePixels(area.height(), scale_);
+    bool sameSize = backing && backing->width == w && backing->height == h && backing->scale == scale_;
+    if (sameSize && backing->area == area && !layer.needsDisplay())
         return;
     layer.clearNeedsDisplay();
     if (w <= 0 || h <= 0) {
         layer.setBacking(nullptr);
         return;
     }
-    if (!fits) {
+    if (!sameSize) {
         auto fresh = std::make_unique<Layer::Backing>();
         fresh->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+        if (cairo_surface_status(fresh->surface.get()) != CAIRO_STATUS_SUCCESS) {
+            // Out of memory: the layer shows nothing rather than drawing through a dead image.
+            foundation::log("Cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " image to draw a layer in");
+            layer.setBacking(nullptr);
+            return;
+        }
         fresh->width = w;
         fresh->height = h;
         fresh->scale = scale_;
         layer.setBacking(std::move(fresh));
         backing = layer.backing();
     }
+    backing->area = area;
     cairo_surface_t* surface = backing->surface.get();
     cairo_surface_flush(surface);
     auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
     std::fill(data, data + static_cast<std::size_t>(w) * h, 0u);
-    layer.delegate()->drawLayer(layer, data, w, h, scale_);
+    layer.delegate()->drawLayer(layer, data, w, h, scale_, area);
     cairo_surface_mark_dirty(surface);
 }
 
@@ -329,10 +383,11 @@ void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha)
     }
     drawContents(cr, layer, s, alpha);
     if (layer.delegate()) {
-        updateBacking(layer);
+        updateBacking(cr, layer);
         if (Layer::Backing* backing = layer.backing())
             paintImage(cr, backing->surface.get(), backing->width, backing->height,
-                       {b.minX(), b.minY(), backing->width / scale_, backing->height / scale_}, CAIRO_OPERATOR_OVER, 1);
+                       {backing->area.minX(), backing->area.minY(), backing->width / scale_, backing->height / scale_},
+                       CAIRO_OPERATOR_OVER, 1);
     }
     layer.drawContent(cr);
     for (auto& sub : layer.sublayers()) {

@@ -24,7 +24,8 @@ private:
     void drawBody(cairo_t* cr, Layer& layer, double alpha = 1);
     void drawContents(cairo_t* cr, Layer& layer, const LayerState& s, double alpha);
     void drawShadow(cairo_t* cr, Layer& layer);
-    void updateBacking(Layer& layer);
+    // Brings the backing store of custom drawing up to date for what `cr`'s clip shows.
+    void updateBacking(cairo_t* cr, Layer& layer);
     double scale_;
 };
 

@@ -127,7 +127,20 @@ void LayoutConstraint::invalidate()
 std::vector<std::shared_ptr<LayoutConstraint>> LayoutConstraint::constraintsInvolving(const View& view)
 {
     Entry* e = entryFor(view, false);
-    return e ? e->constraints : std::vector<std::shared_ptr<LayoutConstraint>>{};
+    if (!e)
+        return {};
+    std::vector<std::shared_ptr<LayoutConstraint>> holding;
+    std::optional<UserInterfaceIdiom> viewIdiom;
+    for (auto& c : e->constraints) {
+        if (c->idiom) {
+            if (!viewIdiom)
+                viewIdiom = view.traitCollection().userInterfaceIdiom;
+            if (*c->idiom != *viewIdiom)
+                continue;
+        }
+        holding.push_back(c);
+    }
+    return holding;
 }
 
 } // namespace ui

@@ -9,7 +9,10 @@
 // view and the scroll view it sits in refer to the scroll view's content: its edges give the
 // view's place in the content, and the view's size plus the edge constants give the content size.
 
+#include "platform/ui/TraitCollection.hpp"
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -49,7 +52,11 @@ public:
     LayoutAttribute firstAttribute() const { return attribute_; }
     LayoutAttribute secondAttribute() const { return toAttribute_; }
 
-    // The active constraints that name `view` as either item.
+    // A constraint may hold only on one kind of device: a phone lays a screen out differently
+    // from a tablet. It takes part in the layout of views whose window has that idiom.
+    std::optional<UserInterfaceIdiom> idiom;
+
+    // The active constraints that name `view` as either item and hold on `view`'s device.
     static std::vector<std::shared_ptr<LayoutConstraint>> constraintsInvolving(const View& view);
 
 private:

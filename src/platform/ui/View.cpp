@@ -367,15 +367,14 @@ void View::setDrawsContent(bool draws)
         layer_->setNeedsDisplay();
 }
 
-void View::drawLayer(Layer&, std::uint32_t* pixels, int width, int height, double scale)
+void View::drawLayer(Layer&, std::uint32_t* pixels, int width, int height, double scale, const Rect& area)
 {
     graphics::BitmapContext context(pixels, width, height);
     context.scale(scale, scale);
-    Rect b = bounds();
-    context.translate(-b.minX(), -b.minY());
+    context.translate(-area.minX(), -area.minY());
     graphics::BitmapContext* previous = drawingContext();
     drawingContext() = &context;
-    drawRect(b);
+    drawRect(area);
     drawingContext() = previous;
 }
 
@@ -457,6 +456,9 @@ TraitCollection View::traitCollection() const
 
 void View::traitCollectionDidChange(const TraitCollection& previous)
 {
+    // Constraints may hold on one idiom only, so a change of device lays the views out again.
+    if (traitCollection().userInterfaceIdiom != previous.userInterfaceIdiom)
+        setNeedsLayout();
     for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_))
         sub->traitCollectionDidChange(previous);
 }

@@ -163,7 +163,8 @@ public:
     virtual void traitCollectionDidChange(const TraitCollection& previous);
 
 protected:
-    void drawLayer(Layer& layer, std::uint32_t* pixels, int width, int height, double scale) override;
+    void drawLayer(Layer& layer, std::uint32_t* pixels, int width, int height, double scale,
+                   const foundation::Rect& area) override;
     // Called when the view's window changes, for the view and all its subviews.
     void notifyMovedToWindow();
 

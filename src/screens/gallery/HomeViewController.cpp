@@ -32,6 +32,8 @@ using Direction = ui::PageNavigationDirection;
 HomeViewController::HomeViewController() : animationView(std::make_shared<media::AnimationView>())
 {
     outlet("categoryMenuView", categoryMenuView);
+    outlet("moreLeftView", moreLeftView);
+    outlet("moreRightView", moreRightView);
     action("didTapHome:", [this](const ui::ActionSender& sender) { didTapHome(sender.view); });
     action("showSettings:", [this](const ui::ActionSender&) { showSettings(); });
     action("selectCategory:", [this](const ui::ActionSender& sender) { selectCategory(sender.view); });
@@ -105,6 +107,21 @@ void HomeViewController::viewDidLayoutSubviews()
     ui::ViewController::viewDidLayoutSubviews();
     if (auto menu = categoryMenuView.lock())
         menu->setContentSize({offsetX, menu->bounds().height()});
+    updateMenuArrows();
+}
+
+void HomeViewController::updateMenuArrows()
+{
+    auto menu = categoryMenuView.lock();
+    if (!menu)
+        return;
+    // Half a point of slack: a menu scrolled to its end by an animation may stop a hair short.
+    double offset = menu->contentOffset().x;
+    double hiddenRight = menu->contentSize().width - menu->bounds().width() - offset;
+    if (auto left = moreLeftView.lock())
+        left->setHidden(offset <= 0.5);
+    if (auto right = moreRightView.lock())
+        right->setHidden(hiddenRight <= 0.5);
 }
 
 // ---- Menu
@@ -123,6 +140,16 @@ void HomeViewController::buildCategoryMenu()
     menu->showsHorizontalScrollIndicator = false;
     menu->setContentSize({offsetX, menu->bounds().height()});
     menu->layoutIfNeeded();
+    auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    menu->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+    // The menu takes its final width after the screen's own layout (on a phone it is far
+    // narrower than designed), so the arrows are brought up to date when the menu lays out.
+    std::weak_ptr<HomeViewController> weak = self;
+    menu->didLayoutSubviewsHook = [weak](ui::View&) {
+        if (auto home = weak.lock())
+            home->updateMenuArrows();
+    };
+    updateMenuArrows();
 }
 
 void HomeViewController::addMenuItem(const std::string& title, std::int64_t index)
@@ -227,6 +254,11 @@ void HomeViewController::selectCategory(ui::View* tapped)
 
 void HomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
+    // The menu scrolls too: its arrows follow; only the pages' scrolling turns pages.
+    if (&scrollView == categoryMenuView.lock().get()) {
+        updateMenuArrows();
+        return;
+    }
     if (!pageVC || !pageVC->isTransitionCompleted)
         return;
     double width = view()->bounds().width();

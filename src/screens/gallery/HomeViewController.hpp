@@ -39,6 +39,9 @@ public:
 
     // Outlet: the scroll view that holds the menu entries side by side.
     std::weak_ptr<ui::ScrollView> categoryMenuView;
+    // Outlets: the arrows at the menu's ends that show there are more entries that way.
+    std::weak_ptr<ui::View> moreLeftView;
+    std::weak_ptr<ui::View> moreRightView;
     std::weak_ptr<CategoryItemView> selectedItem;
     // While building: where the next entry goes; afterwards the width of the menu's content.
     double offsetX = 12;
@@ -64,6 +67,8 @@ public:
     // Highlights `item`, scrolls the menu to show it with its margins, and answers the way the
     // pages should turn to reach it from the entry highlighted before.
     ui::PageNavigationDirection highlightItem(CategoryItemView& item);
+    // Shows an arrow at each end of the menu that has entries scrolled out of sight.
+    void updateMenuArrows();
 
     // ---- Pages and swipes.
     void showFirstPage();
