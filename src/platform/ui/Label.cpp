@@ -1,12 +1,15 @@
 #include "platform/ui/Label.hpp"
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/graphics/BitmapContextCairo.hpp"
 #include "platform/ui/CairoHandles.hpp"
 #include "platform/ui/FontRegistry.hpp"
+#include "platform/ui/Window.hpp"
 
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace ui {
@@ -24,14 +27,19 @@ struct FontDescriptionDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
 
-// A layout for measuring, made on a small surface of its own.
-cairo_t* measuringContext()
+// A context for measuring text that will be drawn at `scale` device pixels per point, made on
+// a small surface of its own. Line heights of some fonts do not scale exactly with the size in
+// device pixels, so text is measured at the scale it is drawn at. Used on the main thread only.
+cairo_t* measuringContext(double scale)
 {
-    static CairoPtr context = [] {
+    static std::map<double, CairoPtr> contexts;
+    auto& context = contexts[scale];
+    if (!context) {
         FontRegistry::registerAppFonts();
         CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
-        return CairoPtr(cairo_create(surface.get()));
-    }();
+        context.reset(cairo_create(surface.get()));
+        cairo_scale(context.get(), scale, scale);
+    }
     return context.get();
 }
 
@@ -40,10 +48,9 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, Tex
 {
     FontRegistry::registerAppFonts();
     LayoutPtr layout(pango_cairo_create_layout(cr));
-    // Text is measured on a context at scale 1 and drawn on one at the screen's scale. Hinted
-    // metrics round every advance to whole device pixels, which makes the same text a few
-    // points wider at scale 2 or 3 than measured, and the label then cuts it short. Unhinted
-    // metrics scale exactly, so the measured size is the drawn size at every scale.
+    // Hinted metrics round every advance to whole device pixels, which makes the same text a
+    // few points wider or narrower at each scale. Unhinted advances scale exactly, so a screen
+    // lays out alike at every scale.
     static const auto options = [] {
         cairo_font_options_t* o = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
@@ -128,11 +135,18 @@ void Label::setNumberOfLines(int lines)
     changed();
 }
 
+double Label::drawingScale() const
+{
+    if (const Window* w = window())
+        return w->scale();
+    return foundation::Screen::mainScale();
+}
+
 Size Label::intrinsicContentSize() const
 {
     if (text_.empty())
         return {0, 0};
-    auto layout = makeLayout(measuringContext(), text_, font_, alignment_, lines_, -1);
+    auto layout = makeLayout(measuringContext(drawingScale()), text_, font_, alignment_, lines_, -1);
     return measure(layout.get());
 }
 
@@ -141,7 +155,7 @@ Size Label::sizeThatFits(Size size) const
     if (text_.empty())
         return {0, 0};
     double width = lines_ == 1 ? -1 : size.width;
-    auto layout = makeLayout(measuringContext(), text_, font_, alignment_, lines_, width);
+    auto layout = makeLayout(measuringContext(drawingScale()), text_, font_, alignment_, lines_, width);
     return measure(layout.get());
 }
 

@@ -38,6 +38,8 @@ public:
 
 private:
     void changed();
+    // Device pixels per point of the screen the text is drawn on.
+    double drawingScale() const;
     std::string text_;
     Font font_ = Font::systemFont(17);
     foundation::Color textColor_ = foundation::Color::black();

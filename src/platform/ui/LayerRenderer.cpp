@@ -325,7 +325,7 @@ void LayerRenderer::updateBacking(cairo_t* cr, Layer& layer)
             return;
         if (backing && backing->scale == scale_ && !layer.needsDisplay() && covers(backing->area, visible))
             return;
-        double side = maxBackingSide / scale_;
+        double side = (maxBackingSide - 1) / scale_; // leaves room for the pixel of rounding
         auto [x, width] = window(visible.minX(), visible.maxX(), b.minX(), b.maxX(), side, scale_);
         auto [y, height] = window(visible.minY(), visible.maxY(), b.minY(), b.maxY(), side, scale_);
         area = {x, y, width, height};

@@ -396,3 +396,45 @@ TEST(LayerRendering, ATranslucentImageLayerLooksTheSameWithoutAGroup)
             EXPECT_LE(largestChannelDifference(&results[i], &results[i + 2], 1), 1) << "fading " << fading << " pixel " << i;
     }
 }
+
+namespace {
+
+// Custom drawing of a layer taller than any image can be: red in its last ten points, blue
+// above. It notes the tallest backing it was asked to fill.
+struct TallDrawing : LayerDelegate {
+    double height = 0;
+    int tallest = 0;
+    void drawLayer(Layer&, std::uint32_t* pixels, int width, int rows, double scale, const Rect& area) override
+    {
+        tallest = std::max(tallest, rows);
+        for (int y = 0; y < rows; ++y) {
+            double at = area.minY() + (y + 0.5) / scale;
+            std::fill(pixels + y * width, pixels + (y + 1) * width, at >= height - 10 ? red : blue);
+        }
+    }
+};
+
+} // namespace
+
+TEST(Compositor, ALayerTallerThanAnImageCanBeIsDrawnWhereItShows)
+{
+    // 50,000 points at scale 2 is three times what cairo can make one image of.
+    TallDrawing drawing;
+    drawing.height = 50000;
+    auto root = solid({0, 0, 10, 10}, Color(1, 1, 1));
+    auto tall = Layer::create();
+    tall->setFrame({0, 0, 10, drawing.height});
+    tall->setDelegate(&drawing);
+    root->addSublayer(tall);
+    Compositor compositor(20, 20, 2);
+    compositor.compose(*root);
+    EXPECT_EQ(compositor.pixels()[10 * 20 + 10], blue) << "the top shows";
+
+    // Scrolled to its end, the part now on screen is drawn.
+    tall->setPosition({5, 10 - drawing.height / 2});
+    compositor.compose(*root);
+    EXPECT_EQ(compositor.pixels()[19 * 20 + 10], red);
+    EXPECT_EQ(compositor.pixels()[0 * 20 + 10], red);
+    EXPECT_LE(drawing.tallest, 4096);
+    tall->setDelegate(nullptr);
+}

@@ -185,3 +185,35 @@ TEST(Label, MeasuresTextAndMapsTheDisplayFont)
     };
     EXPECT_LT(measure("2011"), 1.5 * measure("abcd"));
 }
+
+TEST(Label, TextMeasuredOnAScreenFillsTheSizeItWasGivenThere)
+{
+    // Sized to fit on a screen of each scale, the text is drawn whole (no ellipsis) and begins at
+    // the label's top, not lower down as if it were shorter than measured.
+    for (double scale : {1.0, 2.0, 3.0}) {
+        auto window = std::make_shared<Window>(Rect(0, 0, 200, 800), scale);
+        window->setBackgroundColor(foundation::Color::whiteColor());
+        auto label = View::create<Label>();
+        label->setFont(Font::named("JUICEBOX", 17));
+        label->setNumberOfLines(0);
+        std::string text;
+        for (int i = 0; i < 30; ++i)
+            text += "Line " + std::to_string(i) + " of a long text\n";
+        label->setText(text);
+        window->addSubview(label);
+        foundation::Size fitted = label->sizeThatFits({180, 1e9});
+        label->setFrame({10, 10, 180, fitted.height});
+        auto shot = window->snapshot();
+        ASSERT_TRUE(shot);
+        EXPECT_FALSE(label->isTruncated()) << scale;
+        int firstInk = -1;
+        for (int y = 0; y < shot->pixelHeight() && firstInk < 0; ++y)
+            for (int x = 0; x < shot->pixelWidth(); ++x)
+                if ((shot->pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                    firstInk = y;
+                    break;
+                }
+        EXPECT_GE(firstInk / scale, 10) << scale;
+        EXPECT_LT(firstInk / scale, 10 + 8) << scale << ": the text starts in the top half of its first line";
+    }
+}
