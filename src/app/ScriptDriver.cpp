@@ -6,7 +6,9 @@
 #include "platform/graphics/Codecs.hpp"
 #include "platform/ui/Application.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
@@ -75,17 +77,21 @@ int ScriptDriver::run(const std::string& script)
 
 bool ScriptDriver::isVisible(const ui::View& view) const
 {
+    return !visibleRect(view).isEmpty();
+}
+
+Rect ScriptDriver::visibleRect(const ui::View& view) const
+{
     if (view.window() != &window_)
-        return false;
+        return {};
     Rect visible = view.convertRectToView(view.bounds(), nullptr);
     for (const ui::View* v = &view; v; v = v->superview()) {
         if (v->isHidden() || v->alpha() <= 0.01)
-            return false;
+            return {};
         if (v != &view && v->clipsToBounds())
             visible = visible.intersection(v->convertRectToView(v->bounds(), nullptr));
     }
-    visible = visible.intersection(window_.bounds());
-    return !visible.isEmpty();
+    return visible.intersection(window_.bounds());
 }
 
 ui::View* ScriptDriver::findVisible(const std::string& identifier) const
@@ -156,6 +162,27 @@ std::string ScriptDriver::pictureToWindow(double px, double py, Point& out) cons
     Point local{b.minX() + (px + 0.5) / image->pixelWidth() * b.width(),
                 b.minY() + (py + 0.5) / image->pixelHeight() * b.height()};
     out = canvas->convertPointToView(local, nullptr);
+    return {};
+}
+
+std::string ScriptDriver::wheel(Point p, const std::vector<std::string>& w, std::size_t from)
+{
+    double notches = 0;
+    if (from >= w.size() || !number(w[from], notches) || std::abs(notches) > 1000)
+        return "NOTCHES must be a number from -1000 to 1000";
+    bool ctrl = false;
+    if (from + 1 < w.size()) {
+        if (w[from + 1] != "ctrl" || from + 2 < w.size())
+            return "the only word after NOTCHES may be \"ctrl\"";
+        ctrl = true;
+    }
+    // One event per notch, a frame apart, as a mouse wheel sends them; a fraction is the last step.
+    for (double left = notches; left != 0;) {
+        double step = std::abs(left) >= 1 ? std::copysign(1.0, left) : left;
+        window_.handleScroll(ui::ScrollEvent::wheel(p, 0, step, ctrl));
+        left -= step;
+        frame();
+    }
     return {};
 }
 
@@ -263,7 +290,8 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
         ui::View* view = findVisible(id);
         if (!view)
             return "no visible view \"" + id + "\"";
-        return tapAt(view->convertPointToView(view->bounds().center(), nullptr));
+        // The middle of what shows of it, as a person would aim at a view half scrolled away.
+        return tapAt(visibleRect(*view).center());
     }
     if (cmd == "tap-at") {
         if (n != 2 || !numbers(1, 2, v))
@@ -307,13 +335,39 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
         Point b0{c.x + dir * 100, c.y - 30}, b1{c.x + dir * 100, c.y + 30};
         return twoFingers(a0, a1, b0, b1, 8);
     }
-    if (cmd == "pinch") {
-        if (n != 3 || !numbers(1, 3, v) || v[2] <= 0)
-            return "usage: pinch X Y SCALE (SCALE above 0)";
+    if (cmd == "pinch" || cmd == "pinch-picture") {
         // Fingers start 100 points apart across the centre and end SCALE times as far apart.
+        Point c;
+        if (n != 3 || !numbers(1, 3, v) || v[2] <= 0)
+            return "usage: " + cmd + (cmd == "pinch" ? " X Y" : " PX PY") + " SCALE (SCALE above 0)";
+        c = {v[0], v[1]};
+        if (cmd == "pinch-picture") {
+            if (auto e = pictureToWindow(v[0], v[1], c); !e.empty())
+                return e;
+        }
         double d0 = 50, d1 = 50 * v[2];
-        Point c{v[0], v[1]};
         return twoFingers({c.x - d0, c.y}, {c.x + d0, c.y}, {c.x - d1, c.y}, {c.x + d1, c.y}, 20);
+    }
+    if (cmd == "wheel") {
+        if (n < 3 || !numbers(1, 2, v))
+            return "usage: wheel X Y NOTCHES [ctrl]";
+        return wheel({v[0], v[1]}, w, 3);
+    }
+    if (cmd == "wheel-on") {
+        if (n < 2)
+            return "usage: wheel-on ID NOTCHES [ctrl]";
+        ui::View* view = findVisible(w[1]);
+        if (!view)
+            return "no visible view \"" + w[1] + "\"";
+        return wheel(visibleRect(*view).center(), w, 2);
+    }
+    if (cmd == "wheel-picture") {
+        Point p;
+        if (n < 3 || !numbers(1, 2, v))
+            return "usage: wheel-picture PX PY NOTCHES [ctrl]";
+        if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
+            return e;
+        return wheel(p, w, 3);
     }
     if (cmd == "key") {
         if (n != 1)
@@ -371,31 +425,65 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
             return "expected \"" + id + "\" to be hidden";
         return {};
     }
-    if (cmd == "expect-pixel") {
+    if (cmd == "expect-pixel" || cmd == "expect-picture") {
         // expect-pixel FILE PX PY RRGGBB [TOLERANCE]: the image file's pixel has that colour,
         // each channel within TOLERANCE (saved artwork is JPEG, which moves colours a little).
-        if ((n != 4 && n != 5) || !numbers(2, 2, v))
-            return "usage: expect-pixel FILE PX PY RRGGBB [TOLERANCE]";
+        // expect-picture PX PY RRGGBB [TOLERANCE]: the open picture's pixel, as shown, has it.
+        const std::size_t at = cmd == "expect-pixel" ? 2 : 1;
+        const std::string usage = cmd == "expect-pixel" ? "usage: expect-pixel FILE PX PY RRGGBB [TOLERANCE]"
+                                                        : "usage: expect-picture PX PY RRGGBB [TOLERANCE]";
+        if ((n != at + 2 && n != at + 3) || !numbers(at, 2, v))
+            return usage;
+        const std::string& hex = w[at + 2];
         unsigned expected = 0;
-        auto [end, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), expected, 16);
+        auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), expected, 16);
         double tolerance = 0;
-        if (ec != std::errc() || end != w[4].data() + w[4].size() || w[4].size() != 6
-            || (n == 5 && (!number(w[5], tolerance) || tolerance < 0)))
-            return "usage: expect-pixel FILE PX PY RRGGBB [TOLERANCE]";
-        auto image = graphics::Image::fromFile(w[1]);
-        if (!image)
-            return "cannot read image " + w[1];
+        if (ec != std::errc() || end != hex.data() + hex.size() || hex.size() != 6
+            || (n == at + 3 && (!number(w[at + 3], tolerance) || tolerance < 0)))
+            return usage;
+        std::string what;
+        graphics::ImagePtr image;
+        if (cmd == "expect-pixel") {
+            what = w[1];
+            image = graphics::Image::fromFile(what);
+            if (!image)
+                return "cannot read image " + what;
+        } else {
+            what = "the picture";
+            ui::View* canvas = findVisible("canvas");
+            if (!canvas || !canvas->layer().contents())
+                return "no picture is open (no visible view \"canvas\")";
+            image = canvas->layer().contents();
+        }
         int px = static_cast<int>(v[0]), py = static_cast<int>(v[1]);
         if (px < 0 || py < 0 || px >= image->pixelWidth() || py >= image->pixelHeight())
-            return "pixel outside " + w[1];
+            return "pixel outside " + what;
         std::uint32_t word = image->pixel(px, py);
         char found[8];
         std::snprintf(found, sizeof found, "%06X", word & 0xFFFFFFu);
         for (int shift : {16, 8, 0}) {
             int a = static_cast<int>((word >> shift) & 0xFF), b = static_cast<int>((expected >> shift) & 0xFF);
             if (std::abs(a - b) > tolerance)
-                return w[1] + " pixel (" + w[2] + ", " + w[3] + ") is " + found + ", expected " + w[4];
+                return what + " pixel (" + w[at] + ", " + w[at + 1] + ") is " + found + ", expected " + hex;
         }
+        return {};
+    }
+    if (cmd == "expect-zoom") {
+        // expect-zoom MIN MAX: the open picture's zoom, 1 where it just fits its view, is
+        // between MIN and MAX, the same on every device.
+        if (n != 2 || !numbers(1, 2, v))
+            return "usage: expect-zoom MIN MAX";
+        ui::View* canvas = findVisible("canvas");
+        ui::ScrollView* zoomView = nullptr;
+        for (ui::View* up = canvas; up && !zoomView; up = up->superview())
+            zoomView = dynamic_cast<ui::ScrollView*>(up);
+        if (!canvas || !zoomView || canvas->bounds().isEmpty())
+            return "no picture is open (no visible view \"canvas\")";
+        const double fit = std::min(zoomView->bounds().width() / canvas->bounds().width(),
+                                    zoomView->bounds().height() / canvas->bounds().height());
+        const double zoom = zoomView->zoomScale() / fit;
+        if (zoom < v[0] - 1e-6 || zoom > v[1] + 1e-6)
+            return "the zoom is " + std::to_string(zoom) + ", expected " + w[1] + " to " + w[2];
         return {};
     }
     if (cmd == "expect-labels-fit") {

@@ -1,8 +1,9 @@
 #pragma once
 // Runs a script of user actions against the headless application: taps and drags by view
-// identifier, window point or picture pixel, two-finger swipes and pinches, keys, virtual
-// waits, screenshots, view-tree dumps and visibility, layout and text checks. One command per line; "#" starts
-// a comment. The first failing command stops the script with "script line N: ..." on stderr.
+// identifier, window point or picture pixel, two-finger swipes and pinches, keys, the mouse
+// wheel, virtual waits, screenshots, view-tree dumps and visibility, layout, text, pixel and
+// zoom checks. One command per line; "#" starts a comment. The first failing command stops the
+// script with "script line N: ..." on stderr.
 
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/ui/Window.hpp"
@@ -24,6 +25,8 @@ public:
     // Visible: in the window, neither it nor an ancestor hidden or transparent, and some of
     // it inside the window and inside every clipping ancestor.
     bool isVisible(const ui::View& view) const;
+    // The part of the view on screen, in window points; empty when it is not visible.
+    foundation::Rect visibleRect(const ui::View& view) const;
 
 private:
     // Each returns an empty string on success, else the reason.
@@ -32,6 +35,8 @@ private:
     std::string dragAlong(foundation::Point a, foundation::Point b, int steps);
     std::string twoFingers(foundation::Point a0, foundation::Point a1, foundation::Point b0, foundation::Point b1, int steps);
     std::string pictureToWindow(double px, double py, foundation::Point& out) const;
+    // Turns the wheel at the point by the notches in words[from], with Ctrl when words[from + 1] is "ctrl".
+    std::string wheel(foundation::Point p, const std::vector<std::string>& words, std::size_t from);
     std::string screenshot(const std::string& path);
     std::string dump(const std::string& path);
     // Fails naming every label on screen whose text is cut short at the window's scale.

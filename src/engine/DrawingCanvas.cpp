@@ -177,6 +177,7 @@ void DrawingCanvas::beginStroke(foundation::Point point)
     path_.moveTo(point);
     // Points stay in canvas points until the merge converts them to pixels.
     strokePoints_.assign(1, {point.x, point.y});
+    beforeStroke_.reset();
 }
 
 graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
@@ -187,6 +188,9 @@ graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
     strokePoints_.push_back({point.x, point.y});
     if (strokePoints_.size() <= mergeEvery)
         return nullptr;
+    // The image is a copy of the buffer, so keeping it costs no copying of pixels.
+    if (!beforeStroke_)
+        beforeStroke_ = image();
     graphics::ImagePtr merged = mergeCurrentStroke();
     path_ = graphics::Path();
     path_.moveTo(point);
@@ -203,13 +207,20 @@ graphics::ImagePtr DrawingCanvas::endStroke(foundation::Point point)
     graphics::ImagePtr merged = mergeCurrentStroke();
     path_ = graphics::Path();
     strokePoints_.clear();
+    beforeStroke_.reset();
     return merged;
 }
 
-void DrawingCanvas::cancelStroke()
+graphics::ImagePtr DrawingCanvas::cancelStroke()
 {
     path_ = graphics::Path();
     strokePoints_.clear();
+    graphics::ImagePtr before = std::move(beforeStroke_);
+    beforeStroke_.reset();
+    if (!before)
+        return nullptr;
+    restoreImage(before);
+    return image();
 }
 
 graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()

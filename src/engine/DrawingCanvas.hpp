@@ -102,8 +102,10 @@ public:
     // Touch ended or cancelled: extends the stroke to the point, merges it, ends it and returns
     // the new image. Nothing when no stroke was begun.
     graphics::ImagePtr endStroke(foundation::Point point);
-    // Drops the stroke in progress without merging it (nothing when no stroke was begun).
-    void cancelStroke();
+    // Drops the stroke in progress without merging what is left of it. A long stroke has had
+    // parts merged already: those are taken out again, and the picture as it was before the
+    // stroke is returned, to be shown; nothing is returned when nothing was merged.
+    graphics::ImagePtr cancelStroke();
     // The stroke in progress in canvas points, for the live shape layer, and its point count.
     const graphics::Path& path() const { return path_; }
     int pointsCount() const { return int(strokePoints_.size()); }
@@ -146,6 +148,9 @@ private:
     std::uint32_t maskRegion_ = 0;
     std::vector<StrokePoint> strokePoints_;
     graphics::Path path_;
+    // The picture before the stroke in progress, kept from its first intermediate merge on, so
+    // a cancelled stroke can be taken out whole.
+    graphics::ImagePtr beforeStroke_;
 
     mutable std::mutex frameLock_;
     foundation::Size frameSize_;

@@ -2,6 +2,7 @@
 
 #include "app/SettingsManager.hpp"
 #include "engine/DrawingManager.hpp"
+#include "engine/SecondFingerWatcher.hpp"
 #include "platform/dispatch/GlobalQueue.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/Animator.hpp"
@@ -43,7 +44,11 @@ DrawingView::DrawingView(const foundation::Rect& frame)
     }
 }
 
-DrawingView::~DrawingView() = default;
+DrawingView::~DrawingView()
+{
+    if (auto scroll = scrollView.lock(); scroll && fingers_)
+        scroll->removeGestureRecognizer(fingers_.get());
+}
 
 void DrawingView::loadPicture(graphics::ImagePtr lineArt, graphics::ImagePtr colouredImage)
 {
@@ -81,6 +86,18 @@ void DrawingView::loadPicture(ImageSource lineArtSource, ImageSource colouredSou
             self->imageTapped(recognizer);
     });
     addGestureRecognizer(tap_);
+
+    // Fingers are watched on the whole zoom view: a second one beside the picture makes a
+    // pinch just as well as one on it.
+    fingers_ = std::make_shared<SecondFingerWatcher>();
+    fingers_->onSecondFinger = [weak] {
+        if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
+            self->dropStroke();
+    };
+    if (auto scroll = scrollView.lock())
+        scroll->addGestureRecognizer(fingers_);
+    else
+        addGestureRecognizer(fingers_);
 }
 
 void DrawingView::didPrepare(std::shared_ptr<DrawingCanvas> canvas, graphics::ImagePtr lineArt)
@@ -226,6 +243,9 @@ void DrawingView::touchesBegan(const ui::TouchList& touches)
 {
     if (tool_ != DrawingTools::Pen || touches.size() > 1 || !canvas_)
         return;
+    // A finger that lands while another is down never starts a stroke.
+    if (fingers_ && fingers_->isMultiTouch())
+        return;
     syncCanvasGeometry();
     const foundation::Point p = touches.front()->locationInView(this);
     const std::uint32_t shownRegion = canvas_->maskRegion();
@@ -311,13 +331,22 @@ void DrawingView::touchesCancelled(const ui::TouchList& touches)
     // dropped. A stroke the system takes away for any other reason stays, as if the finger had
     // lifted.
     if (takenByMultiTouchGesture()) {
-        stroking_ = false;
-        if (canvas_)
-            canvas_->cancelStroke();
-        drawingLayer_->setPath(graphics::Path());
+        dropStroke();
         return;
     }
     finishStroke(touches);
+}
+
+void DrawingView::dropStroke()
+{
+    if (!stroking_)
+        return;
+    stroking_ = false;
+    drawingLayer_->setPath(graphics::Path());
+    if (!canvas_)
+        return;
+    if (graphics::ImagePtr before = canvas_->cancelStroke())
+        showWithoutAnimation(before);
 }
 
 graphics::ImagePtr DrawingView::renderImage()

@@ -9,6 +9,9 @@
 // compositor shows them; the canvas merges strokes into its own buffer with the same geometry,
 // colour, clipping and darken rule.
 //
+// A stroke that turns into a gesture of two fingers (a second finger comes down anywhere on the
+// zoom view while the first draws) is taken out whole: no paint, no picture reported.
+//
 // Threads: everything here runs on the main thread except the preparation and the fills, which
 // report back through blocks on the main queue that hold only a weak reference to the view.
 
@@ -28,6 +31,8 @@ class TapGestureRecognizer;
 }
 
 namespace engine {
+
+class SecondFingerWatcher;
 
 class DrawingView : public ui::View {
 public:
@@ -106,6 +111,8 @@ private:
     void updateToolLayers();
     void showWithoutAnimation(const graphics::ImagePtr& image);
     void finishStroke(const ui::TouchList& touches);
+    // Takes the stroke in progress out, merged parts and all.
+    void dropStroke();
     void syncCanvasGeometry();
     // True when a gesture of two or more fingers on the zoom view has taken the touches.
     bool takenByMultiTouchGesture() const;
@@ -115,6 +122,7 @@ private:
     std::shared_ptr<ui::ShapeLayer> drawingLayer_;
     std::shared_ptr<ui::Layer> maskLayer_;
     std::shared_ptr<ui::TapGestureRecognizer> tap_;
+    std::shared_ptr<SecondFingerWatcher> fingers_;
     DrawingTools tool_ = DrawingTools::Pen;
     bool smartBorders_ = true;
     bool stroking_ = false;

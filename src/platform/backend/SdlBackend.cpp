@@ -18,6 +18,18 @@ namespace backend {
 namespace {
 // The mouse is a touch of its own, apart from every finger id.
 constexpr long long mouseTouch = -1;
+// Room kept above and below a window that has to be shrunk to fit, for its title bar.
+constexpr int titleBarRoom = 32;
+
+// SDL window units per point for a window of `size` points on the display the window opens on:
+// 1 when it fits, less when it must shrink to fit.
+double fittingZoom(foundation::Size size)
+{
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= titleBarRoom)
+        return 1;
+    return std::min({1.0, usable.w / size.width, (usable.h - titleBarRoom) / size.height});
+}
 } // namespace
 
 SdlBackend::SdlBackend() = default;
@@ -49,8 +61,14 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    windowZoom_ = fullscreen ? 1 : fittingZoom(profile.size);
+    openedWidth_ = std::max(1, static_cast<int>(std::lround(profile.size.width * windowZoom_)));
+    openedHeight_ = std::max(1, static_cast<int>(std::lround(profile.size.height * windowZoom_)));
+    // A shrunk frame is drawn smoothly rather than by dropping pixels.
+    if (windowZoom_ < 1)
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdlWindow_.reset(SDL_CreateWindow("Paintpot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      static_cast<int>(profile.size.width), static_cast<int>(profile.size.height), flags));
+                                      openedWidth_, openedHeight_, flags));
     if (!sdlWindow_) {
         if (error)
             *error = SDL_GetError();
@@ -82,7 +100,8 @@ std::shared_ptr<ui::Window> SdlBackend::makeWindow()
     SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
     SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
     scale_ = requestedScale_.value_or(w > 0 ? std::max(1.0, std::round(double(pw) / w)) : 1.0);
-    window_ = std::make_shared<ui::Window>(foundation::Rect(0, 0, w, h), scale_);
+    foundation::Size points = pointsForWindowSize(w, h);
+    window_ = std::make_shared<ui::Window>(foundation::Rect(0, 0, points.width, points.height), scale_);
     ui::TraitCollection traits = window_->windowTraits();
     traits.userInterfaceIdiom = profile_.idiom;
     window_->setTraits(traits);
@@ -99,9 +118,10 @@ void SdlBackend::resize()
     SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
     if (!window_ || w <= 0 || h <= 0)
         return;
-    if (w == static_cast<int>(window_->bounds().width()) && h == static_cast<int>(window_->bounds().height()))
+    foundation::Size points = pointsForWindowSize(w, h);
+    if (points == window_->bounds().size)
         return;
-    window_->resize({double(w), double(h)});
+    window_->resize(points);
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
     fullFrameNeeded_ = true;
@@ -133,6 +153,23 @@ void SdlBackend::present(ui::Window& window)
 foundation::Point SdlBackend::fingerPoint(float x, float y) const
 {
     return {x * window_->bounds().width(), y * window_->bounds().height()};
+}
+
+foundation::Point SdlBackend::mousePoint(int x, int y) const
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
+    if (w <= 0 || h <= 0)
+        return {double(x), double(y)};
+    return {x * window_->bounds().width() / w, y * window_->bounds().height() / h};
+}
+
+foundation::Size SdlBackend::pointsForWindowSize(int w, int h) const
+{
+    // The window as it opened is exactly the profile's size, whatever rounding made of it.
+    if (w == openedWidth_ && h == openedHeight_)
+        return profile_.size;
+    return {w / windowZoom_, h / windowZoom_};
 }
 
 void SdlBackend::handle(const SDL_Event& e)
@@ -184,36 +221,28 @@ void SdlBackend::handle(const SDL_Event& e)
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             mouseDown_ = true;
-            window_->touchesBegan({{mouseTouch, {double(e.button.x), double(e.button.y)}}}, now);
+            window_->touchesBegan({{mouseTouch, mousePoint(e.button.x, e.button.y)}}, now);
         }
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
-            window_->touchesMoved({{mouseTouch, {double(e.motion.x), double(e.motion.y)}}}, now);
+            window_->touchesMoved({{mouseTouch, mousePoint(e.motion.x, e.motion.y)}}, now);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
             mouseDown_ = false;
-            window_->touchesEnded({{mouseTouch, {double(e.button.x), double(e.button.y)}}}, now);
+            window_->touchesEnded({{mouseTouch, mousePoint(e.button.x, e.button.y)}}, now);
         }
         break;
     case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
-        ui::ScrollEvent scroll;
-        scroll.location = {double(mx), double(my)};
-        float dy = e.wheel.preciseY, dx = e.wheel.preciseX;
+        float right = e.wheel.preciseX, up = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-            dx = -dx;
-            dy = -dy;
+            right = -right;
+            up = -up;
         }
-        if (SDL_GetModState() & KMOD_CTRL) {
-            scroll.zoomFactor = std::pow(1.1, dy);
-        } else {
-            scroll.dx = -dx * 40;
-            scroll.dy = -dy * 40;
-        }
-        window_->handleScroll(scroll);
+        window_->handleScroll(ui::ScrollEvent::wheel(mousePoint(mx, my), right, -up, SDL_GetModState() & KMOD_CTRL));
         break;
     }
     case SDL_KEYDOWN: {
@@ -224,6 +253,9 @@ void SdlBackend::handle(const SDL_Event& e)
             resize();
             break;
         }
+        // Holding Escape goes back once, not through every screen behind.
+        if (e.key.repeat && sym == SDLK_ESCAPE)
+            break;
         ui::KeyEvent key;
         key.name = SDL_GetKeyName(sym);
         std::transform(key.name.begin(), key.name.end(), key.name.begin(),

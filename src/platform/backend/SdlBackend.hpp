@@ -3,6 +3,11 @@
 // streaming texture, finger events are touches, the mouse is one touch, the wheel scrolls and
 // Ctrl+wheel zooms, keys go to the window's key handlers (F11 toggles full screen), focus and
 // minimising map to the application's lifecycle, and closing the window terminates.
+//
+// A window keeps the profile's size in points. When that is larger than the display it opens
+// on (a phone's 844 points on an 800-pixel screen), the window opens smaller, with the same
+// proportions, and shows the whole frame shrunk: the app's layout stays that of the device, and
+// the mouse's window coordinates are mapped back to points.
 
 #include "platform/backend/DeviceProfile.hpp"
 #include "platform/ui/Window.hpp"
@@ -43,10 +48,18 @@ private:
     void handle(const SDL_Event& event);
     void resize();
     foundation::Point fingerPoint(float x, float y) const;
+    // A point of the SDL window (mouse coordinates) in the window's points.
+    foundation::Point mousePoint(int x, int y) const;
+    // The size in points of an SDL window of w x h.
+    foundation::Size pointsForWindowSize(int w, int h) const;
 
     DeviceProfile profile_;
     std::optional<double> requestedScale_;
     double scale_ = 1;
+    // SDL window units per point, below 1 when the window was shrunk to fit its display, and the
+    // size it was opened at.
+    double windowZoom_ = 1;
+    int openedWidth_ = 0, openedHeight_ = 0;
     bool initialised_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;

@@ -3,6 +3,7 @@
 #include "platform/ui/Animator.hpp"
 #include "platform/ui/PanGestureRecognizer.hpp"
 #include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/Window.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,17 @@ void PopupDialog::closeWith(std::function<void()> afterwards)
         if (dialog->completion)
             dialog->completion();
     });
+}
+
+bool PopupDialog::keyCommand(const ui::KeyEvent& key)
+{
+    if (key.name != "escape" || key.ctrl || key.shift || key.alt)
+        return false;
+    // Escape is one more way of tapping the dimmed background: a dialog that may not be closed
+    // that way stays, and still takes the key.
+    if (tapGestureDismissal)
+        closeWith(nullptr);
+    return true;
 }
 
 void PopupDialog::handlePan()

@@ -2,8 +2,8 @@
 // A modal pop-up dialog: a card in the middle of the screen over a dimmed background, with a
 // title, a message and an optional image above buttons stacked vertically, each separated by a
 // hairline. It zooms in when presented. A tap on the dimmed background, or dragging the card
-// away downwards, closes it without running any button's action; a button that closes the
-// dialog runs its action once the dialog has gone.
+// away downwards, closes it without running any button's action; so does Escape. A button that
+// closes the dialog runs its action once the dialog has gone.
 
 #include "platform/media/PopupDialogButton.hpp"
 #include "platform/media/PopupDialogDefaultView.hpp"
@@ -44,6 +44,7 @@ public:
     ui::View& cardView();
 
     bool prefersStatusBarHidden() const override { return hideStatusBar; }
+    bool keyCommand(const ui::KeyEvent& key) override;
     void loadView() override;
     void viewDidLayoutSubviews() override;
     void animatePresentationTransition(ui::View& container, bool appearing, bool animated, std::function<void()> done) override;

@@ -14,6 +14,11 @@ using foundation::Point;
 using foundation::Rect;
 using foundation::Size;
 
+namespace {
+// How long a page turned by the wheel takes to slide into place, in seconds.
+constexpr double wheelPageDuration = 0.3;
+} // namespace
+
 ScrollView::ScrollView() : View()
 {
     setup();
@@ -399,29 +404,88 @@ void ScrollView::handlePinch()
 
 bool ScrollView::scrollWheel(const ScrollEvent& event)
 {
-    if (event.zoomFactor != 1) {
-        View* z = zoomView();
-        if (!pinchInstalled_ || !z)
-            return false;
-        Point location = convertPointFromView(event.location, nullptr);
-        Point anchor = z->convertPointFromView(location, this);
-        if (auto d = lockedDelegate())
-            d->scrollViewWillBeginZooming(*this, z);
-        double scale = std::clamp(zoomScale_ * event.zoomFactor, minimumZoomScale_, maximumZoomScale_);
-        zoomAbout(scale, location - contentOffset(), anchor);
-        if (auto d = lockedDelegate())
-            d->scrollViewDidEndZooming(*this, zoomView(), zoomScale_);
-        return true;
-    }
+    // Content sliding under the pointer (a page turning) leaves the wheel to what slides it.
+    if (insideMovingScrollView())
+        return false;
+    if (event.zoomFactor != 1)
+        return zoomByWheel(event, event.zoomFactor);
+    if (wheelZooms && event.dy != 0 && event.dx == 0)
+        return zoomByWheel(event, std::pow(ScrollEvent::zoomPerNotch, -event.dy / ScrollEvent::pointsPerNotch));
     if (!scrollEnabled_)
         return false;
+    Point step{event.dx, event.dy};
+    // A mouse has no sideways wheel: a row that scrolls only sideways takes up and down as
+    // left and right, as desktop lists do.
+    if (step.x == 0 && canScrollHorizontally() && !canScrollVertically())
+        step = {step.y, 0};
+    if (pagingEnabled) {
+        bool horizontal = canScrollHorizontally() || !canScrollVertically();
+        return turnPageByWheel(horizontal ? step.x : step.y, horizontal);
+    }
     Point o = contentOffset();
-    Point next = clampOffset({canScrollHorizontally() ? o.x + event.dx : o.x, canScrollVertically() ? o.y + event.dy : o.y});
+    Point next = clampOffset({canScrollHorizontally() ? o.x + step.x : o.x, canScrollVertically() ? o.y + step.y : o.y});
     if (next == o)
         return false;
     stopMotion();
     setContentOffset(next);
     return true;
+}
+
+bool ScrollView::zoomByWheel(const ScrollEvent& event, double factor)
+{
+    View* z = zoomView();
+    if (!pinchInstalled_ || !z)
+        return false;
+    Point location = convertPointFromView(event.location, nullptr);
+    Point anchor = z->convertPointFromView(location, this);
+    if (auto d = lockedDelegate())
+        d->scrollViewWillBeginZooming(*this, z);
+    double scale = std::clamp(zoomScale_ * factor, minimumZoomScale_, maximumZoomScale_);
+    zoomAbout(scale, location - contentOffset(), anchor);
+    if (auto d = lockedDelegate())
+        d->scrollViewDidEndZooming(*this, zoomView(), zoomScale_);
+    return true;
+}
+
+bool ScrollView::turnPageByWheel(double delta, bool horizontal)
+{
+    if (delta == 0)
+        return false;
+    // A step of the wheel turns a whole page, as a swipe would, and the roll is spent while the
+    // page slides, so one turn of the wheel never skips pages. A trackpad's small steps add up
+    // to a notch first.
+    if (isMoving())
+        return true;
+    if ((wheelTowardsPage_ > 0) != (delta > 0))
+        wheelTowardsPage_ = 0;
+    wheelTowardsPage_ += delta;
+    if (std::abs(wheelTowardsPage_) < ScrollEvent::pointsPerNotch)
+        return true;
+    wheelTowardsPage_ = 0;
+    Point o = contentOffset();
+    double page = horizontal ? bounds().width() : bounds().height();
+    if (page <= 0)
+        return false;
+    double at = std::round((horizontal ? o.x : o.y) / page) * page + (delta > 0 ? page : -page);
+    Point target = clampOffset(horizontal ? Point{at, o.y} : Point{o.x, at});
+    if (target == o)
+        return false;
+    // The turn is told as a drag that ends with the page sliding into place, so whoever follows
+    // swipes follows the wheel too.
+    willBeginDragging();
+    if (auto d = lockedDelegate())
+        d->scrollViewWillBeginDragging(*this);
+    animateOffset(target, wheelPageDuration, true);
+    return true;
+}
+
+bool ScrollView::insideMovingScrollView() const
+{
+    for (const View* v = superview(); v; v = v->superview()) {
+        if (auto* scroll = dynamic_cast<const ScrollView*>(v); scroll && scroll->isMoving())
+            return true;
+    }
+    return false;
 }
 
 // ---- Motion

@@ -4,7 +4,9 @@
 // bouncing); lifting the finger lets the content decelerate to a target offset that the
 // delegate (or a collection layout) may replace; paging rests on whole pages. A pinch zooms the
 // view the delegate names between the minimum and maximum zoom scale; the pinch recogniser is
-// present only while zooming is possible. Wheel steps scroll and zoom steps zoom.
+// present only while zooming is possible. Wheel steps scroll and zoom steps zoom: a view that
+// scrolls only sideways takes the wheel's up and down as left and right, a paging view turns
+// one page per step, and a view with `wheelZooms` zooms with the plain wheel too.
 //
 // Index: content - zoom - recognisers - motion - delegate calls.
 
@@ -49,6 +51,8 @@ public:
     bool pagingEnabled = false;
     bool showsHorizontalScrollIndicator = true;
     bool showsVerticalScrollIndicator = true;
+    // A plain wheel rolled up or down zooms about the pointer instead of scrolling.
+    bool wheelZooms = false;
     // The fraction of speed kept per millisecond while decelerating.
     double decelerationRate = 0.998;
     static constexpr double decelerationRateNormal = 0.998;
@@ -103,6 +107,9 @@ private:
     void handlePan();
     void handlePinch();
     void zoomAbout(double scale, foundation::Point anchorInScrollView, foundation::Point anchorInZoomView);
+    bool zoomByWheel(const ScrollEvent& event, double factor);
+    bool turnPageByWheel(double delta, bool horizontal);
+    bool insideMovingScrollView() const;
     void applyZoomScale(double scale);
     void updatePinchPresence();
     View* zoomView();
@@ -135,6 +142,8 @@ private:
     // The point of the zoom view (its own space) held under the fingers while pinching.
     foundation::Point pinchAnchor_;
     double pinchStartScale_ = 1;
+    // Wheel movement towards the next page turn, in points (a trackpad sends it in small parts).
+    double wheelTowardsPage_ = 0;
     FrameTimer motion_;
     std::shared_ptr<Layer> horizontalIndicator_;
     std::shared_ptr<Layer> verticalIndicator_;

@@ -19,6 +19,7 @@ struct RootEntry {
     std::weak_ptr<View> window;
     const Window* key;
     std::shared_ptr<ViewController> controller;
+    int keyHandler = 0;
 };
 std::vector<RootEntry>& roots()
 {
@@ -325,6 +326,50 @@ void ViewController::animatePresentationTransition(View& container, bool appeari
     }, [done](bool) { done(); });
 }
 
+// ---- Keys
+
+bool ViewController::keyCommand(const KeyEvent& key)
+{
+    if (key.name != "escape" || key.ctrl || key.shift || key.alt || !presenting_.lock())
+        return false;
+    presentationController()->dismissByUser();
+    return true;
+}
+
+ViewController* ViewController::frontmostViewController(const Window& window)
+{
+    ViewController* front = rootViewController(window).get();
+    while (front) {
+        if (front->transitioning_)
+            return nullptr;
+        if (front->presented_) {
+            front = front->presented_.get();
+            continue;
+        }
+        auto* navigation = dynamic_cast<NavigationController*>(front);
+        if (!navigation || !navigation->topViewController())
+            break;
+        if (navigation->isTransitioning())
+            return nullptr;
+        front = navigation->topViewController();
+    }
+    return front;
+}
+
+bool ViewController::routeKey(Window& window, const KeyEvent& key)
+{
+    // A shortcut pressed while a finger or the mouse button is down would act on a half-made
+    // stroke or drag, and one pressed while screens slide would act on a screen on its way out:
+    // such keys are dropped.
+    if (window.hasTouches())
+        return false;
+    for (ViewController* c = frontmostViewController(window); c; c = c->parent_) {
+        if (c->keyCommand(key))
+            return true;
+    }
+    return false;
+}
+
 // ---- Storyboard
 
 void ViewController::setStoryboard(std::shared_ptr<Storyboard> storyboard, std::string identifier,
@@ -351,8 +396,10 @@ void ViewController::setRootViewController(Window& window, std::shared_ptr<ViewC
     auto& list = roots();
     std::shared_ptr<ViewController> old;
     for (auto& e : list) {
-        if (e.key == &window)
+        if (e.key == &window) {
             old = std::move(e.controller);
+            window.removeKeyHandler(e.keyHandler);
+        }
     }
     list.erase(std::remove_if(list.begin(), list.end(), [&](const RootEntry& e) { return e.key == &window; }), list.end());
     if (old)
@@ -363,7 +410,10 @@ void ViewController::setRootViewController(Window& window, std::shared_ptr<ViewC
             old->endAppearanceTransition();
         return;
     }
-    list.push_back({window.sharedFromThis(), &window, controller});
+    // The window outlives its handlers, so the handler may hold it plainly.
+    Window* keyWindow = &window;
+    int keyHandler = window.addKeyHandler([keyWindow](const KeyEvent& key) { return routeKey(*keyWindow, key); });
+    list.push_back({window.sharedFromThis(), &window, controller, keyHandler});
     controller->beginAppearanceTransition(true, false);
     window.setRootView(controller->viewPointer());
     window.layoutIfNeeded();

@@ -4,7 +4,7 @@
 // holds child controllers, presents other controllers modally or as popovers, and performs
 // the segues of its storyboard scene.
 //
-// Index: view - appearance - children - presentation - storyboard - window root.
+// Index: view - appearance - children - presentation - keys - storyboard - window root.
 //
 // Ownership: a parent owns its children, a navigation controller its stack, a presenting
 // controller the one it presents; the way back up (parent, presenting) is non-owning.
@@ -27,6 +27,7 @@ class PopoverPresentationController;
 class Storyboard;
 class StoryboardSegue;
 class Window;
+struct KeyEvent;
 
 enum class ModalPresentationStyle { FullScreen, OverFullScreen, Popover, None };
 enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
@@ -95,6 +96,15 @@ public:
     // it (CrossDissolve); controllers with their own entrance override it. `done` runs once.
     virtual void animatePresentationTransition(View& container, bool appearing, bool animated, std::function<void()> done);
 
+    // ---- Keys. The window of a root controller offers each key to the screen in front (the
+    // top of what is presented and of the navigation stacks), then to the controllers holding
+    // it; returning true takes the key. The default takes Escape on a presented controller and
+    // closes it, as a tap outside a popover would.
+    virtual bool keyCommand(const KeyEvent& key);
+    // The screen in front in the window, or nullptr while a presentation or a navigation
+    // change is under way.
+    static ViewController* frontmostViewController(const Window& window);
+
     // ---- Storyboard.
     const std::shared_ptr<Storyboard>& storyboard() const { return storyboard_; }
     // Runs the segue of this controller's scene: a new destination each time, then
@@ -119,6 +129,7 @@ private:
     void attachView();
     void finishPresentation(bool animated, std::function<void()> completion);
     void dismissPresented(bool animated, std::function<void()> completion);
+    static bool routeKey(Window& window, const KeyEvent& key);
     std::shared_ptr<View> view_;
     bool loading_ = false;
     Appearance appearance_ = Appearance::Disappeared;

@@ -287,6 +287,19 @@ void Window::recognizerFailed()
 
 // ---- Keys and wheel
 
+ScrollEvent ScrollEvent::wheel(Point location, double right, double down, bool ctrl)
+{
+    ScrollEvent event;
+    event.location = location;
+    if (ctrl) {
+        event.zoomFactor = std::pow(zoomPerNotch, -down);
+    } else {
+        event.dx = right * pointsPerNotch;
+        event.dy = down * pointsPerNotch;
+    }
+    return event;
+}
+
 int Window::addKeyHandler(KeyHandler handler)
 {
     int token = nextKeyToken_++;
@@ -313,6 +326,9 @@ bool Window::handleKey(const KeyEvent& key)
 
 bool Window::handleScroll(const ScrollEvent& event)
 {
+    // A wheel turned while a finger or the mouse button drags would fight the drag.
+    if (!touches_.empty())
+        return false;
     for (View* v = hitTest(event.location); v; v = v->superview()) {
         if (v->scrollWheel(event))
             return true;

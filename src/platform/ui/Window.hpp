@@ -31,6 +31,14 @@ struct ScrollEvent {
     double dx = 0, dy = 0;      // points to scroll by
     // A zoom step (Ctrl+wheel or a trackpad pinch): the factor to multiply the zoom by; 1 when scrolling.
     double zoomFactor = 1;
+
+    // One notch of a mouse wheel scrolls this far, or zooms by this factor.
+    static constexpr double pointsPerNotch = 40;
+    static constexpr double zoomPerNotch = 1.1;
+    // A wheel turned by `right` and `down` notches (fractions from trackpads): rolling down
+    // scrolls towards the end of the content; with Ctrl held it zooms instead, rolling up zooming in.
+    // The real window and the scripted driver both turn wheels into events here, so they agree.
+    static ScrollEvent wheel(foundation::Point location, double right, double down, bool ctrl);
 };
 
 class Window : public View {
@@ -72,7 +80,8 @@ public:
     int addKeyHandler(KeyHandler handler);
     void removeKeyHandler(int token);
     bool handleKey(const KeyEvent& key);
-    // Wheel and zoom steps go to the view under the point and then up its superviews.
+    // Wheel and zoom steps go to the view under the point and then up its superviews; none
+    // while a touch is down.
     bool handleScroll(const ScrollEvent& event);
 
     // Called by a recogniser that failed on its own, outside of touch handling.

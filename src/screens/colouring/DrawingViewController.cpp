@@ -19,6 +19,7 @@
 #include "platform/ui/PinchGestureRecognizer.hpp"
 #include "platform/ui/StoreReviewController.hpp"
 #include "platform/ui/StoryboardSegue.hpp"
+#include "platform/ui/Window.hpp"
 #include "screens/colouring/PaletteList.hpp"
 #include "screens/colouring/SharingViewController.hpp"
 #include "sound/PlayEffect.hpp"
@@ -57,6 +58,7 @@ DrawingViewController::DrawingViewController()
     outlet("paintBucket", paintBucket);
     outlet("drawingToolBarView", drawingToolBarView);
     outlet("pickerButton", pickerButton);
+    outlet("backButton", backButton);
     outletCollection("toolButtons", toolButtons);
     action("didTappen:", [this](const ui::ActionSender&) { didTappen(); });
     action("didTapFill:", [this](const ui::ActionSender&) { didTapFill(); });
@@ -92,6 +94,8 @@ void DrawingViewController::viewDidLoad()
     SoundManager::shared().playLooped(Sound::storybg3, 0.5f);
     auto self = std::static_pointer_cast<DrawingViewController>(shared_from_this());
     scroll->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+    // The wheel has nothing to scroll on a picture that the brush holds still: it zooms.
+    scroll->wheelZooms = true;
 
     // Only the line art's header is read here: both pictures are decoded with the preparation,
     // off the main thread, and the lines appear with the prepared picture.
@@ -235,6 +239,27 @@ void DrawingViewController::prepareForSegue(ui::StoryboardSegue& segue, const st
     }
 }
 
+bool DrawingViewController::keyCommand(const ui::KeyEvent& key)
+{
+    if (key.alt)
+        return false;
+    if (key.ctrl && key.name == "z" && !key.shift) {
+        undo();
+        return true;
+    }
+    if (key.ctrl && ((key.name == "z" && key.shift) || (key.name == "y" && !key.shift))) {
+        redo();
+        return true;
+    }
+    if (!key.ctrl && !key.shift && key.name == "escape") {
+        // The back button's own path: its spring, the save and the return to the gallery.
+        if (!leaving_)
+            backToGallery(backButton.lock().get());
+        return true;
+    }
+    return false;
+}
+
 // ---- Actions -----------------------------------------------------------------------------------
 
 void DrawingViewController::selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal)
@@ -319,6 +344,7 @@ void DrawingViewController::shareAndSave()
 
 void DrawingViewController::backToGallery(ui::View* sender)
 {
+    leaving_ = true;
     if (sender) {
         sender->userInteractionEnabled = false;
         sender->setTransform(foundation::AffineTransform::scale(0.1, 0.1));

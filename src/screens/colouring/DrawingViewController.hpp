@@ -4,7 +4,8 @@
 // sets up the tool bar, the palette button and the hint bubbles. It answers the tool buttons,
 // the palette, undo and redo (buttons and, when switched on, two-finger swipes), share and back;
 // going back saves a coloured picture. It also saves when the application terminates with a
-// coloured picture open, exactly as going back would.
+// coloured picture open, exactly as going back would. On a desktop, Ctrl+Z undoes, Ctrl+Y and
+// Ctrl+Shift+Z redo, Escape goes back as the back button does, and the wheel zooms the picture.
 //
 // Index: outlets - life cycle - actions - palette - zoom (ZoomLayout in the .cpp) - leaving.
 
@@ -43,6 +44,8 @@ public:
     std::weak_ptr<ui::Button> paintBucket;
     std::weak_ptr<ui::View> drawingToolBarView;
     std::weak_ptr<VellPalettePickerButton> pickerButton;
+    // The back button, which Escape presses; the screen works without it.
+    std::weak_ptr<ui::Button> backButton;
 
     std::shared_ptr<engine::DrawingView> drawingView;
     std::shared_ptr<ui::View> contentView;
@@ -60,6 +63,7 @@ public:
     void viewDidLayoutSubviews() override;
     bool prefersStatusBarHidden() const override { return true; }
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     // ---- Actions (also reachable by name from the interface file).
     void didTappen();
@@ -101,5 +105,7 @@ private:
 
     std::vector<std::shared_ptr<ui::SwipeGestureRecognizer>> swipes_;
     bool pinchWaitsForSwipes_ = false;
+    // Set once the screen is on its way back to the gallery, so it goes (and saves) only once.
+    bool leaving_ = false;
     std::optional<foundation::NotificationCenter::Token> terminateObserver_;
 };

@@ -166,3 +166,68 @@ TEST_F(DrawingScreenTest, AWidePictureFitsTheZoomViewAndIsCentred)
 }
 
 } // namespace
+
+TEST_F(DrawingScreenTest, ShortcutsUndoRedoAndGoBackButWaitForTheFingers)
+{
+    open();
+    screen->didTapFill();
+    tapPixel(5, 5);
+    auto key = [&](const char* name, bool ctrl, bool shift = false) { return window->handleKey({name, ctrl, shift}); };
+    struct Step {
+        const char* name;
+        bool ctrl, shift;
+        std::uint32_t after;
+    };
+    for (const Step& s : {Step{"z", true, false, white}, Step{"y", true, false, colourEleven}, Step{"z", true, false, white},
+                          Step{"z", true, true, colourEleven}}) {
+        SCOPED_TRACE(std::string(s.ctrl ? "ctrl+" : "") + (s.shift ? "shift+" : "") + s.name);
+        EXPECT_TRUE(key(s.name, s.ctrl, s.shift));
+        settle();
+        EXPECT_EQ(pixel(5, 5), s.after);
+    }
+    EXPECT_FALSE(key("z", false)) << "a plain Z does nothing";
+
+    // A shortcut in the middle of a touch is dropped.
+    foundation::Point p = screen->drawingView->convertPointToView({10, 10}, nullptr);
+    window->touchesBegan({{500, p}}, dispatch::Clock::now());
+    EXPECT_FALSE(key("z", true));
+    window->touchesCancelled({{500, p}}, dispatch::Clock::now());
+    settle();
+    EXPECT_EQ(pixel(5, 5), colourEleven);
+
+    EXPECT_TRUE(key("escape", false));
+    EXPECT_TRUE(key("escape", false)) << "a second Escape while leaving is taken and does nothing";
+    settle(1.0);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(saved("T0.png"));
+}
+
+TEST_F(DrawingScreenTest, AStrokeThatTurnsIntoATwoFingerGestureLeavesNothing)
+{
+    struct Case {
+        const char* name;
+        int movesFirst;  // moves of the first finger before the second comes down
+    };
+    for (const Case& c : {Case{"a second finger while the first rests (a two-finger tap)", 0},
+                          Case{"a second finger after a stroke long enough to be merged twice", 250}}) {
+        SCOPED_TRACE(c.name);
+        open();
+        auto& canvas = *screen->drawingView;
+        auto at = [&](double px, double py) {
+            return canvas.convertPointToView({px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
+        };
+        window->touchesBegan({{1, at(5, 15)}}, dispatch::Clock::now());
+        for (int i = 1; i <= c.movesFirst; ++i)
+            window->touchesMoved({{1, at(2 + i % 15, 5 + i % 20)}}, dispatch::Clock::now());
+        window->touchesBegan({{2, at(30, 15)}}, dispatch::Clock::now());
+        window->touchesEnded({{2, at(30, 15)}}, dispatch::Clock::now());
+        window->touchesEnded({{1, at(6, 16)}}, dispatch::Clock::now());
+        settle();
+        EXPECT_FALSE(screen->drawingView->hasColouring());
+        EXPECT_EQ(pixel(5, 15), white);
+        EXPECT_EQ(canvas.layer().contents()->pixel(5, 15), white) << "the screen shows it too";
+        EXPECT_EQ(engine::DrawingUndoManager::shared().snapshots().size(), 1u);
+        pressBack();
+        EXPECT_FALSE(saved("T0.png"));
+    }
+}

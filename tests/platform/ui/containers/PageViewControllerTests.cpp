@@ -199,3 +199,25 @@ TEST_F(PageViewControllerTest, PagesChangedInCodeSlideInAndTellOnlyTheCompletion
     advance(1);
     EXPECT_EQ(shownIndex(), 1);
 }
+
+TEST_F(PageViewControllerTest, EachWheelNotchTurnsOnePageAsASwipeWould)
+{
+    startOn(1);
+    auto notch = [&](double down) { return window->handleScroll(ScrollEvent::wheel({200, 150}, 0, down, false)); };
+    EXPECT_TRUE(notch(1));
+    advance(1);
+    EXPECT_EQ(shownIndex(), 2);
+    EXPECT_EQ(book->currentId, 2) << "the client follows as it follows a swipe";
+    EXPECT_EQ(book->finishes, (std::vector<std::string>{"completed from P1"}));
+    for (int i = 0; i < 5; ++i)
+        notch(1);
+    advance(1);
+    EXPECT_EQ(shownIndex(), 3) << "the roll is spent while the page slides";
+    EXPECT_FALSE(notch(1)) << "no page after the last";
+    notch(-0.5);
+    advance(1);
+    EXPECT_EQ(shownIndex(), 3) << "half a notch from a trackpad is not a turn yet";
+    notch(-0.5);
+    advance(1);
+    EXPECT_EQ(shownIndex(), 2);
+}

@@ -125,3 +125,22 @@ TEST_F(PopoverTest, PhoneAdaptsToFullScreenUnlessTheDelegateAnswersNone)
         ViewController::setRootViewController(*window, nullptr);
     }
 }
+
+TEST_F(PopoverTest, EscapeClosesThePopoverAsATapOutsideUnlessAFingerIsDown)
+{
+    auto keeper = std::make_shared<Keeper>();
+    show(UserInterfaceIdiom::Pad, keeper);
+    take();
+    EXPECT_FALSE(window->handleKey({"z", true})) << "the popover in front takes no other key";
+    Point inside = picker->view()->convertPointToView(picker->view()->bounds().center(), nullptr);
+    touch('b', {inside});
+    EXPECT_FALSE(window->handleKey({"escape"})) << "no key while a finger is down";
+    touch('e', {inside});
+    advance(0.5);
+    EXPECT_EQ(host->presentedViewController(), picker.get());
+    EXPECT_TRUE(window->handleKey({"escape"}));
+    advance(0.5);
+    EXPECT_EQ(take(), (Events{"Picker.willDisappear", "Picker.didDisappear", "delegate.didDismiss"}));
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_FALSE(window->handleKey({"escape"})) << "nothing on top: the host does not take it";
+}

@@ -124,3 +124,23 @@ TEST_F(PopupDialogTest, TapOutsideOrDragDownClosesWithoutAnyAction)
     tap({20, 20});
     EXPECT_EQ(host->presentedViewController(), dialog.get());
 }
+
+TEST_F(PopupDialogTest, EscapeClosesLikeATapOutsideOnceTheDialogHasArrived)
+{
+    auto dialog = std::make_shared<media::PopupDialog>("", "Colour again?");
+    dialog->completion = [] { events().push_back("completion"); };
+    take();
+    host->presentViewController(dialog, true);
+    EXPECT_FALSE(window->handleKey({"escape"})) << "keys wait for neither a dialog nor a screen on its way";
+    advance(1);
+    EXPECT_TRUE(window->handleKey({"escape"}));
+    advance(1);
+    EXPECT_EQ(take(), (Events{"completion"}));
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+
+    dialog = present();
+    dialog->tapGestureDismissal = false;
+    EXPECT_TRUE(window->handleKey({"escape"})) << "taken, though the dialog may not be closed that way";
+    advance(1);
+    EXPECT_EQ(host->presentedViewController(), dialog.get());
+}

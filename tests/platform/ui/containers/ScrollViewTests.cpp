@@ -235,3 +235,22 @@ TEST_F(ScrollViewTest, WheelScrollsAndZoomStepsZoomAboutThePointer)
     EXPECT_NEAR(under.x, 200, 1e-6);
     EXPECT_NEAR(under.y, 250, 1e-6);
 }
+
+TEST_F(ScrollViewTest, ARowTakesTheWheelSidewaysAndAZoomingViewZoomsWithIt)
+{
+    scroll->setContentSize({1200, 400});
+    EXPECT_TRUE(window->handleScroll(ScrollEvent::wheel({200, 200}, 0, 2, false)));
+    EXPECT_EQ(scroll->contentOffset(), (Point{2 * ScrollEvent::pointsPerNotch, 0})) << "down rolls a row on";
+    window->handleScroll(ScrollEvent::wheel({200, 200}, 0, 100, false));
+    EXPECT_EQ(scroll->contentOffset(), (Point{800, 0})) << "and stops at its end";
+    EXPECT_FALSE(window->handleScroll(ScrollEvent::wheel({200, 200}, 0, 1, false))) << "where the wheel passes on";
+
+    scroll->setContentOffset({0, 0});
+    scroll->setMaximumZoomScale(4);
+    scroll->wheelZooms = true;
+    EXPECT_TRUE(window->handleScroll(ScrollEvent::wheel({200, 200}, 0, -2, false)));
+    EXPECT_NEAR(scroll->zoomScale(), 1.21, 1e-9) << "up zooms in, two notches of 10 %";
+    Point under = content->convertPointFromView({200, 200}, nullptr);
+    EXPECT_NEAR(under.x, 200, 1e-6) << "about the pointer";
+    EXPECT_NEAR(under.y, 200, 1e-6);
+}

@@ -1,0 +1,17 @@
+#include "engine/SecondFingerWatcher.hpp"
+
+namespace engine {
+
+SecondFingerWatcher::SecondFingerWatcher()
+{
+    cancelsTouchesInView = false;
+    shouldRecognizeSimultaneously = [](const ui::GestureRecognizer&) { return true; };
+}
+
+void SecondFingerWatcher::touchesBegan(const ui::TouchList&)
+{
+    if (isMultiTouch() && onSecondFinger)
+        onSecondFinger();
+}
+
+} // namespace engine
