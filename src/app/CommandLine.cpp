@@ -1,15 +1,22 @@
 #include "app/CommandLine.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
+// A finite decimal number: from_chars also reads "nan" and "inf", which no option takes.
 bool parseNumber(const std::string& text, double& out)
 {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
+
+// The window's frame is one surface of points x scale pixels: each side and the whole are capped.
+constexpr double maxPixelSide = 16384;
+constexpr double maxPixels = double(1 << 26);
 
 bool parseInt(const std::string& text, int& out)
 {
@@ -25,6 +32,13 @@ std::optional<bool> parseSwitch(const std::string& text)
     if (text == "off")
         return false;
     return std::nullopt;
+}
+
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 } // namespace
@@ -105,6 +119,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else {
             return fail("unknown option " + a);
         }
+    }
+    if (cl.size) {
+        const double scale = cl.scale.value_or(1);
+        const double w = std::ceil(cl.size->width * scale), h = std::ceil(cl.size->height * scale);
+        if (w > maxPixelSide || h > maxPixelSide || w * h > maxPixels)
+            return fail("--size " + numberText(cl.size->width) + "x" + numberText(cl.size->height) + " at scale "
+                        + numberText(scale) + " is too large: at most 16384 pixels a side and 67108864 pixels in all");
     }
     return cl;
 }

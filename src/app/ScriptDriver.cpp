@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <sys/stat.h>
 
 using foundation::Point;
 using foundation::Rect;
@@ -47,6 +48,24 @@ void collect(ui::View& view, const std::string& id, std::vector<ui::View*>& out)
 }
 
 constexpr double touchStep = backend::HeadlessBackend::frameInterval;
+// Bounds of the driver's numbers: far beyond any window or picture, yet small enough that
+// nothing downstream overflows, and a script cannot stall the run.
+constexpr double maxCoordinate = 1e6;
+constexpr double maxWait = 600;
+constexpr double maxPinch = 100;
+
+// Screenshots and dumps replace only regular files (or make new ones): a device, a FIFO, a
+// folder or a link in their place is left alone.
+bool isReplaceable(const std::string& path, std::string& why)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return true;
+    if (S_ISREG(st.st_mode))
+        return true;
+    why = "will not replace " + path + ": it is not a regular file";
+    return false;
+}
 
 } // namespace
 
@@ -193,6 +212,8 @@ std::string ScriptDriver::screenshot(const std::string& path)
     if (!png)
         return "could not encode the screenshot";
     std::string error;
+    if (!isReplaceable(path, error))
+        return error;
     if (!foundation::FileSystem::writeAtomically(path, *png, &error))
         return "could not write " + path + ": " + error;
     return {};
@@ -202,6 +223,8 @@ std::string ScriptDriver::dump(const std::string& path)
 {
     window_.layoutIfNeeded();
     std::string error;
+    if (!isReplaceable(path, error))
+        return error;
     if (!foundation::FileSystem::writeAtomically(path, ViewTreeDump::json(window_), &error))
         return "could not write " + path + ": " + error;
     return {};
@@ -271,7 +294,7 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
         out.clear();
         for (std::size_t i = from; i < from + count; ++i) {
             double v;
-            if (i >= w.size() || !number(w[i], v))
+            if (i >= w.size() || !number(w[i], v) || std::abs(v) > maxCoordinate)
                 return false;
             out.push_back(v);
         }
@@ -295,23 +318,24 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
     }
     if (cmd == "tap-at") {
         if (n != 2 || !numbers(1, 2, v))
-            return "usage: tap-at X Y";
+            return "usage: tap-at X Y (coordinates within 1000000)";
         return tapAt({v[0], v[1]});
     }
     if (cmd == "tap-picture") {
         Point p;
         if (n != 2 || !numbers(1, 2, v))
-            return "usage: tap-picture PX PY";
+            return "usage: tap-picture PX PY (coordinates within 1000000)";
         if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
             return e;
         return tapAt(p);
     }
     if (cmd == "drag" || cmd == "drag-picture") {
         if ((n != 4 && n != 5) || !numbers(1, n, v))
-            return "usage: " + cmd + " X1 Y1 X2 Y2 [STEPS]";
+            return "usage: " + cmd + " X1 Y1 X2 Y2 [STEPS] (coordinates within 1000000)";
+        // Checked while a double: converting an out-of-range value to int is undefined.
+        if (n == 5 && !(v[4] >= 1 && v[4] <= 10000 && v[4] == std::floor(v[4])))
+            return "STEPS must be a whole number from 1 to 10000";
         int steps = n == 5 ? static_cast<int>(v[4]) : 20;
-        if (steps < 1 || steps > 10000)
-            return "STEPS must be from 1 to 10000";
         Point a{v[0], v[1]}, b{v[2], v[3]};
         if (cmd == "drag-picture") {
             if (auto e = pictureToWindow(v[0], v[1], a); !e.empty())
@@ -338,8 +362,8 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
     if (cmd == "pinch" || cmd == "pinch-picture") {
         // Fingers start 100 points apart across the centre and end SCALE times as far apart.
         Point c;
-        if (n != 3 || !numbers(1, 3, v) || v[2] <= 0)
-            return "usage: " + cmd + (cmd == "pinch" ? " X Y" : " PX PY") + " SCALE (SCALE above 0)";
+        if (n != 3 || !numbers(1, 3, v) || v[2] <= 0 || v[2] > maxPinch)
+            return "usage: " + cmd + (cmd == "pinch" ? " X Y" : " PX PY") + " SCALE (SCALE above 0 and at most 100)";
         c = {v[0], v[1]};
         if (cmd == "pinch-picture") {
             if (auto e = pictureToWindow(v[0], v[1], c); !e.empty())
@@ -392,8 +416,8 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
         return {};
     }
     if (cmd == "wait") {
-        if (n != 1 || !numbers(1, 1, v) || v[0] < 0)
-            return "usage: wait SECONDS";
+        if (n != 1 || !numbers(1, 1, v) || v[0] < 0 || v[0] > maxWait)
+            return "usage: wait SECONDS (0 to 600)";
         backend_.advance(v[0]);
         return {};
     }

@@ -12,6 +12,7 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/Application.hpp"
@@ -65,6 +66,11 @@ void applySwitches(const CommandLine& cl)
         settings.undoSwipe = *cl.undoSwipe;
     if (cl.mute)
         media::AudioSession::setMuted(true);
+    // A save killed half-way leaves its temporary file beside the artwork; only files of that
+    // exact pattern are removed, never anything else of the folder.
+    const std::string documents = foundation::FileSystem::documentsDirectory();
+    if (int removed = foundation::FileSystem::removeInterruptedWrites(documents); removed > 0)
+        foundation::log("Removed " + std::to_string(removed) + " unfinished files of interrupted saves from " + documents);
 }
 
 // The screens of the main storyboard (the first screen with the gallery above it), or the

@@ -7,6 +7,7 @@
 #include "platform/graphics/Codecs.hpp"
 
 #include <cmath>
+#include <set>
 
 using foundation::FileSystem;
 using foundation::Json;
@@ -17,6 +18,14 @@ namespace {
 Json at(const Json& value, std::int64_t index)
 {
     return index < 0 ? Json() : value[static_cast<std::size_t>(index)];
+}
+
+// Cells ask for their thumbnails every time they are shown; a missing picture is told once.
+void logOnce(const std::string& line)
+{
+    static std::set<std::string> told;
+    if (told.insert(line).second)
+        foundation::log(line);
 }
 
 } // namespace
@@ -33,9 +42,12 @@ DataManager::DataManager()
     if (!path)
         return;
     std::string error;
-    auto bytes = FileSystem::readFile(*path, &error);
-    if (!bytes)
-        foundation::fatal("DataManager: " + error);
+    auto bytes = FileSystem::readFile(*path, &error, FileSystem::maxTextBytes);
+    if (!bytes) {
+        // The gallery is then empty, which the child can leave; it is no reason to stop.
+        foundation::log("DataManager: " + error);
+        return;
+    }
     jsonData = Json::parse(*bytes);
     categoriesCount_ = static_cast<std::int64_t>((*jsonData)["categories"].count());
 }
@@ -254,11 +266,19 @@ graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::
 {
     // The line art's header gives the thumbnail's scale; the line art itself is decoded only
     // when there is no thumbnail to show instead.
-    auto lineArt = graphics::Image::locateNamed(bigImageName(categoryIndex, imageIndex));
-    if (!lineArt)
+    const std::string name = bigImageName(categoryIndex, imageIndex);
+    auto lineArt = graphics::Image::locateNamed(name);
+    if (!lineArt) {
+        logOnce("Line art " + name + " is missing or unreadable; its picture is unavailable");
         return nullptr;
+    }
+    // A thumbnail is made at its line art's size in points, at one of the densities saved work is
+    // looked for at (3 at most); a larger file is not one of ours and would only cost time and
+    // memory to decode.
+    const foundation::Size points = lineArt->size();
+    const auto thumbnailPixels = static_cast<std::uint64_t>(std::ceil(points.width * 3) * std::ceil(points.height * 3));
     if (auto path = newestSavedFile(true, categoryIndex, imageIndex, lineArt->scale))
-        if (auto thumbnail = graphics::Image::fromFile(*path))
+        if (auto thumbnail = graphics::Image::fromFile(*path, thumbnailPixels))
             return thumbnail;
     return lineArt->decode();
 }

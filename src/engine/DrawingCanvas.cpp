@@ -3,6 +3,7 @@
 #include "engine/DrawingManager.hpp"
 #include "platform/foundation/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +17,20 @@ constexpr std::size_t mergeEvery = 100;
 constexpr std::uint64_t maxPixels = std::uint64_t(1) << 31;
 
 } // namespace
+
+graphics::ImagePtr DrawingCanvas::linesByDarkness(const graphics::ImagePtr& lineArt)
+{
+    if (!lineArt || !lineArt->isOpaque())
+        return lineArt;
+    foundation::log("Line art has no transparency: its lines are read by their darkness");
+    std::vector<std::uint32_t> lines(lineArt->pixels().size());
+    std::transform(lineArt->pixels().begin(), lineArt->pixels().end(), lines.begin(), [](std::uint32_t p) {
+        const std::uint32_t brightness = (((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
+        return (255 - brightness) << 24;
+    });
+    return graphics::Image::make(lineArt->pixelWidth(), lineArt->pixelHeight(), std::move(lines), lineArt->scale(),
+                                 lineArt->bitsPerComponent());
+}
 
 std::unique_ptr<DrawingCanvas> DrawingCanvas::processPicture(const graphics::ImagePtr& lineArt,
     const graphics::ImagePtr& colouredImage, bool smartBorders, double lineWidth)

@@ -54,6 +54,12 @@ public:
     static std::unique_ptr<DrawingCanvas> processPicture(const graphics::ImagePtr& lineArt,
         const graphics::ImagePtr& colouredImage, bool smartBorders, double lineWidth);
 
+    // Lines are told by their alpha. Line art without any transparency (a white page with dark
+    // lines) would be one solid line, so such a picture is read by its darkness instead: each
+    // pixel becomes black with an alpha of 255 minus its brightness (one log line says so).
+    // Any other picture is returned as it is.
+    static graphics::ImagePtr linesByDarkness(const graphics::ImagePtr& lineArt);
+
     ~DrawingCanvas();
     DrawingCanvas(const DrawingCanvas&) = delete;
     DrawingCanvas& operator=(const DrawingCanvas&) = delete;

@@ -7,6 +7,8 @@
 #include "platform/foundation/UUID.hpp"
 #include "platform/graphics/Codecs.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace engine {
@@ -17,7 +19,35 @@ namespace {
 
 const std::string clearFailure = "Could not clear temp folder: ";
 
+// "<uuid>.png" or "<uuid>@<N>x.png": the names snapshotName gives.
+bool isSnapshotFileName(const std::string& name)
+{
+    constexpr std::size_t uuidLength = 36;
+    if (name.size() < uuidLength + 4)
+        return false;
+    for (std::size_t i = 0; i < uuidLength; ++i) {
+        const char c = name[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    std::string rest = name.substr(uuidLength);
+    if (rest == ".png")
+        return true;
+    if (rest.size() < 7 || rest[0] != '@' || rest.compare(rest.size() - 5, 5, "x.png") != 0)
+        return false;
+    return std::all_of(rest.begin() + 1, rest.end() - 5, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 } // namespace
+
+bool DrawingUndoManager::isSnapshotFile(const std::string& name)
+{
+    if (isSnapshotFileName(name))
+        return true;
+    // What an interrupted atomic write of a snapshot leaves: ".<snapshot name>.XXXXXX".
+    return FileSystem::isInterruptedWriteName(name) && isSnapshotFileName(name.substr(1, name.size() - 8));
+}
 
 DrawingUndoManager& DrawingUndoManager::shared()
 {
@@ -66,9 +96,12 @@ void DrawingUndoManager::clear()
             ++generation_;
         }
         const std::string folder = FileSystem::temporaryDirectory();
-        std::string error;
-        if (auto names = FileSystem::listDirectory(folder, &error)) {
+        std::string error = "no temporary folder";
+        if (auto names = folder.empty() ? std::nullopt : FileSystem::listDirectory(folder, &error)) {
             for (const std::string& name : *names) {
+                // Only what we wrote goes: whatever else shares the folder is not ours to delete.
+                if (!isSnapshotFile(name))
+                    continue;
                 if (!FileSystem::remove(FileSystem::join(folder, name), &error)) {
                     foundation::log(clearFailure + error);
                     break;
@@ -112,8 +145,14 @@ void DrawingUndoManager::writeSnapshot(const graphics::ImagePtr& image, std::uin
                 return;
         }
         const std::string name = snapshotName(foundation::makeUUID(), foundation::Screen::mainScale());
-        // A failed write leaves the name in the list; undoing to it then finds no image and stays.
-        FileSystem::writeAtomically(FileSystem::join(FileSystem::temporaryDirectory(), name), *data);
+        // A snapshot that cannot be written does not join the history, so every entry can be
+        // undone to; the picture on screen then simply has one step fewer behind it.
+        const std::string folder = FileSystem::temporaryDirectory();
+        std::string error = "no temporary folder";
+        if (folder.empty() || !FileSystem::writeAtomically(FileSystem::join(folder, name), *data, &error)) {
+            foundation::log("Could not write undo snapshot: " + error);
+            return;
+        }
 
         std::lock_guard guard(lock_);
         const int keepBack = maxSnapshots - 2;  // 49: with the new one, 51 entries at most

@@ -13,7 +13,8 @@
 // `undo` and `redo` run on the calling (main) thread. The list and index are guarded by one lock,
 // and a snapshot joins the list only once its file is written, so undo and redo never point at a
 // file still being written. A snapshot asked for before a `clear` never joins the history after
-// it. `onUpdate` runs synchronously from clear, undo and redo, and on the main queue after a
+// it. A snapshot whose file cannot be written logs one line and does not join the history.
+// `onUpdate` runs synchronously from clear, undo and redo, and on the main queue after a
 // snapshot has been added.
 
 #include "platform/dispatch/SerialQueue.hpp"
@@ -36,7 +37,8 @@ public:
     // Called after the history changes. Set it on the main thread.
     void setOnUpdate(std::function<void()> onUpdate);
 
-    // Empties the temporary folder (everything in it, not only snapshots) and the history.
+    // Deletes the snapshot files of the temporary folder (names made by snapshotName, and the
+    // leftovers of their interrupted writes; nothing else) and empties the history.
     void clear();
     // Encodes and writes the picture as the newest snapshot; returns at once. Entries ahead of the
     // current one (redo steps) are dropped and their files deleted; past 51 entries the oldest go.
@@ -59,6 +61,8 @@ public:
 
     // The file name a new snapshot gets on a screen of the given scale.
     static std::string snapshotName(const std::string& uniqueString, double screenScale);
+    // True for a name snapshotName makes from a UUID, or an interrupted write of one.
+    static bool isSnapshotFile(const std::string& name);
 
 private:
     DrawingUndoManager();

@@ -63,7 +63,7 @@ void DrawingView::loadPicture(ImageSource lineArtSource, ImageSource colouredSou
     const double width = lineWidth.value_or(DrawingManager::shared().lineWidth());
     dispatch::GlobalQueue::shared().async([weak, lineArtSource = std::move(lineArtSource),
                                            colouredSource = std::move(colouredSource), smartBorders, width] {
-        graphics::ImagePtr lineArt = lineArtSource ? lineArtSource() : nullptr;
+        graphics::ImagePtr lineArt = DrawingCanvas::linesByDarkness(lineArtSource ? lineArtSource() : nullptr);
         graphics::ImagePtr coloured = colouredSource ? colouredSource() : nullptr;
         std::shared_ptr<DrawingCanvas> canvas = DrawingCanvas::processPicture(lineArt, coloured, smartBorders, width);
         if (!canvas)

@@ -101,7 +101,8 @@ void StrokeRasterizer::rasterize(std::span<const StrokePoint> points, double lin
     }
     // A pixel can be covered when its centre is within radius + 1/2 of the polyline.
     const double reach = radius + 0.5;
-    auto clampTo = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
+    // Clamped while still a double, so that no coordinate (not even NaN) overflows the conversion.
+    auto clampTo = [](double v, int limit) { return !(v >= 0) ? 0 : v > limit ? limit : int(v); };
     box_.x0 = clampTo(std::floor(minX - reach), width);
     box_.x1 = clampTo(std::ceil(maxX + reach), width);
     box_.y0 = clampTo(std::floor(minY - reach), height);
@@ -123,20 +124,35 @@ void StrokeRasterizer::rasterize(std::span<const StrokePoint> points, double lin
     }
 }
 
+namespace {
+
+// A pixel index from a whole-numbered coordinate, clamped to [lo, hi] while still a double:
+// a point far outside the picture (or not a number) must not overflow the conversion to int.
+int pixelIndex(double value, int lo, int hi)
+{
+    if (!(value >= lo))
+        return lo;
+    if (value > hi)
+        return hi;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
 void StrokeRasterizer::addCapsule(StrokePoint a, StrokePoint b, double radius)
 {
     const double outer = radius + 0.5, inner = radius - 0.5;
     const double top = std::min(a.y, b.y) - outer, bottom = std::max(a.y, b.y) + outer;
-    const int y0 = std::max(box_.y0, int(std::ceil(top - 0.5)));
-    const int y1 = std::min(box_.y1 - 1, int(std::floor(bottom - 0.5)));
+    const int y0 = pixelIndex(std::ceil(top - 0.5), box_.y0, box_.y1);
+    const int y1 = pixelIndex(std::floor(bottom - 0.5), box_.y0 - 1, box_.y1 - 1);
     const std::size_t boxWidth = std::size_t(box_.x1 - box_.x0);
     for (int y = y0; y <= y1; ++y) {
         const double centreY = y + 0.5;
         const Interval reach = capsuleSpan(a, b, outer, centreY);
         if (reach.isEmpty())
             continue;
-        const int x0 = std::max(box_.x0, int(std::ceil(reach.lo - 0.5)));
-        const int x1 = std::min(box_.x1 - 1, int(std::floor(reach.hi - 0.5)));
+        const int x0 = pixelIndex(std::ceil(reach.lo - 0.5), box_.x0, box_.x1);
+        const int x1 = pixelIndex(std::floor(reach.hi - 0.5), box_.x0 - 1, box_.x1 - 1);
         if (x1 < x0)
             continue;
         // Pixels whose centres lie inside the inner interval are covered fully.
@@ -144,8 +160,8 @@ void StrokeRasterizer::addCapsule(StrokePoint a, StrokePoint b, double radius)
         if (inner > 0) {
             const Interval solid = capsuleSpan(a, b, inner, centreY);
             if (!solid.isEmpty()) {
-                full0 = std::max(x0, int(std::ceil(solid.lo - 0.5)));
-                full1 = std::min(x1, int(std::floor(solid.hi - 0.5)));
+                full0 = pixelIndex(std::ceil(solid.lo - 0.5), x0, x1 + 1);
+                full1 = pixelIndex(std::floor(solid.hi - 0.5), x0 - 1, x1);
                 if (full1 < full0) {
                     full0 = x1 + 1;
                     full1 = x1;

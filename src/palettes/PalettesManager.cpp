@@ -30,7 +30,8 @@ void PalettesManager::loadPalettes(const std::string& path, bool isUserGenerated
 {
     // A file that exists but cannot be read (a folder in its place, no permission, an I/O
     // error) is treated like a missing one: the palettes are a convenience, not a reason to stop.
-    auto bytes = foundation::FileSystem::readFile(path);
+    // FIFOs, devices and files over a few megabytes count as unreadable too.
+    auto bytes = foundation::FileSystem::readFile(path, nullptr, foundation::FileSystem::maxTextBytes);
     if (!bytes)
         return;
 

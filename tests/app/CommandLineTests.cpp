@@ -58,6 +58,18 @@ TEST(CommandLine, RefusesBadValuesWithAReason)
         {{"--open", "a,b"}, "--open takes"},
         {{"--script"}, "--script takes a path"},
         {{"--colour"}, "unknown option --colour"},
+        {{"--size", "nanxnan"}, "--size takes"},
+        {{"--size", "infx600"}, "--size takes"},
+        {{"--size", "-800x600"}, "--size takes"},
+        {{"--size", "1e400x600"}, "--size takes"},
+        {{"--scale", "nan"}, "--scale takes"},
+        {{"--scale", "inf"}, "--scale takes"},
+        {{"--scale", "-2"}, "--scale takes"},
+        {{"--open", "99999999999,0"}, "--open takes"},
+        // The cap is on pixels: points times the scale.
+        {{"--size", "16384x16384", "--scale", "4"}, "is too large"},
+        {{"--scale", "2", "--size", "9000x100"}, "is too large"},
+        {{"--size", "10000x10000"}, "is too large"},
     };
     for (auto& c : cases) {
         std::string error;

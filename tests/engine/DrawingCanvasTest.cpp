@@ -106,6 +106,25 @@ TEST(DrawingCanvas, RefusesLineArtItCannotColour)
     EXPECT_EQ(DrawingCanvas::processPicture(splitArt(16), nullptr, true, 70), nullptr);
 }
 
+// A white page with dark lines and no transparency is read by its darkness: it gets the same
+// two regions as the same lines drawn on a transparent page.
+TEST(DrawingCanvas, OpaqueLineArtIsReadByItsDarkness)
+{
+    auto transparent = splitArt();
+    std::vector<std::uint32_t> page(transparent->pixels());
+    for (std::uint32_t& p : page)
+        p = p >> 24 ? 0xFF202020u : W;
+    auto opaque = graphics::Image::make(40, 20, page, 2);
+    auto lines = DrawingCanvas::linesByDarkness(opaque);
+    EXPECT_EQ(lines->pixel(0, 0), 0u);
+    EXPECT_EQ(lines->pixel(20, 0) >> 24, 255u - 0x20u);
+    EXPECT_EQ(lines->scale(), 2);
+    EXPECT_EQ(DrawingCanvas::linesByDarkness(transparent), transparent);
+    auto canvas = DrawingCanvas::processPicture(lines, nullptr, true, 4.0);
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->regions().regionCount(), 2u);
+}
+
 TEST(DrawingCanvas, MapsPointsToPixelsAndIgnoresTheOutside)
 {
     auto canvas = prepare();

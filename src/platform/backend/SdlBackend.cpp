@@ -12,6 +12,9 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
+#include <csignal>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace backend {
 
@@ -30,6 +33,36 @@ double fittingZoom(foundation::Size size)
         return 1;
     return std::min({1.0, usable.w / size.width, (usable.h - titleBarRoom) / size.height});
 }
+
+// A hang-up (the terminal or session that started us went away) ends the app as SIGTERM does:
+// SDL turns SIGTERM into a quit event, and quitting saves the open picture.
+void forwardHangUp(int)
+{
+    kill(getpid(), SIGTERM);
+}
+
+// The X library calls this when the display connection is lost and then ends the process
+// itself, so the open picture is saved here, as a quit would. Nothing in saving needs the display.
+int displayLost(void*)
+{
+    ui::Application::shared().terminate();
+    return 0;
+}
+
+void saveOnHangUpAndLostDisplay()
+{
+    struct sigaction action {};
+    action.sa_handler = forwardHangUp;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+    // SDL loads the X library itself when it drives an X display; it is looked up, not linked.
+    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+        using Handler = int (*)(void*);
+        if (auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
+            setHandler(displayLost);
+    }
+}
+
 } // namespace
 
 SdlBackend::SdlBackend() = default;
@@ -91,6 +124,7 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
         e.type = wake;
         SDL_PushEvent(&e);
     });
+    saveOnHangUpAndLostDisplay();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,10 @@ namespace {
 
 std::mutex folderMutex;
 std::string documentsFolder;
+// The folder given for temporary files, and the private folder made from it once asked for.
+std::string temporaryParent;
 std::string temporaryFolder;
+bool temporaryResolved = false;
 
 void setError(std::string* error, const std::string& what, int err)
 {
@@ -41,32 +45,111 @@ std::string defaultDocuments()
     return data + "/paintpot";
 }
 
-std::string defaultTemporary()
+std::string systemTemporary()
 {
-    std::string runtime = envOr("XDG_RUNTIME_DIR", "");
-    if (!runtime.empty())
-        return runtime + "/paintpot";
-    return envOr("TMPDIR", "/tmp") + "/paintpot-" + std::to_string(getuid());
+    return envOr("TMPDIR", "/tmp");
 }
 
-// The temporary folder is emptied wholesale, so it must be a real folder of ours that nobody
-// else can write into; anything else is refused rather than cleared.
-void ensurePrivateFolder(const std::string& path)
+// A folder we made ourselves: a real folder (not a link), owned by us, that nobody else can
+// write into or read from.
+bool isPrivateFolderOfOurs(const std::string& path)
 {
-    std::string error;
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        if (!FileSystem::createDirectories(path, 0700, &error))
-            fatal("cannot create the temporary folder " + error);
-        if (lstat(path.c_str(), &st) != 0)
-            fatal("cannot read the temporary folder " + path);
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
+}
+
+// `parent`/`name` when it is, or can be made into, a private folder of ours; otherwise a fresh
+// `parent`/`name`.XXXXXX. An existing entry that is not ours is never changed, only passed by.
+std::optional<std::string> privateFolderIn(const std::string& parent, const std::string& name)
+{
+    if (parent.empty())
+        return std::nullopt;
+    std::string path = FileSystem::join(parent, name);
+    if ((mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && isPrivateFolderOfOurs(path))
+        return path;
+    std::string pattern = path + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()))
+        return std::string(buffer.data());
+    return std::nullopt;
+}
+
+// The private folder for snapshots, in the order: inside the folder we were given, the
+// per-user runtime folder, the system's temporary folder.
+std::string resolveTemporary(const std::string& given)
+{
+    std::string preferred;
+    std::optional<std::string> found;
+    if (!given.empty()) {
+        FileSystem::createDirectories(given, 0700);
+        preferred = FileSystem::join(given, "paintpot-snapshots");
+        found = privateFolderIn(given, "paintpot-snapshots");
+    } else if (std::string runtime = envOr("XDG_RUNTIME_DIR", ""); !runtime.empty()) {
+        preferred = FileSystem::join(runtime, "paintpot");
+        found = privateFolderIn(runtime, "paintpot");
     }
-    if (!S_ISDIR(st.st_mode))
-        fatal("the temporary folder " + path + " is not a folder");
-    if (st.st_uid != getuid())
-        fatal("the temporary folder " + path + " belongs to another user");
-    if (st.st_mode & 0077)
-        chmod(path.c_str(), 0700);
+    const std::string perUser = "paintpot-" + std::to_string(getuid());
+    if (preferred.empty())
+        preferred = FileSystem::join(systemTemporary(), perUser);
+    if (!found)
+        found = privateFolderIn(systemTemporary(), perUser);
+    if (!found && systemTemporary() != "/tmp")
+        found = privateFolderIn("/tmp", perUser);
+    if (!found) {
+        log("No private temporary folder can be made (tried " + preferred + "); undo is not available");
+        return {};
+    }
+    if (*found != preferred)
+        log("The temporary folder " + preferred + " is not a private folder of ours; using " + *found);
+    return *found;
+}
+
+// Opens a regular file for reading. The type is checked before opening, so no device is ever
+// opened, and again on the open file, which was opened without blocking so that a FIFO put in
+// its place in between cannot hang us.
+int openRegularFile(const std::string& path, struct stat& st, std::string* error)
+{
+    if (stat(path.c_str(), &st) != 0) {
+        setError(error, "cannot open " + path, errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (error)
+            *error = "cannot read " + path + ": not a regular file";
+        return -1;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        setError(error, "cannot open " + path, errno);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        if (error)
+            *error = "cannot read " + path + ": not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to `limit` bytes; false on a read error.
+bool readUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& data, int& err)
+{
+    std::uint8_t buffer[65536];
+    while (data.size() < limit) {
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - data.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    return true;
 }
 
 } // namespace
@@ -89,9 +172,9 @@ void FileSystem::setDocumentsDirectory(const std::string& path)
 std::string FileSystem::temporaryDirectory()
 {
     std::lock_guard lock(folderMutex);
-    if (temporaryFolder.empty()) {
-        temporaryFolder = defaultTemporary();
-        ensurePrivateFolder(temporaryFolder);
+    if (!temporaryResolved) {
+        temporaryFolder = resolveTemporary(temporaryParent);
+        temporaryResolved = true;
     }
     return temporaryFolder;
 }
@@ -99,8 +182,9 @@ std::string FileSystem::temporaryDirectory()
 void FileSystem::setTemporaryDirectory(const std::string& path)
 {
     std::lock_guard lock(folderMutex);
-    ensurePrivateFolder(path);
-    temporaryFolder = path;
+    temporaryParent = path;
+    temporaryFolder.clear();
+    temporaryResolved = false;
 }
 
 std::string FileSystem::join(const std::string& folder, const std::string& name)
@@ -132,41 +216,93 @@ bool FileSystem::isDirectory(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<std::vector<std::uint8_t>> FileSystem::readFile(const std::string& path, std::string* error)
+std::optional<std::vector<std::uint8_t>> FileSystem::readFile(const std::string& path, std::string* error, std::size_t maxBytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, "cannot open " + path, errno);
+    struct stat st {};
+    int fd = openRegularFile(path, st, error);
+    if (fd < 0)
+        return std::nullopt;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        close(fd);
+        if (error)
+            *error = "cannot read " + path + ": larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
     std::vector<std::uint8_t> data;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        data.reserve(static_cast<size_t>(st.st_size));
-    std::uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            setError(error, "cannot read " + path, errno);
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        data.insert(data.end(), buffer, buffer + n);
-    }
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    int err = 0;
+    // One byte past the cap tells a file that grew while it was read.
+    bool ok = readUpTo(fd, maxBytes + 1, data, err);
     close(fd);
+    if (!ok) {
+        setError(error, "cannot read " + path, err);
+        return std::nullopt;
+    }
+    if (data.size() > maxBytes) {
+        if (error)
+            *error = "cannot read " + path + ": larger than " + std::to_string(maxBytes) + " bytes";
+        return std::nullopt;
+    }
     return data;
 }
 
-std::optional<std::string> FileSystem::readText(const std::string& path, std::string* error)
+std::optional<std::string> FileSystem::readText(const std::string& path, std::string* error, std::size_t maxBytes)
 {
-    auto data = readFile(path, error);
+    auto data = readFile(path, error, maxBytes);
     if (!data)
         return std::nullopt;
     return std::string(data->begin(), data->end());
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::readStart(const std::string& path, std::size_t count)
+{
+    struct stat st {};
+    int fd = openRegularFile(path, st, nullptr);
+    if (fd < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> data;
+    int err = 0;
+    bool ok = readUpTo(fd, count, data, err);
+    close(fd);
+    if (!ok)
+        return std::nullopt;
+    return data;
+}
+
+bool FileSystem::isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileSystem::isInterruptedWriteName(const std::string& entry)
+{
+    // "." + name + "." + six letters or digits from mkstemp, where name ends in ".png".
+    constexpr std::size_t tail = 7;
+    if (entry.size() < 1 + 5 + tail || entry[0] != '.' || entry[entry.size() - tail] != '.')
+        return false;
+    for (std::size_t i = entry.size() - 6; i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    std::string name = entry.substr(1, entry.size() - 1 - tail);
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+}
+
+int FileSystem::removeInterruptedWrites(const std::string& folder)
+{
+    auto names = listDirectory(folder);
+    if (!names)
+        return 0;
+    int removed = 0;
+    for (const std::string& name : *names) {
+        if (!isInterruptedWriteName(name))
+            continue;
+        const std::string path = join(folder, name);
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool FileSystem::writeAtomically(const std::string& path, std::span<const std::uint8_t> data, std::string* error)

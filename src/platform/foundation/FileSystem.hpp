@@ -3,6 +3,7 @@
 // Operations that can fail return false or nothing and put a description of the error in
 // `error` when it is given; they never throw.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,10 +19,16 @@ public:
     static std::string documentsDirectory();
     static void setDocumentsDirectory(const std::string& path);
 
-    // The app's private temporary folder (mode 0700): $XDG_RUNTIME_DIR/paintpot or
-    // ${TMPDIR:-/tmp}/paintpot-<uid>, unless set. Because clearing it deletes everything in it,
-    // a folder that is not owned by us or that others can write is refused (fatal).
+    // The app's private temporary folder, made by the app itself with mode 0700:
+    // $XDG_RUNTIME_DIR/paintpot or ${TMPDIR:-/tmp}/paintpot-<uid>, or "paintpot-snapshots"
+    // inside the folder given to setTemporaryDirectory. An existing folder is used only when it
+    // is a real folder of ours that nobody else can write into; its mode is never changed.
+    // Anything else (another user's folder, a link, a file, a folder open to others) is left
+    // alone and a fresh private folder is made beside it, or in ${TMPDIR:-/tmp}; never a stop.
+    // Empty only when no private folder could be made at all (logged once).
     static std::string temporaryDirectory();
+    // The folder in which the private temporary folder is made; it may be any folder, even the
+    // documents folder, since only the app's own folder inside it is ever written or cleared.
     static void setTemporaryDirectory(const std::string& path);
 
     // Joins a folder and a name with one slash.
@@ -31,13 +38,31 @@ public:
     static bool isDirectory(const std::string& path);
     // When the file was last written, in nanoseconds since the epoch; nothing when it is absent.
     static std::optional<std::int64_t> modificationTime(const std::string& path);
-    static std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string* error = nullptr);
-    static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
+    // Size caps by what a file is for: the whole file is refused when it is larger.
+    static constexpr std::size_t maxTextBytes = std::size_t(4) << 20;     // JSON, scripts
+    static constexpr std::size_t maxResourceBytes = std::size_t(64) << 20;  // sounds, fonts
+    // Reads a regular file of at most `maxBytes`. The file is opened without blocking and its
+    // type checked first, so a FIFO, a device or a folder in its place counts as unreadable
+    // instead of hanging or filling memory.
+    static std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string* error = nullptr,
+                                                             std::size_t maxBytes = maxResourceBytes);
+    static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr,
+                                               std::size_t maxBytes = maxTextBytes);
+    // The first `count` bytes of a regular file (fewer when it is shorter), under the same rules.
+    static std::optional<std::vector<std::uint8_t>> readStart(const std::string& path, std::size_t count);
+    // True when the path is a regular file (links followed).
+    static bool isRegularFile(const std::string& path);
 
     // Writes a temporary file in the same folder, flushes it and renames it over `path`,
     // so the path holds either the old or the complete new content.
     static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> data, std::string* error = nullptr);
     static bool writeAtomically(const std::string& path, const std::string& text, std::string* error = nullptr);
+
+    // Removes the leftovers of atomic writes that were interrupted (".<name>.png.XXXXXX" regular
+    // files) from a folder, and nothing else; returns how many went.
+    static int removeInterruptedWrites(const std::string& folder);
+    // True for the temporary name writeAtomically gives a file called `name` ending in ".png".
+    static bool isInterruptedWriteName(const std::string& entry);
 
     static bool remove(const std::string& path, std::string* error = nullptr);
     // Names of the entries of a folder (not "." or ".."), sorted.

@@ -31,4 +31,14 @@ void fatal(std::string_view message)
     std::abort();
 }
 
+void exitForDamagedBundle(std::string_view message)
+{
+    {
+        std::lock_guard lock(logMutex());
+        std::fprintf(stderr, "paintpot: %.*s\n", static_cast<int>(message.size()), message.data());
+        std::fflush(stdout);
+    }
+    std::exit(1);
+}
+
 } // namespace foundation

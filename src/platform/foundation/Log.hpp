@@ -11,4 +11,8 @@ void log(std::string_view line);
 // A programming error: writes the message to standard error and aborts.
 [[noreturn]] void fatal(std::string_view message);
 
+// A damaged bundle the app cannot show anything without (its interface descriptions): writes
+// the message to standard error and exits with status 1, a clean stop rather than a crash.
+[[noreturn]] void exitForDamagedBundle(std::string_view message);
+
 } // namespace foundation

@@ -30,4 +30,17 @@ std::optional<std::pair<int, int>> pngPixelSize(std::span<const std::uint8_t> he
     return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
 }
 
+std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> bytes)
+{
+    switch (detectImageFormat(bytes)) {
+    case ImageFormat::PNG:
+        return pngPixelSize(bytes);
+    case ImageFormat::JPEG:
+        return jpegPixelSize(bytes);
+    case ImageFormat::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace graphics

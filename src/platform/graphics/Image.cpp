@@ -5,10 +5,8 @@
 #include "platform/graphics/Codecs.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 
 namespace graphics {
 
@@ -59,8 +57,13 @@ double Image::scaleForFileName(const std::string& path)
     return value > 0 ? value : 1;
 }
 
-ImagePtr Image::fromData(std::span<const std::uint8_t> bytes, double scale)
+ImagePtr Image::fromData(std::span<const std::uint8_t> bytes, double scale, std::uint64_t maxPixels)
 {
+    if (maxPixels != 0) {
+        auto size = imagePixelSize(bytes);
+        if (!size || std::uint64_t(size->first) * std::uint64_t(size->second) > maxPixels)
+            return nullptr;
+    }
     switch (detectImageFormat(bytes)) {
     case ImageFormat::PNG:
         return decodePNG(bytes, scale);
@@ -72,12 +75,13 @@ ImagePtr Image::fromData(std::span<const std::uint8_t> bytes, double scale)
     return nullptr;
 }
 
-ImagePtr Image::fromFile(const std::string& path)
+ImagePtr Image::fromFile(const std::string& path, std::uint64_t maxPixels)
 {
-    auto bytes = foundation::FileSystem::readFile(path);
+    const std::uint64_t pixels = maxPixels == 0 ? maximumDecodedPixels : std::min(maxPixels, maximumDecodedPixels);
+    auto bytes = foundation::FileSystem::readFile(path, nullptr, maximumEncodedBytes(pixels));
     if (!bytes)
         return nullptr;
-    return fromData(*bytes, scaleForFileName(path));
+    return fromData(*bytes, scaleForFileName(path), maxPixels);
 }
 
 std::optional<ImageFile> Image::locateNamed(const std::string& name)
@@ -86,11 +90,11 @@ std::optional<ImageFile> Image::locateNamed(const std::string& name)
     auto path = foundation::Bundle::main().pathForNamedImage(name, std::max(1, screenScale));
     if (!path)
         return std::nullopt;
-    std::array<std::uint8_t, 24> header {};
-    std::ifstream in(*path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size()))
+    // Only regular files count: a FIFO or a device in the bundle must not hang the gallery.
+    auto header = foundation::FileSystem::readStart(*path, 24);
+    if (!header)
         return std::nullopt;
-    auto size = pngPixelSize(header);
+    auto size = pngPixelSize(*header);
     if (!size)
         return std::nullopt;
     return ImageFile {*path, size->first, size->second, scaleForFileName(*path)};

@@ -46,10 +46,13 @@ public:
     // is no such file or it does not start as a PNG.
     static std::optional<ImageFile> locateNamed(const std::string& name);
     // Decodes a file by its content (PNG or JPEG); its name's "@Nx" suffix gives the scale.
-    // Nothing for a missing, empty, truncated or unknown file.
-    static ImagePtr fromFile(const std::string& path);
-    // Decodes PNG or JPEG bytes, recognised by their content. Nothing when they do not decode.
-    static ImagePtr fromData(std::span<const std::uint8_t> bytes, double scale = 1);
+    // Nothing for a missing, empty, truncated or unknown file, one that is not a regular file,
+    // or one that declares more than `maxPixels` pixels (checked before decoding; the file's
+    // size is capped to match).
+    static ImagePtr fromFile(const std::string& path, std::uint64_t maxPixels = 0);
+    // Decodes PNG or JPEG bytes, recognised by their content. Nothing when they do not decode
+    // or declare more than `maxPixels` pixels (0: the decoders' own cap).
+    static ImagePtr fromData(std::span<const std::uint8_t> bytes, double scale = 1, std::uint64_t maxPixels = 0);
 
     // The scale written in a file name: "name@2x.png" gives 2, "name.png" gives 1.
     static double scaleForFileName(const std::string& path);

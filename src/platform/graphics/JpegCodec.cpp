@@ -22,6 +22,18 @@ struct BufferDeleter {
 
 } // namespace
 
+std::optional<std::pair<int, int>> jpegPixelSize(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return std::nullopt;
+    Handle handle(tjInitDecompress());
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (!handle || tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0
+        || width <= 0 || height <= 0)
+        return std::nullopt;
+    return std::pair<int, int>(width, height);
+}
+
 ImagePtr decodeJPEG(std::span<const std::uint8_t> bytes, double scale)
 {
     if (bytes.empty())

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/Image.hpp"
+#include "platform/media/AnimationGuard.hpp"
 #include "platform/ui/Window.hpp"
 
 #include <rlottie_capi.h>
@@ -45,13 +46,31 @@ bool AnimationView::setAnimation(const std::string& name)
         foundation::log("Animation " + name + " is not in the bundle");
         return false;
     }
-    auto text = foundation::FileSystem::readText(*path);
-    if (!text)
-        foundation::fatal("Animation " + name + " cannot be read");
+    // An animation that cannot be played is treated as missing: the picture behind it still opens.
+    std::string error;
+    auto text = foundation::FileSystem::readText(*path, &error);
+    if (!text) {
+        foundation::log("Animation " + name + " cannot be read: " + error);
+        return false;
+    }
+    if (auto problem = AnimationGuard::problem(*text)) {
+        foundation::log("Animation " + name + " is not played: " + *problem);
+        return false;
+    }
     // The key names the animation in rlottie's cache; an empty resource path means no images.
     animation_.reset(lottie_animation_from_data(text->c_str(), ("paintpot:" + name).c_str(), ""));
-    if (!animation_)
-        foundation::fatal("Animation " + name + " is not a valid animation");
+    if (!animation_) {
+        foundation::log("Animation " + name + " is not played: it is not a valid animation");
+        return false;
+    }
+    std::size_t width = 0, height = 0;
+    lottie_animation_get_size(animation_.get(), &width, &height);
+    if (auto problem = AnimationGuard::problem(width, height, lottie_animation_get_framerate(animation_.get()),
+                                               lottie_animation_get_duration(animation_.get()))) {
+        foundation::log("Animation " + name + " is not played: " + *problem);
+        animation_.reset();
+        return false;
+    }
     render(0);
     return true;
 }

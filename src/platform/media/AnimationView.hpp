@@ -26,8 +26,9 @@ public:
     ~AnimationView() override;
     std::string className() const override { return "AnimationView"; }
 
-    // Loads "<name>.json" from the main bundle. A missing file is logged and leaves the view
-    // without an animation; a file that is there but cannot be read stops the program.
+    // Loads "<name>.json" from the main bundle. A file that is missing, unreadable, not an
+    // animation, or absurd in size, frame rate or length (see AnimationGuard) is logged in one
+    // line and leaves the view without an animation, which plays as finished at once.
     bool setAnimation(const std::string& name);
     bool hasAnimation() const { return animation_ != nullptr; }
     // Length at normal speed, in seconds.

@@ -242,14 +242,17 @@ Json InterfaceLoader::readDescription(const std::string& name)
         foundation::fatal("Interface description name '" + name + "' is not a plain name");
     std::string path = foundation::FileSystem::join(foundation::FileSystem::join(foundation::Bundle::main().path(), "ui"),
                                                     name + ".json");
+    // Without its screens the app has nothing to show: a damaged description ends the run with
+    // one line, cleanly.
     if (!foundation::FileSystem::exists(path))
-        foundation::fatal("Interface description " + name + " is missing from the bundle");
-    auto bytes = foundation::FileSystem::readFile(path);
+        foundation::exitForDamagedBundle("Interface description " + name + " is missing from the bundle");
+    std::string error;
+    auto bytes = foundation::FileSystem::readFile(path, &error, foundation::FileSystem::maxTextBytes);
     if (!bytes)
-        foundation::fatal("Interface description " + name + " cannot be read");
+        foundation::exitForDamagedBundle("Interface description " + name + " cannot be read: " + error);
     Json json = Json::parse(std::span<const std::uint8_t>(bytes->data(), bytes->size()));
     if (!json.isObject())
-        foundation::fatal("Interface description " + name + " is not a JSON object");
+        foundation::exitForDamagedBundle("Interface description " + name + " is not a JSON object");
     return json;
 }
 

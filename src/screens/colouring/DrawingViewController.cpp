@@ -100,8 +100,12 @@ void DrawingViewController::viewDidLoad()
     // Only the line art's header is read here: both pictures are decoded with the preparation,
     // off the main thread, and the lines appear with the prepared picture.
     std::optional<graphics::ImageFile> lineArt = DataManager::shared().selectedBigImageFile();
-    if (!lineArt)
-        foundation::fatal("The selected picture has no line art");
+    if (!lineArt) {
+        // The gallery does not open such a picture; should it be asked to all the same, the
+        // screen shows no picture and its back button still leads out.
+        foundation::log("The selected picture has no readable line art");
+        lineArt = graphics::ImageFile{"", 1, 1, 1};
+    }
     imageSize = lineArt->size();
     imageScale = lineArt->scale;
     auto lineArtView = std::make_shared<ui::ImageView>();

@@ -9,6 +9,12 @@
 
 namespace gallery {
 
+namespace {
+
+constexpr double unavailableAlpha = 0.35;
+
+} // namespace
+
 CollectionViewController::CollectionViewController() = default;
 
 CollectionViewController::CollectionViewController(std::shared_ptr<ui::CollectionViewLayout> layout)
@@ -40,7 +46,10 @@ std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionView
 
     auto photo = std::dynamic_pointer_cast<PhotoCell>(cell);
     if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
-        imageView->setImage(DataManager::shared().thumbnailImage(categoryIndex, indexPath.row()));
+        auto thumbnail = DataManager::shared().thumbnailImage(categoryIndex, indexPath.row());
+        // A picture whose line art is missing or unreadable shows as a faded, empty cell.
+        cell->setAlpha(thumbnail ? 1 : unavailableAlpha);
+        imageView->setImage(std::move(thumbnail));
         imageView->layer().setCornerRadius(40);
         imageView->setClipsToBounds(true);
     }
@@ -85,8 +94,16 @@ void CollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::Collec
 {
     // The selection travels through the store, written before anyone hears of the tap.
     auto& data = DataManager::shared();
+    const auto previousCategory = data.selectedCategoryIndex, previousImage = data.selectedImageIndex;
     data.selectedCategoryIndex = categoryIndex;
     data.selectedImageIndex = indexPath.row();
+    // A picture without readable line art cannot be coloured: its tap does nothing (the cell
+    // already said why in the log when it was shown faded).
+    if (!data.selectedBigImageFile()) {
+        data.selectedCategoryIndex = previousCategory;
+        data.selectedImageIndex = previousImage;
+        return;
+    }
     foundation::NotificationCenter::defaultCenter().post(didSelectDrawingNotification);
 }
 

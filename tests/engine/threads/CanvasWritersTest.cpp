@@ -78,8 +78,8 @@ TEST(CanvasWriters, SnapshotsFromSeveralThreadsKeepTheHistoryConsistent)
     dispatch::MainQueue::markMainThread();
     char pattern[] = "/tmp/paintpot-writers-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    foundation::FileSystem::setTemporaryDirectory(folder);
+    foundation::FileSystem::setTemporaryDirectory(pattern);
+    const std::string folder = foundation::FileSystem::temporaryDirectory();
     auto& history = DrawingUndoManager::shared();
     history.clear();
 
@@ -108,4 +108,5 @@ TEST(CanvasWriters, SnapshotsFromSeveralThreadsKeepTheHistoryConsistent)
     EXPECT_EQ(foundation::FileSystem::listDirectory(folder).value_or(std::vector<std::string> {}), names);
     history.clear();
     foundation::FileSystem::remove(folder);
+    foundation::FileSystem::remove(pattern);
 }

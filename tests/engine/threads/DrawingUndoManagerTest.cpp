@@ -22,8 +22,9 @@ protected:
         dispatch::MainQueue::markMainThread();
         char pattern[] = "/tmp/paintpot-undo-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        FileSystem::setTemporaryDirectory(folder);
+        given = pattern;
+        FileSystem::setTemporaryDirectory(given);
+        folder = FileSystem::temporaryDirectory();
         foundation::Screen::setMainScale(2);
         history().setOnUpdate(nullptr);
         history().clear();
@@ -36,6 +37,7 @@ protected:
         history().setOnUpdate(nullptr);
         history().clear();
         FileSystem::remove(folder);
+        FileSystem::remove(given);
     }
 
     static DrawingUndoManager& history() { return DrawingUndoManager::shared(); }
@@ -58,7 +60,8 @@ protected:
         return names;
     }
 
-    std::string folder;
+    std::string given;   // the folder handed to the app
+    std::string folder;  // the app's own folder inside it
 };
 
 // Distinct opaque words for change i, with exact colours a lossy format would not keep.
@@ -141,15 +144,19 @@ TEST_F(UndoHistory, UndoThenRedoReturnsTheSameSnapshot)
     EXPECT_EQ(history().snapshots()[std::size_t(history().undoIndex())], shownBefore);
 }
 
-TEST_F(UndoHistory, ClearEmptiesTheWholeFolderAndTheHistory)
+TEST_F(UndoHistory, ClearRemovesOnlySnapshotFilesAndEmptiesTheHistory)
 {
     add(change(0));
-    ASSERT_TRUE(FileSystem::writeAtomically(FileSystem::join(folder, "notes.txt"), std::string("not a snapshot")));
+    const std::string snapshot = history().snapshots()[0];
+    // The leftover of a snapshot write that was killed goes too; what is not ours stays.
+    ASSERT_TRUE(FileSystem::writeAtomically(FileSystem::join(folder, "." + snapshot + ".Ab12Cd"), std::string("half")));
+    for (const char* other : {"notes.txt", "Animals0.png", "12345678-ABCD-4EF0-8123-456789ABCDEF.jpg"})
+        ASSERT_TRUE(FileSystem::writeAtomically(FileSystem::join(folder, other), std::string("not a snapshot")));
     int updates = 0;
     history().setOnUpdate([&] { ++updates; });
     history().clear();
     EXPECT_EQ(updates, 1);
-    EXPECT_TRUE(filesInFolder().empty());
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"12345678-ABCD-4EF0-8123-456789ABCDEF.jpg", "Animals0.png", "notes.txt"}));
     EXPECT_TRUE(history().snapshots().empty());
     EXPECT_EQ(history().undoIndex(), -1);
 }
@@ -200,7 +207,7 @@ TEST_F(UndoHistory, ClearThatCannotDeleteSaysSoAndStillEmptiesTheHistory)
 {
     add(change(0));
     // A folder with something in it cannot be removed as one item.
-    const std::string stuck = FileSystem::join(folder, "stuck");
+    const std::string stuck = FileSystem::join(folder, "12345678-ABCD-4EF0-8123-456789ABCDEF@2x.png");
     ASSERT_TRUE(FileSystem::createDirectories(stuck, 0700));
     ASSERT_TRUE(FileSystem::writeAtomically(FileSystem::join(stuck, "inside"), std::string("x")));
     ::testing::internal::CaptureStdout();
@@ -211,4 +218,22 @@ TEST_F(UndoHistory, ClearThatCannotDeleteSaysSoAndStillEmptiesTheHistory)
     EXPECT_EQ(history().undoIndex(), -1);
     FileSystem::remove(FileSystem::join(stuck, "inside"));
     FileSystem::remove(stuck);
+}
+
+TEST_F(UndoHistory, SnapshotThatCannotBeWrittenIsLoggedAndLeftOut)
+{
+    add(change(0));
+    add(change(1));
+    const auto before = history().snapshots();
+    // The folder disappears under the app, as when the system's temporary files are cleaned.
+    for (const std::string& name : before)
+        ASSERT_TRUE(FileSystem::remove(FileSystem::join(folder, name)));
+    ASSERT_TRUE(FileSystem::remove(folder));
+    ::testing::internal::CaptureStdout();
+    add(change(2));
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.rfind("Could not write undo snapshot: ", 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(history().snapshots(), before);
+    EXPECT_EQ(history().undoIndex(), 1);
 }

@@ -4,6 +4,8 @@
 #include "platform/graphics/Image.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <png.h>
 
 #include <cstdlib>
@@ -169,6 +171,23 @@ std::vector<std::uint8_t> pngOf(png_uint_32 format, int width, int height, const
     EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colormap));
     bytes.resize(size);
     return bytes;
+}
+
+// A file is decoded only when its header declares no more pixels than the caller allows (a
+// thumbnail no more than its line art), and only when it is a regular file.
+TEST_F(CodecTest, FilesLargerThanAllowedOrNotRegularAreNotDecoded)
+{
+    auto image = gradient(8, 4);
+    const std::string png = write("big.png", *encodePNG(*image)), jpeg = write("big.jpg", *encodeJPEG(*image, 1.0));
+    for (const std::string& path : {png, jpeg}) {
+        EXPECT_TRUE(Image::fromFile(path));
+        EXPECT_TRUE(Image::fromFile(path, 32));
+        EXPECT_FALSE(Image::fromFile(path, 31)) << path;
+        EXPECT_EQ(imagePixelSize(*foundation::FileSystem::readFile(path)), std::make_pair(8, 4));
+    }
+    const std::string fifo = (folder / "fifo.png").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(Image::fromFile(fifo));
 }
 
 TEST_F(CodecTest, PngColourTypesAreExpandedToPremultipliedWords)

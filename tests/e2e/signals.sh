@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The real window under a virtual X server, ended four ways while a coloured picture is open:
+# SIGTERM, SIGINT, SIGHUP, and the display going away. Each time the picture is saved on the
+# way out, as the back button would: its thumbnail, removed beforehand, is written again.
+#   signals.sh BINARY BUNDLE OUT
+set -uo pipefail
+binary=$1 bundle=$2 out=$3
+rm -rf "$out" && mkdir -p "$out/documents" "$out/temp" || exit 1
+export SDL_AUDIODRIVER=dummy
+args=(--bundle "$bundle" --documents "$out/documents" --temp "$out/temp" --mute)
+read -r title < <(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["categories"][0]["title"])' "$bundle/Content.json")
+thumb="$out/documents/${title}0thumb.png"
+
+printf 'settle\ntap thumb.0\nsettle\ntap fill\ntap-picture 380 120\nsettle\ntap back\nsettle\nquit\n' >"$out/colour.script"
+SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --script "$out/colour.script" >"$out/colour.log" 2>&1 \
+  && [ -e "$thumb" ] || { echo "could not colour the picture"; cat "$out/colour.log"; exit 1; }
+
+failures=0
+for way in TERM INT HUP display; do
+  rm -f "$thumb"
+  display=":$((90 + RANDOM % 400))"
+  Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  xvfb=$!
+  sleep 1
+  DISPLAY=$display SDL_VIDEODRIVER=x11 "$binary" "${args[@]}" --open 0,0 >"$out/$way.log" 2>&1 &
+  app=$!
+  sleep 4
+  if [ "$way" = display ]; then kill "$xvfb"; else kill -"$way" "$app"; fi
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app" 2>/dev/null; then
+    echo "$way: still running after 10 s"; kill -9 "$app"; failures=$((failures + 1))
+  elif [ -e "$thumb" ]; then
+    echo "$way: saved on the way out"
+  else
+    echo "$way: exited without saving"; tail -n 5 "$out/$way.log"; failures=$((failures + 1))
+  fi
+  wait "$app" 2>/dev/null
+  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+done
+[ "$failures" -eq 0 ]
