@@ -89,7 +89,7 @@ run() {
   printf '%s\n' "$script" >"$c/script"
   (cd "$c" && exec env "${case_env[@]}" timeout -s KILL 120 "${runner[@]}" "$binary" --headless --script "$c/script" "${args[@]}" >"$c/stdout" 2>"$c/stderr")
   local status=$? said verdict=ok
-  said=$(grep -hE -m1 "$regex" "$c/stdout" "$c/stderr" | head -n 1)
+  said=$(grep -hE -m1 -e "$regex" "$c/stdout" "$c/stderr" | head -n 1)
   if [ "$status" != "$want" ] || [ -z "$said" ] || grep -q "fatal\|Sanitizer\|runtime error" "$c/stderr" || ! (cd "$c" && eval "$check"); then
     verdict=FAILED
     failures=$((failures + 1))
@@ -189,7 +189,8 @@ fresh driver; mkfifo "$c/fifo"
 run "screenshot onto /dev/null" 1 "not a regular file" "screenshot /dev/null" '[ -c /dev/null ]'
 run "dump onto a FIFO" 1 "not a regular file" "dump fifo" '[ -p fifo ]'
 run "wait 1e7" 1 "wait SECONDS" "wait 1e7"
-run "drag with 1e300 steps" 1 "STEPS must be" "drag 0 0 10 10 1e300"
+run "drag with 1e300 steps" 1 "usage: drag" "drag 0 0 10 10 1e300"
+run "drag with 20000 steps" 1 "STEPS must be" "drag 0 0 10 10 20000"
 run "tap-at nan 5" 1 "usage: tap-at" "tap-at nan 5"
 run "tap-picture 1e300 0" 1 "usage: tap-picture" "tap-picture 1e300 0"
 run "pinch 500 500 1e9" 1 "usage: pinch" "pinch 500 500 1e9"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kill -9 while saving. The app colours the first picture and goes back to the gallery again and
-# again, and every trip back saves the picture and its thumbnail; it is killed at a moment drawn
-# from a fixed seed, KILLS times. After every kill each saved file is either absent or a whole
+# again, and every trip back saves the picture and its thumbnail; once the first save is done it
+# is killed at a moment drawn from a fixed seed, KILLS times. After every kill each saved file is either absent or a whole
 # JPEG, and the next launch removes exactly the temporary files the killed writes left.
 #   kill_while_saving.sh BINARY BUNDLE OUT [KILLS]
 set -uo pipefail
@@ -23,11 +23,19 @@ whole_jpeg() { [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = ffd8 ] && [ "
 
 RANDOM=20261216
 damaged=0 leftovers=0 failures=0
+read -r title < <(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["categories"][0]["title"])' "$bundle/Content.json")
 for i in $(seq "$kills"); do
+  rm -f "$out"/documents/*.png
   "$binary" "${args[@]}" --script "$out/trips.script" >"$out/run.log" 2>&1 &
   pid=$!
-  # Between 1.5 and 6 seconds: past the first save, then anywhere in the trips.
-  sleep "$((1 + RANDOM % 5)).$((RANDOM % 10))"
+  for _ in $(seq 3000); do
+    [ -e "$out/documents/${title}0thumb.png" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -e "$out/documents/${title}0thumb.png" ] || { echo "kill $i: the first save never came"; tail -n 5 "$out/run.log"; failures=$((failures + 1)); }
+  # Then anywhere in the next two seconds of trips, each of which saves twice.
+  sleep "$((RANDOM % 2)).$((RANDOM % 10))"
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   for f in "$out"/documents/*.png; do

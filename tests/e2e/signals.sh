@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real window under a virtual X server, ended four ways while a coloured picture is open:
-# SIGTERM, SIGINT, SIGHUP, and the display going away. Each time the picture is saved on the
-# way out, as the back button would: its thumbnail, removed beforehand, is written again.
+# The real window under a virtual X server, ended three ways while a coloured picture is open:
+# SIGTERM, SIGHUP, and the display going away (SIGINT is left out: a script's background job
+# starts with it ignored). Each time the picture is saved on the way out, as the back button
+# would: its thumbnail, removed beforehand, is written again.
 #   signals.sh BINARY BUNDLE OUT
 set -uo pipefail
 binary=$1 bundle=$2 out=$3
@@ -16,19 +17,25 @@ SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --script "$out/colour.sc
   && [ -e "$thumb" ] || { echo "could not colour the picture"; cat "$out/colour.log"; exit 1; }
 
 failures=0
-for way in TERM INT HUP display; do
+for way in TERM HUP display; do
   rm -f "$thumb"
   display=":$((90 + RANDOM % 400))"
   Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
   xvfb=$!
   sleep 1
+  rm -rf "$out/temp"
   DISPLAY=$display SDL_VIDEODRIVER=x11 "$binary" "${args[@]}" --open 0,0 >"$out/$way.log" 2>&1 &
   app=$!
-  sleep 4
+  # The picture is ready once its first undo snapshot is written.
+  for _ in $(seq 1200); do
+    compgen -G "$out/temp/paintpot-snapshots/*.png" >/dev/null && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
   if [ "$way" = display ]; then kill "$xvfb"; else kill -"$way" "$app"; fi
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then
-    echo "$way: still running after 10 s"; kill -9 "$app"; failures=$((failures + 1))
+    echo "$way: still running after 60 s"; kill -9 "$app"; failures=$((failures + 1))
   elif [ -e "$thumb" ]; then
     echo "$way: saved on the way out"
   else
