@@ -46,13 +46,25 @@ std::size_t snapshotFiles()
 
 class ColouringSoak : public ColouringTest {
 protected:
+    foundation::Point at(double px, double py)
+    {
+        auto& canvas = *screen->drawingView;
+        return canvas.convertPointToView({px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
+    }
+    // A tap with only the frames it needs: the fill or dot and its snapshot are waited for.
+    void tap(std::mt19937& random)
+    {
+        std::uniform_int_distribution<int> x(0, artWidth - 1), y(0, artHeight - 1);
+        const foundation::Point p = at(x(random) + 0.5, y(random) + 0.5);
+        const long long id = touchId++;
+        window->touchesBegan({{id, p}}, dispatch::Clock::now());
+        settle(0.02);
+        window->touchesEnded({{id, p}}, dispatch::Clock::now());
+        settle(0.05);
+    }
     void stroke(std::mt19937& random)
     {
         std::uniform_real_distribution<double> x(-2, artWidth + 2), y(-2, artHeight + 2);
-        auto& canvas = *screen->drawingView;
-        auto at = [&](double px, double py) {
-            return canvas.convertPointToView({px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
-        };
         const long long id = touchId++;
         window->touchesBegan({{id, at(x(random), y(random))}}, dispatch::Clock::now());
         for (int i = 0; i < 6; ++i)
@@ -68,14 +80,14 @@ TEST_F(ColouringSoak, ThousandsOfRandomActionsKeepTheFolderBoundedAndTheHeapFlat
 {
     constexpr int actions = 3000, warm = 300;
     std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> kind(0, 99), px(0, artWidth - 1), py(0, artHeight - 1);
+    std::uniform_int_distribution<int> kind(0, 99);
     open();
     std::size_t mostFiles = 0, heapWhenWarm = 0, mostHeap = 0;
     for (int i = 0; i < actions; ++i) {
         const int k = kind(random);
         if (k < 40) {
             screen->didTapFill();
-            tapPixel(px(random), py(random));
+            tap(random);
         } else if (k < 60) {
             screen->didTappen();
             stroke(random);
@@ -86,7 +98,7 @@ TEST_F(ColouringSoak, ThousandsOfRandomActionsKeepTheFolderBoundedAndTheHeapFlat
             screen->redo();
             settle(0.02);
         } else if (k < 98) {
-            tapPixel(px(random), py(random));
+            tap(random);
         } else {
             screen->backToGallery(nullptr);
             settle(1.0);
