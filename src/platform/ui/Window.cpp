@@ -252,7 +252,7 @@ void Window::arbitrate()
                         continue;
                     record.deliverToView = false;
                     record.touch->phase = TouchPhase::Cancelled;
-                    auto it = std::find_if(cancelled.begin(), cancelled.end(), [&](auto& p) { return p.first == record.view; });
+                    auto it = std::find_if(cancelled.begin(), cancelled.end(), [view = record.view](auto& p) { return p.first == view; });
                     if (it == cancelled.end())
                         cancelled.push_back({record.view, {record.touch.get()}});
                     else
