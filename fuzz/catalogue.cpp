@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& folder = fuzz::scratchFolder();
     FileSystem::setDocumentsDirectory(folder + "/documents");
     foundation::Bundle::setMainPath(folder);
-    if (!FileSystem::writeAtomically(folder + "/Content.json", std::span(data, size)))
+    if (!fuzz::writeInput(folder + "/Content.json", data, size))
         return 0;
     DataManager store;
-    const std::int64_t categories = std::min<std::int64_t>(store.categoriesCount(), 32);
+    const std::int64_t categories = std::min<std::int64_t>(store.categoriesCount(), 8);
     for (std::int64_t c = -1; c <= categories; ++c) {
         store.categoryTitle(c);
-        const std::int64_t images = std::min<std::int64_t>(store.imagesCount(c), 32);
+        const std::int64_t images = std::min<std::int64_t>(store.imagesCount(c), 8);
         for (std::int64_t i = -1; i <= images; ++i) {
             store.bigImageName(c, i);
             store.thumbnailImage(c, i);

@@ -7,7 +7,6 @@
 #include "platform/foundation/FileSystem.hpp"
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -17,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileSystem::setDocumentsDirectory(folder + "/documents");
     foundation::Bundle::setMainPath(folder + "/no-bundle");
     const std::string path = folder + "/Palettes.json";
-    if (!FileSystem::writeAtomically(path, std::span(data, size)))
+    if (!fuzz::writeInput(path, data, size))
         return 0;
     PalettesManager store;
     store.loadPalettes(path, size % 2 == 0);
