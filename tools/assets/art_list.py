@@ -5,7 +5,8 @@ import re
 import sys
 
 OPENCLIPART_ROOT = "/usr/share/openclipart/svg"
-COLUMNS = ("category", "big", "source", "thicken", "checked", "name")
+COLUMNS = ("category", "big", "source", "style", "name")
+STYLES = ("lines", "shapes")
 
 
 class Picture:
@@ -15,8 +16,9 @@ class Picture:
         self.category = values["category"]
         self.big = values["big"]
         self.source = values["source"]
-        self.thicken = float(values["thicken"])
-        self.checked_by_eye = values["checked"] == "eye"
+        self.style = values["style"]
+        if self.style not in STYLES:
+            raise ValueError("style must be one of %s" % ", ".join(STYLES))
         self.name = values["name"]
         kind, _, path = self.source.partition(":")
         if kind == "openclipart":

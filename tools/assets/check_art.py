@@ -5,13 +5,19 @@ Usage: check_art.py --catalogue Content.json --list pictures.tsv --bundle DIR --
                     [--report FILE] -- CHECKER [ARGS...]
 
 CHECKER prints one JSON object per file (file, width, height, regions, smallest, largest,
-specks, lineWidth), reading the picture's alpha the way the colouring canvas does. Rules:
+underFloor, specks, grey, lineWidth and, for @2x and @3x, regionDifferences against @1x), reading
+the picture's alpha the way the colouring canvas does. Rules:
   - every picture of the catalogue exists at @1x, @2x and @3x, at 1024, 2048 and 3072 pixels;
   - no two pictures share an artwork name (category title + number);
   - every picture has 8 to 200 fillable regions at every density (fewer is dull, more is
     beyond a small child's fingers);
-  - at @1x no region is under 64 pixels, unless the picture list marks it as checked by eye;
-  - at @1x the median line is at least 3 pixels thick, or fills seep through at a glance.
+  - no region is under 200 pixels at @1x (800 at @2x, 1800 at @3x): a smaller one is missed by
+    a finger and stays a white speck on a finished page;
+  - no specks (lone ink dots under 100 pixels at @1x) and no grey pixels (shading away from a
+    line, which would tint any colour under it);
+  - @2x and @3x have the same regions as @1x, so a page behaves alike on a phone and a tablet;
+  - at @1x the median line is 8 to 12 pixels thick: thinner lets fills seep through at a
+    glance, thicker swallows the drawing.
 On any failure it lists every broken rule and exits 1, and the stamp is not written, so the
 build stops and checks again next time.
 """
@@ -28,8 +34,9 @@ import art_list  # noqa: E402
 CANVAS_POINTS = 1024
 DENSITIES = (1, 2, 3)
 MIN_REGIONS, MAX_REGIONS = 8, 200
-MIN_REGION_PIXELS = 64
-MIN_LINE_PIXELS = 3
+FLOOR_PIXELS = 200
+SPECK_PIXELS = 100
+MIN_LINE_PIXELS, MAX_LINE_PIXELS = 8, 12
 
 
 def file_name(resource, density):
@@ -48,7 +55,7 @@ def main():
 
     with open(args.catalogue, encoding="utf-8") as f:
         catalogue = json.load(f)
-    checked_by_eye = {p.resource for p in art_list.read(args.list) if p.checked_by_eye}
+    art_list.read(args.list)  # exits with the line of a malformed row
 
     problems = []
     resources = []
@@ -68,7 +75,8 @@ def main():
             else:
                 problems.append("%s: missing" % file_name(resource, density))
 
-    result = subprocess.run(args.checker + [path for _, _, path in files], capture_output=True, text=True)
+    result = subprocess.run(args.checker + ["--floor", str(FLOOR_PIXELS), "--speck", str(SPECK_PIXELS)]
+                            + [path for _, _, path in files], capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit("line-art check failed: %s exited with %d:\n%s"
                  % (os.path.basename(args.checker[0]), result.returncode, result.stderr))
@@ -78,15 +86,21 @@ def main():
             entry = json.loads(line)
             measured[os.path.abspath(entry["file"])] = entry
 
-    report = ["picture\tdensity\tregions\tsmallest\tspecks\tlineWidth"]
+    report = ["picture\tdensity\tregions\tsmallest\tunderFloor\tspecks\tgrey\tlineWidth\tregionDifferences"]
     for resource, density, path in files:
         entry = measured.get(os.path.abspath(path))
         name = file_name(resource, density)
         if entry is None:
             problems.append("%s: the checker printed nothing for it" % name)
             continue
-        report.append("%s\t%d\t%d\t%d\t%d\t%s" % (resource, density, entry["regions"], entry["smallest"],
-                                                  entry["specks"], entry["lineWidth"]))
+        missing = [k for k in ("underFloor", "specks", "grey", "lineWidth") if k not in entry]
+        if missing:
+            problems.append("%s: the checker does not measure %s (use paintpot-artcheck)" % (name, ", ".join(missing)))
+            continue
+        differences = entry.get("regionDifferences", "-")
+        report.append("%s\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s" % (
+            resource, density, entry["regions"], entry["smallest"], entry["underFloor"], entry["specks"],
+            entry["grey"], entry["lineWidth"], differences))
         side = CANVAS_POINTS * density
         if (entry["width"], entry["height"]) != (side, side):
             problems.append("%s: %dx%d pixels, expected %dx%d"
@@ -94,15 +108,23 @@ def main():
         if not MIN_REGIONS <= entry["regions"] <= MAX_REGIONS:
             problems.append("%s: %d fillable regions, expected %d to %d"
                             % (name, entry["regions"], MIN_REGIONS, MAX_REGIONS))
+        if entry["underFloor"]:
+            problems.append("%s: %d regions under %d pixels (smallest %d)"
+                            % (name, entry["underFloor"], FLOOR_PIXELS * density * density, entry["smallest"]))
+        if entry["specks"]:
+            problems.append("%s: %d lone ink dots under %d pixels" % (name, entry["specks"],
+                                                                     SPECK_PIXELS * density * density))
+        if entry["grey"]:
+            problems.append("%s: %d grey pixels away from the lines" % (name, entry["grey"]))
         if density != 1:
+            if differences == "-":
+                problems.append("%s: not compared with the @1x picture" % name)
+            elif differences:
+                problems.append("%s: %d regions differ from the @1x picture" % (name, differences))
             continue
-        if entry["specks"] > 0 and resource not in checked_by_eye:
-            problems.append("%s: %d regions under %d pixels (smallest %d); close them or mark the "
-                            "picture \"eye\" in the picture list after looking at it"
-                            % (name, entry["specks"], MIN_REGION_PIXELS, entry["smallest"]))
-        if entry["lineWidth"] < MIN_LINE_PIXELS:
-            problems.append("%s: lines %s pixels thick, expected at least %d; raise its thicken value"
-                            % (name, entry["lineWidth"], MIN_LINE_PIXELS))
+        if not MIN_LINE_PIXELS <= entry["lineWidth"] <= MAX_LINE_PIXELS:
+            problems.append("%s: lines %s pixels thick, expected %d to %d"
+                            % (name, entry["lineWidth"], MIN_LINE_PIXELS, MAX_LINE_PIXELS))
 
     if args.report:
         with open(args.report, "w", encoding="utf-8") as f:

@@ -4,15 +4,21 @@
 //       keeps the dark unsaturated ink as black lines on a transparent background, then drops
 //       ink dots smaller than AREA pixels, grows lines by RADIUS pixels, closes open areas
 //       smaller than AREA pixels and clears faint shading away from the lines, in that order.
-//   paintpot-ink --bounds IN.png
-//       prints "left top right bottom width height" of the ink, for placing a picture on its
-//       canvas; exits 1 when the picture has no ink.
+//   paintpot-ink --bounds IN.png [shapes]
+//       prints "left top right bottom width height" of the ink (with "shapes", of everything
+//       opaque and not white), for placing a picture on its canvas; exits 1 when there is none.
+//   paintpot-ink --trace MASTER.png OUT [--style lines|shapes] [--scale N] [--largest M]
+//                [--line POINTS] [--gap POINTS] [--floor SQUARE_POINTS] [--speck SQUARE_POINTS]
+//       traces a rendering at density N (default 2) into line art of an even weight and writes
+//       OUT.png, OUT@2x.png ... OUT@Mx.png (M default 3), every density resampled from that one
+//       tracing (see PictureTracer.hpp).
 //   paintpot-ink --stats FILE.png...
 //       prints one JSON object per file with the fields of the line-art checker ("file",
 //       "width", "height", "regions", "smallest", "largest", "specks", "lineWidth"), reading the
 //       file's alpha exactly as the colouring canvas does; used to preview pictures.
 
 #include "LineArt.hpp"
+#include "PictureTracer.hpp"
 #include "PngFile.hpp"
 
 #include <algorithm>
@@ -34,6 +40,18 @@ bool parseNumber(const char* text, double& value)
     char* end = nullptr;
     value = std::strtod(text, &end);
     return end != text && *end == '\0' && value >= 0;
+}
+
+// Everything a coloured drawing shows on white paper, as ink, for measuring where it lies.
+assets::LineArt opaqueNotWhite(const assets::RgbaImage& image)
+{
+    std::vector<std::uint8_t> coverage(std::size_t(image.width) * std::size_t(image.height));
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        const std::uint8_t* p = &image.pixels[4 * i];
+        bool white = p[0] > 245 && p[1] > 245 && p[2] > 245;
+        coverage[i] = p[3] > 100 && !white ? 255 : 0;
+    }
+    return assets::LineArt(image.width, image.height, std::move(coverage));
 }
 
 } // namespace
@@ -64,18 +82,79 @@ int printStats(int count, char** files)
     return 0;
 }
 
+int traceDensities(int argc, char** argv)
+{
+    assets::TraceOptions options;
+    int largest = 3;
+    for (int i = 4; i < argc; i += 2) {
+        std::string option = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        std::string value = argv[i + 1];
+        double number = 0;
+        if (option == "--style" && (value == "lines" || value == "shapes")) {
+            options.style = value == "lines" ? assets::TraceOptions::Style::Lines : assets::TraceOptions::Style::Shapes;
+            continue;
+        }
+        if (!parseNumber(value.c_str(), number))
+            return usage();
+        if (option == "--scale" && number >= 1 && number <= 4)
+            options.scale = int(number);
+        else if (option == "--largest" && number >= 1 && number <= 4)
+            largest = int(number);
+        else if (option == "--line")
+            options.lineWidth = number;
+        else if (option == "--gap")
+            options.gap = number;
+        else if (option == "--floor")
+            options.floor = number;
+        else if (option == "--speck")
+            options.speck = number;
+        else
+            return usage();
+    }
+    std::string error;
+    auto image = assets::PngFile::read(argv[2], error);
+    if (!image) {
+        std::fprintf(stderr, "paintpot-ink: cannot read %s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    auto traced = assets::PictureTracer::trace(image->pixels.data(), image->width, image->height, options);
+    std::printf("parts %d merged %d\n", traced.parts, traced.merged);
+    for (int density = 1; density <= largest; ++density) {
+        int width = traced.width, height = traced.height;
+        auto coverage = density == options.scale
+            ? traced.coverage
+            : assets::PictureTracer::resample(traced.coverage, traced.width, traced.height, options.scale, density, width, height);
+        assets::LineArt art(width, height, std::move(coverage));
+        // Resampling leaves a faint pixel here and there beside a line's soft edge, which would
+        // read as grey shading.
+        art.dropFaintInk();
+        std::string path = std::string(argv[3]) + (density == 1 ? "" : "@" + std::to_string(density) + "x") + ".png";
+        assets::RgbaImage out{width, height, art.toRGBA()};
+        if (!assets::PngFile::write(path + ".tmp", out, error) || std::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
+            std::fprintf(stderr, "paintpot-ink: cannot write %s: %s\n", path.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::string(argv[1]) == "--stats")
         return printStats(argc - 2, argv + 2);
-    if (argc == 3 && std::string(argv[1]) == "--bounds") {
+    if (argc >= 4 && std::string(argv[1]) == "--trace")
+        return traceDensities(argc, argv);
+    if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "shapes")) && std::string(argv[1]) == "--bounds") {
         std::string error;
         auto image = assets::PngFile::read(argv[2], error);
         if (!image) {
             std::fprintf(stderr, "paintpot-ink: cannot read %s: %s\n", argv[2], error.c_str());
             return 1;
         }
-        auto art = assets::LineArt::extractInk(image->pixels.data(), image->width, image->height);
+        auto art = argc == 4 ? opaqueNotWhite(*image)
+                             : assets::LineArt::extractInk(image->pixels.data(), image->width, image->height);
         auto bounds = art.borderBounds();
         if (!bounds) {
             std::fprintf(stderr, "paintpot-ink: %s has no dark lines at all\n", argv[2]);

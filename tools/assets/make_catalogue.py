@@ -4,7 +4,7 @@
 The list is checked first, because mistakes in it would otherwise show up only on a child's
 screen: a category title ending in a digit makes file names ambiguous ("Cars1" + "_big_" + "2"
 could be read more ways than one), two rows with the same title and number would share saved
-artwork, and a category outside 6 to 9 pictures does not fill its page.
+artwork, and a category outside 8 to 12 pictures either looks empty or is too long a row to browse.
 """
 
 import argparse
@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import art_list  # noqa: E402
 
-MIN_PER_CATEGORY, MAX_PER_CATEGORY = 6, 9
+MIN_PER_CATEGORY, MAX_PER_CATEGORY = 8, 12
 
 LICENCE_OPENCLIPART = ("Public domain (Creative Commons Public Domain Dedication), from the Open Clip Art "
                        "Library as shipped in the Debian package openclipart-svg")
@@ -59,8 +59,9 @@ def catalogue(pictures):
 
 
 def credits(pictures):
-    lines = ["Pictures of the colouring book", "", "Each picture was traced from the source below: its",
-             "dark lines were kept, fills and colours dropped, thin lines thickened.", ""]
+    lines = ["Pictures of the colouring book", "", "Each picture was traced from the source below: the",
+             "borders of its parts (its dark lines, or for a coloured drawing every change of",
+             "colour) were redrawn as even lines, colours and shading dropped.", ""]
     for p in pictures:
         lines.append("%s (%s.png)" % (p.name, p.resource))
         if p.ours:

@@ -53,29 +53,62 @@ def place(scratch, parts, length, path, gain_db):
     sox(mixed, path, "pad", "0", length, "trim", "0", "%ds" % round(length * RATE), "gain", "-n", gain_db)
 
 
-def background_loop(scratch, path):
-    """A 12-second lullaby: melody on a soft music box over slow sine chords, 4 bars of 3 s."""
+# The colouring tune: six phrases of four bars (12 s each), 72 s before it repeats, so a child
+# colouring one page does not hear the same few bars over and over. Names are of the lullaby's
+# written register; the melody sounds an octave higher, C5 to E6 (523 to 1319 Hz), where the small
+# speaker of a phone or tablet still plays it, and the chords stay soft around middle C.
+PHRASES = [
+    (["E4", "G4", "A4", "G4", "E4", "D4", "C4", "D4", "E4", "G4", "E4", "D4",
+      "E4", "G4", "A4", "C5", "A4", "G4", "E4", "D4", "C4", "D4", "C4", None],
+     [("C4", "E4", "G3"), ("A3", "C4", "E4"), ("C4", "E4", "G4"), ("G3", "D4", "G4")]),
+    (["G4", "A4", "C5", "A4", "G4", "E4", "D4", "E4", "G4", "E4", "D4", "C4",
+      "D4", "E4", "G4", "A4", "G4", "E4", "D4", "C4", "D4", "C4", None, None],
+     [("C4", "E4", "G4"), ("A3", "C4", "E4"), ("G3", "D4", "G4"), ("C4", "E4", "G3")]),
+    (["C5", "A4", "G4", "A4", "C5", "D5", "E5", "D5", "C5", "A4", "G4", None,
+      "A4", "C5", "D5", "C5", "A4", "G4", "E4", "G4", "A4", "G4", None, None],
+     [("A3", "C4", "E4"), ("C4", "E4", "G4"), ("A3", "C4", "E4"), ("G3", "D4", "G4")]),
+    (["E4", "E4", "G4", "G4", "A4", "A4", "G4", None, "E4", "E4", "D4", "D4",
+      "C4", "D4", "E4", "G4", "E4", "D4", "C4", "D4", "E4", "D4", None, None],
+     [("C4", "E4", "G4"), ("C4", "E4", "G3"), ("A3", "C4", "E4"), ("G3", "D4", "G4")]),
+    (["G4", "E4", "G4", "A4", "G4", "E4", "D4", "E4", "D4", "C4", "D4", None,
+      "E4", "G4", "A4", "C5", "D5", "C5", "A4", "G4", "A4", "G4", None, None],
+     [("C4", "E4", "G3"), ("G3", "D4", "G4"), ("A3", "C4", "E4"), ("G3", "D4", "G4")]),
+    (["E4", "D4", "C4", "D4", "E4", "G4", "A4", "G4", "E4", "D4", "C4", None,
+      "D4", "E4", "G4", "E4", "D4", "C4", "D4", "E4", "C4", None, None, None],
+     [("A3", "C4", "E4"), ("C4", "E4", "G4"), ("G3", "D4", "G4"), ("C4", "E4", "G3")]),
+]
+PHRASE_SECONDS = 12.0
+
+
+def phrase(scratch, melody, chords, path):
+    """One phrase of 4 bars of 3 s: melody on a soft music box over slow sine chords, every note
+    ending inside the phrase, so phrases join and the loop repeats without a click."""
     beat = 0.5
-    melody = ["E4", "G4", "A4", "G4", "E4", "D4",
-              "C4", "D4", "E4", "G4", "E4", "D4",
-              "E4", "G4", "A4", "C5", "A4", "G4",
-              "E4", "D4", "C4", "D4", "C4", None]
-    chords = [("C4", "E4", "G3"), ("A3", "C4", "E4"), ("C4", "E4", "G4"), ("G3", "D4", "G4")]
     parts = []
     for i, name in enumerate(melody):
         if name is None:
             continue
         note = os.path.join(scratch, "m%d.wav" % i)
-        frequency = NOTE[name]
+        frequency = NOTE[name] * 2
         tone(note, 0.9, [("sine", frequency), ("sine", frequency * 2)], -6, release=0.85)
         parts.append((i * beat, note))
     for i, names in enumerate(chords):
         chord = os.path.join(scratch, "c%d.wav" % i)
         sox("-n", "-r", RATE, "-c", 1, "-b", 16, chord, "synth", 2.9,
-            *sum((["sine", NOTE[n] / 2] for n in names), []), "remix", "-",
-            "fade", "h", 0.6, 2.9, 1.2, "gain", "-n", -14)
+            *sum((["sine", NOTE[n]] for n in names), []), "remix", "-",
+            "fade", "h", 0.6, 2.9, 1.2, "gain", "-n", -18)
         parts.append((i * 3.0, chord))
-    place(scratch, parts, 12.0, path, -14)
+    place(scratch, parts, PHRASE_SECONDS, path, -14)
+
+
+def background_loop(scratch, path):
+    """The whole tune: its phrases one after the other, at one level."""
+    files = []
+    for n, (melody, chords) in enumerate(PHRASES):
+        part = os.path.join(scratch, "phrase%d.wav" % n)
+        phrase(scratch, melody, chords, part)
+        files.append(part)
+    sox(*files, path, "gain", "-n", -14)
 
 
 def make_all(bundle):
@@ -103,7 +136,7 @@ def make_all(bundle):
         data_asset("tap", lambda p: tone(p, 0.05, [("sine", 1800), ("sine", 900)], -20, 0.001, 0.045))
         # The assets this application never plays still exist, short and quiet, so that every
         # name of the sound list resolves to real audio.
-        data_asset("bgSound", lambda p: background_loop(scratch, p))
+        data_asset("bgSound", lambda p: phrase(scratch, *PHRASES[0], p))
         data_asset("storybg1", blip([NOTE["C4"], NOTE["E4"], NOTE["G4"]], 0.3, -22))
         data_asset("storybg2", blip([NOTE["G4"], NOTE["E4"], NOTE["C4"]], 0.3, -22))
         data_asset("storybg6", blip([NOTE["A3"], NOTE["C4"], NOTE["E4"]], 0.3, -22))
@@ -137,8 +170,9 @@ def make_all(bundle):
         effect("undo", lambda p: sox("-n", "-r", RATE, "-c", 1, "-b", 16, p, "synth", 0.22,
                                      "pinknoise", "sinc", "600-3000", "fade", "h", 0.09, 0.22, 0.12,
                                      "gain", "-n", -14))
-        # A gentle two-note fall.
-        effect("wrong", blip([NOTE["E4"], NOTE["C4"]], 0.16, -12))
+        # A gentle two-note fall, high enough (A5 to F5) for a phone's speaker to play it, and
+        # only a little softer than the pop of a fill.
+        effect("wrong", blip([NOTE["A4"] * 2, NOTE["E4"] * 2], 0.16, -9))
 
 
 def main():

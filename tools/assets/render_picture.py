@@ -1,11 +1,10 @@
 #!/usr/bin/python3
 """Renders one SVG picture as colouring-book line art at every screen density.
 
-The picture's ink is measured on a probe rendering, then the SVG is rendered again for each
-density so that its ink, not its page, sits centred on the square canvas with an even margin.
-Each rendering goes through paintpot-ink, which keeps the dark lines, drops fills and dots,
-thickens thin lines and closes pockets too small to colour. Sizes given in points are
-multiplied by the density, so every density shows the same drawing.
+The picture is measured on a probe rendering, then rendered once more at the master density so
+that its drawing sits centred on the square canvas with an even margin. paintpot-ink traces that
+one rendering into line art of an even weight and resamples it to every density, so
+all densities come from one source and show the same regions (see tools/assets/PictureTracer.hpp).
 """
 
 import argparse
@@ -13,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+
 
 def run(command):
     result = subprocess.run(command, capture_output=True, text=True)
@@ -27,40 +27,36 @@ def main():
     parser.add_argument("--name", required=True, help="resource name without density and .png")
     parser.add_argument("--out-dir", required=True)
     parser.add_argument("--ink-tool", required=True)
+    parser.add_argument("--style", choices=("lines", "shapes"), default="lines",
+                        help="lines: keep a black-and-white drawing's dark lines; shapes: outline "
+                             "every part of a coloured drawing")
     parser.add_argument("--canvas", type=float, default=1024, help="canvas side in points")
     parser.add_argument("--margin", type=float, default=64, help="free border in points")
-    parser.add_argument("--thicken", type=float, default=0, help="line growth in points")
-    parser.add_argument("--specks", type=float, default=12, help="smallest ink dot kept, in square points")
-    parser.add_argument("--min-region", type=float, default=64, help="smallest open area kept, in square points")
-    parser.add_argument("--densities", default="1,2,3", help="comma-separated screen scales")
+    parser.add_argument("--scale", type=int, default=2, help="the density traced, the master")
+    parser.add_argument("--largest", type=int, default=3, help="the largest density written")
+    parser.add_argument("--line", type=float, default=10, help="line weight in points")
+    parser.add_argument("--gap", type=float, default=6, help="gaps closed, in points")
     args = parser.parse_args()
-    densities = [int(d) for d in args.densities.split(",")]
 
     with tempfile.TemporaryDirectory(prefix="paintpot-art-") as scratch:
         probe = os.path.join(scratch, "probe.png")
         run(["rsvg-convert", "-w", "1024", "-h", "1024", "-a", "-o", probe, args.svg])
-        left, top, right, bottom, width, height = map(int, run([args.ink_tool, "--bounds", probe]).split())
+        bounds = [args.ink_tool, "--bounds", probe] + (["shapes"] if args.style == "shapes" else [])
+        left, top, right, bottom, width, height = map(int, run(bounds).split())
         room = args.canvas - 2 * args.margin
-        # Points of the canvas per pixel of the probe.
+        # Points of the canvas per pixel of the probe, then master pixels per probe pixel.
         zoom = min(room / (right - left), room / (bottom - top))
-        for density in densities:
-            scale = zoom * density
-            page = args.canvas * density
-            offset_x = (page - (right - left) * scale) / 2 - left * scale
-            offset_y = (page - (bottom - top) * scale) / 2 - top * scale
-            rendered = os.path.join(scratch, "render@%dx.png" % density)
-            run(["rsvg-convert", "-w", "%.3f" % (width * scale), "-h", "%.3f" % (height * scale),
-                 "--page-width", "%d" % page, "--page-height", "%d" % page,
-                 "--left=%.3f" % offset_x, "--top=%.3f" % offset_y,
-                 "-o", rendered, args.svg])
-            suffix = "" if density == 1 else "@%dx" % density
-            target = os.path.join(args.out_dir, "%s%s.png" % (args.name, suffix))
-            area = density * density
-            run([args.ink_tool, rendered, target + ".tmp",
-                 "--specks", "%g" % (args.specks * area),
-                 "--thicken", "%g" % (args.thicken * density),
-                 "--min-region", "%g" % (args.min_region * area)])
-            os.replace(target + ".tmp", target)
+        scale = zoom * args.scale
+        page = int(args.canvas * args.scale)
+        offset_x = (page - (right - left) * scale) / 2 - left * scale
+        offset_y = (page - (bottom - top) * scale) / 2 - top * scale
+        master = os.path.join(scratch, "master.png")
+        run(["rsvg-convert", "-w", "%.3f" % (width * scale), "-h", "%.3f" % (height * scale),
+             "--page-width", "%d" % page, "--page-height", "%d" % page,
+             "--left=%.3f" % offset_x, "--top=%.3f" % offset_y, "-o", master, args.svg])
+        run([args.ink_tool, "--trace", master, os.path.join(args.out_dir, args.name),
+             "--style", args.style, "--scale", str(args.scale), "--largest", str(args.largest), "--line", "%g" % args.line,
+             "--gap", "%g" % args.gap])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,91 @@
+// Tracing a drawing into even line art at one master density and resampling it to the others,
+// on small synthetic drawings: black outlines on a transparent page.
+
+#include "LineArt.hpp"
+#include "PictureTracer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using assets::LineArt;
+using assets::PictureTracer;
+using assets::TraceOptions;
+
+struct Page {
+    int side;
+    std::vector<std::uint8_t> rgba;
+    explicit Page(int s) : side(s), rgba(std::size_t(s) * std::size_t(s) * 4, 0) {}
+    void ink(int left, int top, int right, int bottom)
+    {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4 + 3] = 255;
+    }
+    // A square outline, `width` thick, with an opening of `gap` pixels in its right side.
+    void square(int left, int top, int size, int width, int gap)
+    {
+        ink(left, top, left + size, top + width);
+        ink(left, top + size - width, left + size, top + size);
+        ink(left, top, left + width, top + size);
+        const int middle = top + size / 2;
+        ink(left + size - width, top, left + size, middle - gap / 2);
+        ink(left + size - width, middle + (gap + 1) / 2, left + size, top + size);
+    }
+};
+
+std::size_t regions(int side, std::vector<std::uint8_t> coverage)
+{
+    return LineArt(side, side, std::move(coverage)).regionAreas().size();
+}
+
+TEST(PictureTracer, ClosesGapsAChildWouldSeeAsClosedAndKeepsTheSameRegionsAtEveryDensity)
+{
+    // Master at scale 2 of a 160-point page: sizes below are master pixels.
+    struct Case {
+        const char* what;
+        int gap;
+        std::size_t regions; // the background included
+    } cases[] = {
+        {"a closed square is the background and its inside", 0, 2},
+        {"a 4-point opening is closed", 8, 2},
+        {"a 20-point opening stays open: one region", 40, 1},
+    };
+    for (const auto& c : cases) {
+        Page page(320);
+        page.square(60, 60, 200, 4, c.gap);
+        TraceOptions options;
+        options.floor = 50;
+        auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+        EXPECT_EQ(regions(traced.width, traced.coverage), c.regions) << c.what;
+        for (int density : {1, 3}) {
+            int width = 0, height = 0;
+            auto resampled = PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
+            EXPECT_EQ(width, 160 * density) << c.what;
+            EXPECT_EQ(regions(width, resampled), c.regions) << c.what << " at density " << density;
+        }
+    }
+}
+
+TEST(PictureTracer, MergesAreasUnderTheFloorAndDrawsEvenLines)
+{
+    // A square with a hairline wall cutting off a strip along its left side: the strip's open
+    // area is under the floor, so it joins the square, and every line comes out the set weight.
+    Page page(320);
+    page.square(40, 40, 240, 12, 0);
+    page.ink(90, 40, 92, 280);
+    TraceOptions options;
+    options.floor = 2000;
+    auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+    EXPECT_EQ(regions(traced.width, traced.coverage), 2u);
+    LineArt art(traced.width, traced.height, traced.coverage);
+    const int width = art.medianLineWidth();
+    EXPECT_GE(width, 18); // 10 points at scale 2, give or take the soft edge
+    EXPECT_LE(width, 22);
+}
+
+} // namespace
