@@ -12,11 +12,13 @@
 //       traces a rendering at density N (default 2) into line art of an even weight and writes
 //       OUT.png, OUT@2x.png ... OUT@Mx.png (M default 3), every density resampled from that one
 //       tracing (see PictureTracer.hpp).
-//   paintpot-ink --stats FILE.png...
-//       prints one JSON object per file with the fields of the line-art checker ("file",
-//       "width", "height", "regions", "smallest", "largest", "specks", "lineWidth"), reading the
-//       file's alpha exactly as the colouring canvas does; used to preview pictures.
+//   paintpot-ink --stats FILE.png... [--floor PIXELS] [--speck PIXELS]
+//       prints one JSON object per file with the fields of paintpot-artcheck ("file", "width",
+//       "height", "regions", "smallest", "largest", "underFloor", "specks", "grey", "lineWidth"
+//       and, for NAME@Nx.png given with NAME.png, "regionDifferences"), reading the file's alpha
+//       as the colouring canvas does (see ArtMeasure.hpp); the line-art check of sanitizer builds.
 
+#include "ArtMeasure.hpp"
 #include "LineArt.hpp"
 #include "PictureTracer.hpp"
 #include "PngFile.hpp"
@@ -24,7 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,30 +60,79 @@ assets::LineArt opaqueNotWhite(const assets::RgbaImage& image)
 
 } // namespace
 
-int printStats(int count, char** files)
+// The screen scale a file name carries ("@2x" before ".png"), and the name without it.
+int scaleOf(const std::string& path, std::string& plain)
 {
-    for (int i = 0; i < count; ++i) {
+    plain = path;
+    const auto at = path.rfind('@');
+    const auto slash = path.rfind('/');
+    if (at == std::string::npos || (slash != std::string::npos && at < slash) || at + 3 > path.size()
+        || path[at + 1] < '2' || path[at + 1] > '9' || path[at + 2] != 'x')
+        return 1;
+    plain = path.substr(0, at) + path.substr(at + 3);
+    return path[at + 1] - '0';
+}
+
+int printStats(int argc, char** argv)
+{
+    std::vector<std::string> files;
+    double floor = 200, speck = 100;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--floor" || arg == "--speck") {
+            if (i + 1 >= argc || !parseNumber(argv[i + 1], arg == "--floor" ? floor : speck))
+                return usage();
+            ++i;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    // Plain files first, so that each denser file finds the regions of its plain one.
+    std::vector<int> scales(files.size());
+    std::vector<std::string> plains(files.size());
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        order[n] = n;
+        scales[n] = scaleOf(files[n], plains[n]);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scales[a] < scales[b]; });
+    struct Plain {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> labels;
+    };
+    std::map<std::string, Plain> plainMaps;
+    int status = 0;
+    for (std::size_t n : order) {
         std::string error;
-        auto image = assets::PngFile::read(files[i], error);
+        auto image = assets::PngFile::read(files[n], error);
         if (!image) {
-            std::fprintf(stderr, "paintpot-ink: cannot read %s: %s\n", files[i], error.c_str());
-            return 1;
+            std::fprintf(stderr, "paintpot-ink: cannot read %s: %s\n", files[n].c_str(), error.c_str());
+            status = 1;
+            continue;
         }
         std::vector<std::uint8_t> alpha(std::size_t(image->width) * std::size_t(image->height));
         for (std::size_t p = 0; p < alpha.size(); ++p)
             alpha[p] = image->pixels[4 * p + 3];
-        assets::LineArt art(image->width, image->height, std::move(alpha));
-        auto areas = art.regionAreas();
-        int smallest = areas.empty() ? 0 : *std::min_element(areas.begin(), areas.end());
-        int largest = areas.empty() ? 0 : *std::max_element(areas.begin(), areas.end());
-        auto specks = std::count_if(areas.begin(), areas.end(), [](int a) { return a < 64; });
+        const assets::LineArt art(image->width, image->height, std::move(alpha));
+        std::vector<std::uint32_t> labels;
+        const assets::ArtMeasures m = assets::ArtMeasure::measure(art, scales[n], std::uint64_t(floor),
+                                                                   std::uint64_t(speck), &labels);
+        std::string differences;
+        const auto plain = plainMaps.find(plains[n]);
+        if (scales[n] > 1 && plain != plainMaps.end())
+            differences = ", \"regionDifferences\": " + std::to_string(assets::ArtMeasure::regionDifferences(
+                plain->second.labels, plain->second.width, plain->second.height, labels, m.width, m.height, scales[n]));
         // File names of the bundle hold no quotes or backslashes, so they need no escaping.
-        std::printf("{\"file\": \"%s\", \"width\": %d, \"height\": %d, \"regions\": %zu, \"smallest\": %d, "
-                    "\"largest\": %d, \"specks\": %ld, \"lineWidth\": %d}\n",
-                    files[i], image->width, image->height, areas.size(), smallest, largest, long(specks),
-                    art.medianLineWidth());
+        std::printf("{\"file\": \"%s\", \"width\": %d, \"height\": %d, \"regions\": %llu, \"smallest\": %llu, "
+                    "\"largest\": %llu, \"underFloor\": %llu, \"specks\": %llu, \"grey\": %llu, \"lineWidth\": %.2f%s}\n",
+                    files[n].c_str(), m.width, m.height, (unsigned long long)m.regions, (unsigned long long)m.smallest,
+                    (unsigned long long)m.largest, (unsigned long long)m.underFloor, (unsigned long long)m.specks,
+                    (unsigned long long)m.grey, m.lineWidth, differences.c_str());
+        std::fflush(stdout);
+        if (scales[n] == 1)
+            plainMaps[files[n]] = Plain{m.width, m.height, std::move(labels)};
     }
-    return 0;
+    return status;
 }
 
 int traceDensities(int argc, char** argv)
@@ -143,7 +196,7 @@ int traceDensities(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::string(argv[1]) == "--stats")
-        return printStats(argc - 2, argv + 2);
+        return printStats(argc, argv);
     if (argc >= 4 && std::string(argv[1]) == "--trace")
         return traceDensities(argc, argv);
     if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "shapes")) && std::string(argv[1]) == "--bounds") {
