@@ -384,8 +384,9 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
     }
     LineArt art(width, height, std::move(coverage));
     // With a margin: averaging to a smaller density grows lines by a fraction of a pixel, so an
-    // area or a dot just over its limit on the master could fall under it there.
-    art.fillSmallRegions(int(floorArea * 1.15));
+    // area or a dot just over its limit on the master could fall under it there, and a thin sliver
+    // of area half again over the floor can close altogether at 1x (the teddy's ear did).
+    art.fillSmallRegions(int(floorArea * 1.5));
     art.removeSpecks(int(options.speck * s * s * 1.5));
     result.coverage = art.coverage();
     std::vector<std::uint8_t> present(std::size_t(seedCount) + 1, 0);

@@ -181,8 +181,11 @@ int traceDensities(int argc, char** argv)
             : assets::PictureTracer::resample(traced.coverage, traced.width, traced.height, options.scale, density, width, height);
         assets::LineArt art(width, height, std::move(coverage));
         // Resampling leaves a faint pixel here and there beside a line's soft edge, which would
-        // read as grey shading.
+        // read as grey shading; and averaging down can cut the thin end of a detail off as a dot of
+        // its own, which would read as a speck. A dot holds no region, so dropping it at one
+        // density leaves the regions of all three alike.
         art.dropFaintInk();
+        art.removeSpecks(int(options.speck * density * density));
         std::string path = std::string(argv[3]) + (density == 1 ? "" : "@" + std::to_string(density) + "x") + ".png";
         assets::RgbaImage out{width, height, art.toRGBA()};
         if (!assets::PngFile::write(path + ".tmp", out, error) || std::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
