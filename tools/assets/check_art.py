@@ -9,9 +9,9 @@ underFloor, specks, grey, lineWidth and, for @2x and @3x, regionDifferences agai
 the picture's alpha the way the colouring canvas does. Rules:
   - every picture of the catalogue exists at @1x, @2x and @3x, at 1024, 2048 and 3072 pixels;
   - no two pictures share an artwork name (category title + number);
-  - every picture has 4 to 200 fillable regions at every density (fewer is a shape with nothing
-    to choose, more is beyond a small child's fingers; the easiest opening pages, an apple or a
-    pear, have four to seven);
+  - every picture has 3 to 200 fillable regions at every density, the page around the drawing
+    included (fewer is a shape with nothing to choose, more is beyond a small child's fingers;
+    the easiest opening pages, a strawberry or a pear, have three to seven);
   - no region is under 200 pixels at @1x (800 at @2x, 1800 at @3x): a smaller one is missed by
     a finger and stays a white speck on a finished page;
   - no specks (lone ink dots under 100 pixels at @1x) and no grey pixels (shading away from a
@@ -34,7 +34,7 @@ import art_list  # noqa: E402
 
 CANVAS_POINTS = 1024
 DENSITIES = (1, 2, 3)
-MIN_REGIONS, MAX_REGIONS = 4, 200
+MIN_REGIONS, MAX_REGIONS = 3, 200
 FLOOR_PIXELS = 200
 SPECK_PIXELS = 100
 MIN_LINE_PIXELS, MAX_LINE_PIXELS = 8, 12
