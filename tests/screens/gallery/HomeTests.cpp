@@ -139,6 +139,8 @@ TEST_F(HomeTest, FollowingASwipeMovesTheHighlightAtHalfWayAndBackWhenItSpringsBa
 
     // On the last category a forward swipe finds nothing to highlight.
     int last = static_cast<int>(DataManager::shared().categoriesCount()) - 1;
+    home->highlightItem(item(last)); // scrolls a menu wider than the screen to its last entry
+    advance(1);
     tapView(item(last));
     advance(1.5);
     paging.setContentOffset({w * 1.7, 0});
