@@ -21,7 +21,7 @@ import time
 import zlib
 
 SCREEN = (1280, 800)
-# The fill colour the colouring screen opens with, and a point of the lion's mane (picture points).
+# The fill colour the colouring screen opens with, and a point of the page around the monkey (picture points).
 PAINT = (0x5D, 0x11, 0xF7)
 MANE = (380, 120)
 # The colouring screen's background.
