@@ -19,7 +19,8 @@
 #endif
 #endif
 #ifdef PAINTPOT_ASAN
-#include <sanitizer/allocator_interface.h>
+// The address sanitizer's runtime answers this; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace colouring_test;
