@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -45,6 +46,20 @@ void collect(ui::View& view, const std::string& id, std::vector<ui::View*>& out)
         out.push_back(&view);
     for (auto& sub : view.subviews())
         collect(*sub, id, out);
+}
+
+// The pixel's colour as RRGGBB when a channel differs from `expected` by more than `tolerance`.
+std::optional<std::string> mismatch(std::uint32_t word, std::uint32_t expected, double tolerance)
+{
+    for (int shift : {16, 8, 0}) {
+        int a = static_cast<int>((word >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char found[8];
+            std::snprintf(found, sizeof found, "%06X", word & 0xFFFFFFu);
+            return std::string(found);
+        }
+    }
+    return std::nullopt;
 }
 
 constexpr double touchStep = backend::HeadlessBackend::frameInterval;
@@ -275,14 +290,8 @@ std::string ScriptDriver::expectViewPixel(const std::string& id, double fx, doub
     if (px < 0 || py < 0 || px >= shot->pixelWidth() || py >= shot->pixelHeight())
         return "that point of \"" + id + "\" is outside the window";
     std::uint32_t word = shot->pixel(px, py);
-    for (int shift : {16, 8, 0}) {
-        int a = static_cast<int>((word >> shift) & 0xFF), e = static_cast<int>((rgb >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance) {
-            char found[8];
-            std::snprintf(found, sizeof found, "%06X", word & 0xFFFFFFu);
-            return "\"" + id + "\" shows " + found + " there";
-        }
-    }
+    if (auto found = mismatch(word, rgb, tolerance))
+        return "\"" + id + "\" shows " + *found + " there";
     return {};
 }
 
@@ -482,14 +491,8 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
         int px = static_cast<int>(v[0]), py = static_cast<int>(v[1]);
         if (px < 0 || py < 0 || px >= image->pixelWidth() || py >= image->pixelHeight())
             return "pixel outside " + what;
-        std::uint32_t word = image->pixel(px, py);
-        char found[8];
-        std::snprintf(found, sizeof found, "%06X", word & 0xFFFFFFu);
-        for (int shift : {16, 8, 0}) {
-            int a = static_cast<int>((word >> shift) & 0xFF), b = static_cast<int>((expected >> shift) & 0xFF);
-            if (std::abs(a - b) > tolerance)
-                return what + " pixel (" + w[at] + ", " + w[at + 1] + ") is " + found + ", expected " + hex;
-        }
+        if (auto found = mismatch(image->pixel(px, py), expected, tolerance))
+            return what + " pixel (" + w[at] + ", " + w[at + 1] + ") is " + *found + ", expected " + hex;
         return {};
     }
     if (cmd == "expect-zoom") {
