@@ -52,10 +52,8 @@ inline const std::string& bundleFolder()
         auto wide = graphics::encodePNG(*splitArt(1000, 800, false));
         foundation::FileSystem::writeAtomically(dir + "/T_big_2.png", *wide);
         foundation::FileSystem::createDirectories(dir + "/ui");
-        // The real storyboard, from the source tree beside these tests.
-        std::string source = __FILE__;
-        source = source.substr(0, source.rfind("/tests/"));
-        auto main = foundation::FileSystem::readFile(source + "/resources/ui/Main.json");
+        // The real storyboard, from the source tree these tests were built from.
+        auto main = foundation::FileSystem::readFile(std::string(PAINTPOT_SOURCE_DIR) + "/resources/ui/Main.json");
         foundation::FileSystem::writeAtomically(dir + "/ui/Main.json", *main);
         foundation::Bundle::setMainPath(dir);
         foundation::Screen::setMainScale(1);
