@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 
+using content::DataManager;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using foundation::FileSystem;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+using palettes::PalettesManager;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using foundation::FileSystem;

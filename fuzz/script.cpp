@@ -4,13 +4,15 @@
 #include "FuzzFolder.hpp"
 
 #include "app/ScriptDriver.hpp"
-#include "platform/ui/Application.hpp"
-#include "platform/ui/ApplicationDelegate.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/views/Application.hpp"
+#include "platform/ui/views/ApplicationDelegate.hpp"
+#include "platform/ui/views/View.hpp"
 
 #include <cstdint>
 #include <sstream>
 #include <unistd.h>
+
+using app::ScriptDriver;
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "LineArt.hpp"
 #include "engine/DrawingManager.hpp"
-#include "engine/DrawingView.hpp"
+#include "drawingview/DrawingView.hpp"
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Memory.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/views/Window.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ constexpr double scale = 2;
 
 struct Scene {
     std::shared_ptr<ui::Window> window;
-    std::shared_ptr<engine::DrawingView> canvas;
+    std::shared_ptr<drawingview::DrawingView> canvas;
     long long touch = 1;
 
     Scene()
@@ -36,7 +36,7 @@ struct Scene {
         auto zoom = std::make_shared<ui::View>(foundation::Rect(128, 0, 1024, 1024));
         zoom->setTransform(foundation::AffineTransform::scale(0.75, 0.75));
         zoom->setCenter({512, 384});
-        canvas = std::make_shared<engine::DrawingView>(foundation::Rect(0, 0, 1024, 1024));
+        canvas = std::make_shared<drawingview::DrawingView>(foundation::Rect(0, 0, 1024, 1024));
         canvas->layer().setCornerRadius(120);
         zoom->addSubview(canvas);
         window->setRootView(zoom);
@@ -175,7 +175,7 @@ void BM_PictureHandOverFrame(benchmark::State& state)
     auto art = graphics::Image::make(artSize, artSize, bench::makeLineArt(artSize, bench::ArtKind::Typical), scale);
     for (auto _ : state) {
         state.PauseTiming();
-        auto canvas = std::make_shared<engine::DrawingView>(foundation::Rect(0, 0, 1024, 1024));
+        auto canvas = std::make_shared<drawingview::DrawingView>(foundation::Rect(0, 0, 1024, 1024));
         s.canvas->superview()->addSubview(canvas);
         canvas->loadPicture(art, nullptr);
         while (!dispatch::MainQueue::shared().hasReady()) {

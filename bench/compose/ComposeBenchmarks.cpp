@@ -5,8 +5,8 @@
 // frame's bytes once, the least any frame can cost.
 
 #include "platform/graphics/Image.hpp"
-#include "platform/ui/Compositor.hpp"
-#include "platform/ui/ShapeLayer.hpp"
+#include "platform/ui/layers/Compositor.hpp"
+#include "platform/ui/layers/ShapeLayer.hpp"
 
 #include <benchmark/benchmark.h>
 

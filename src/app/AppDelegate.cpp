@@ -4,6 +4,11 @@
 #include "platform/media/AudioSession.hpp"
 #include "sound/SoundManager.hpp"
 
+using sound::Sound;
+using sound::SoundManager;
+
+namespace app {
+
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions&)
 {
     return true;
@@ -23,3 +28,5 @@ void AppDelegate::applicationWillResignActive(ui::Application&) {}
 void AppDelegate::applicationDidEnterBackground(ui::Application&) {}
 void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
 void AppDelegate::applicationWillTerminate(ui::Application&) {}
+
+} // namespace app

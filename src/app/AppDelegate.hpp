@@ -2,7 +2,9 @@
 // The application delegate. Launching does nothing; becoming active sets the audio session to
 // playback every time, so sound works again after the app returns from the background.
 
-#include "platform/ui/ApplicationDelegate.hpp"
+#include "platform/ui/views/ApplicationDelegate.hpp"
+
+namespace app {
 
 class AppDelegate : public ui::ApplicationDelegate {
 public:
@@ -13,3 +15,5 @@ public:
     void applicationWillEnterForeground(ui::Application& application) override;
     void applicationWillTerminate(ui::Application& application) override;
 };
+
+} // namespace app

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace app {
+
 namespace {
 
 // A finite decimal number: from_chars also reads "nan" and "inf", which no option takes.
@@ -129,3 +131,5 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     }
     return cl;
 }
+
+} // namespace app

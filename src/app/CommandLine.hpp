@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 struct CommandLine {
     bool headless = false;
     std::string device = "tablet";
@@ -32,3 +34,5 @@ struct CommandLine {
     static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string* error);
     static const char* usage();
 };
+
+} // namespace app

@@ -4,9 +4,9 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
-#include "platform/ui/Application.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/views/Application.hpp"
+#include "platform/ui/views/Label.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +16,8 @@
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+
+namespace app {
 
 using foundation::Point;
 using foundation::Rect;
@@ -295,259 +297,372 @@ std::string ScriptDriver::expectViewPixel(const std::string& id, double fx, doub
     return {};
 }
 
-std::string ScriptDriver::execute(const std::vector<std::string>& w)
-{
-    const std::string& cmd = w[0];
-    std::size_t n = w.size() - 1;
-    auto numbers = [&](std::size_t from, std::size_t count, std::vector<double>& out) {
-        out.clear();
-        for (std::size_t i = from; i < from + count; ++i) {
-            double v;
-            if (i >= w.size() || !number(w[i], v) || std::abs(v) > maxCoordinate)
-                return false;
-            out.push_back(v);
-        }
-        return true;
-    };
-    std::vector<double> v;
+// ---- Commands
 
-    // Identifiers may hold spaces ("dialog.Start new"): the rest of the line is the identifier.
+namespace {
+
+// The numbers w[from] .. w[from + count - 1], each finite and within the coordinate bound.
+bool numbers(const std::vector<std::string>& w, std::size_t from, std::size_t count, std::vector<double>& out)
+{
+    out.clear();
+    for (std::size_t i = from; i < from + count; ++i) {
+        double v;
+        if (i >= w.size() || !number(w[i], v) || std::abs(v) > maxCoordinate)
+            return false;
+        out.push_back(v);
+    }
+    return true;
+}
+
+// A colour written RRGGBB.
+std::optional<unsigned> hexColour(const std::string& hex)
+{
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+    if (ec != std::errc() || end != hex.data() + hex.size() || hex.size() != 6)
+        return std::nullopt;
+    return value;
+}
+
+// Identifiers may hold spaces ("dialog.Start new"): the rest of the line is the identifier.
+std::string restOfLine(const std::vector<std::string>& w)
+{
     std::string id;
     for (std::size_t i = 1; i < w.size(); ++i)
         id += (i > 1 ? " " : "") + w[i];
-
-    if (cmd == "tap") {
-        if (n < 1)
-            return "usage: tap ID";
-        ui::View* view = findVisible(id);
-        if (!view)
-            return "no visible view \"" + id + "\"";
-        // The middle of what shows of it, as a person would aim at a view half scrolled away.
-        return tapAt(visibleRect(*view).center());
-    }
-    if (cmd == "tap-at") {
-        if (n != 2 || !numbers(1, 2, v))
-            return "usage: tap-at X Y (coordinates within 1000000)";
-        return tapAt({v[0], v[1]});
-    }
-    if (cmd == "tap-picture") {
-        Point p;
-        if (n != 2 || !numbers(1, 2, v))
-            return "usage: tap-picture PX PY (coordinates within 1000000)";
-        if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
-            return e;
-        return tapAt(p);
-    }
-    if (cmd == "drag" || cmd == "drag-picture") {
-        if ((n != 4 && n != 5) || !numbers(1, n, v))
-            return "usage: " + cmd + " X1 Y1 X2 Y2 [STEPS] (coordinates within 1000000)";
-        // Checked while a double: converting an out-of-range value to int is undefined.
-        if (n == 5 && !(v[4] >= 1 && v[4] <= 10000 && v[4] == std::floor(v[4])))
-            return "STEPS must be a whole number from 1 to 10000";
-        int steps = n == 5 ? static_cast<int>(v[4]) : 20;
-        Point a{v[0], v[1]}, b{v[2], v[3]};
-        if (cmd == "drag-picture") {
-            if (auto e = pictureToWindow(v[0], v[1], a); !e.empty())
-                return e;
-            if (auto e = pictureToWindow(v[2], v[3], b); !e.empty())
-                return e;
-        }
-        return dragAlong(a, b, steps);
-    }
-    if (cmd == "swipe2") {
-        if (n != 1 || (w[1] != "left" && w[1] != "right"))
-            return "usage: swipe2 left|right";
-        ui::View* canvas = findVisible("canvas");
-        if (!canvas)
-            return "no picture is open (no visible view \"canvas\")";
-        // Two fingers 60 points apart travel 200 points across the middle of the visible picture.
-        Rect r = canvas->convertRectToView(canvas->bounds(), nullptr).intersection(window_.bounds());
-        double dir = w[1] == "left" ? -1 : 1;
-        Point c = r.center();
-        Point a0{c.x - dir * 100, c.y - 30}, a1{c.x - dir * 100, c.y + 30};
-        Point b0{c.x + dir * 100, c.y - 30}, b1{c.x + dir * 100, c.y + 30};
-        return twoFingers(a0, a1, b0, b1, 8);
-    }
-    if (cmd == "pinch" || cmd == "pinch-picture") {
-        // Fingers start 100 points apart across the centre and end SCALE times as far apart.
-        Point c;
-        if (n != 3 || !numbers(1, 3, v) || v[2] <= 0 || v[2] > maxPinch)
-            return "usage: " + cmd + (cmd == "pinch" ? " X Y" : " PX PY") + " SCALE (SCALE above 0 and at most 100)";
-        c = {v[0], v[1]};
-        if (cmd == "pinch-picture") {
-            if (auto e = pictureToWindow(v[0], v[1], c); !e.empty())
-                return e;
-        }
-        double d0 = 50, d1 = 50 * v[2];
-        return twoFingers({c.x - d0, c.y}, {c.x + d0, c.y}, {c.x - d1, c.y}, {c.x + d1, c.y}, 20);
-    }
-    if (cmd == "wheel") {
-        if (n < 3 || !numbers(1, 2, v))
-            return "usage: wheel X Y NOTCHES [ctrl]";
-        return wheel({v[0], v[1]}, w, 3);
-    }
-    if (cmd == "wheel-on") {
-        if (n < 2)
-            return "usage: wheel-on ID NOTCHES [ctrl]";
-        ui::View* view = findVisible(w[1]);
-        if (!view)
-            return "no visible view \"" + w[1] + "\"";
-        return wheel(visibleRect(*view).center(), w, 2);
-    }
-    if (cmd == "wheel-picture") {
-        Point p;
-        if (n < 3 || !numbers(1, 2, v))
-            return "usage: wheel-picture PX PY NOTCHES [ctrl]";
-        if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
-            return e;
-        return wheel(p, w, 3);
-    }
-    if (cmd == "key") {
-        if (n != 1)
-            return "usage: key NAME (e.g. ctrl+z, escape)";
-        ui::KeyEvent key;
-        std::string rest = w[1];
-        for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
-            std::string mod = rest.substr(0, plus);
-            if (mod == "ctrl")
-                key.ctrl = true;
-            else if (mod == "shift")
-                key.shift = true;
-            else if (mod == "alt")
-                key.alt = true;
-            else
-                return "unknown modifier \"" + mod + "\"";
-            rest = rest.substr(plus + 1);
-        }
-        key.name = rest;
-        window_.handleKey(key);
-        frame();
-        return {};
-    }
-    if (cmd == "wait") {
-        if (n != 1 || !numbers(1, 1, v) || v[0] < 0 || v[0] > maxWait)
-            return "usage: wait SECONDS (0 to 600)";
-        backend_.advance(v[0]);
-        return {};
-    }
-    if (cmd == "settle") {
-        if (n != 0)
-            return "usage: settle";
-        std::string reason;
-        if (!backend_.settle(600, &reason))
-            return "settle: still busy after 600 seconds: " + reason;
-        return {};
-    }
-    if (cmd == "screenshot") {
-        if (n != 1)
-            return "usage: screenshot FILE";
-        return screenshot(w[1]);
-    }
-    if (cmd == "dump") {
-        if (n != 1)
-            return "usage: dump FILE";
-        return dump(w[1]);
-    }
-    if (cmd == "expect-visible" || cmd == "expect-hidden") {
-        if (n < 1)
-            return "usage: " + cmd + " ID";
-        bool visible = findVisible(id) != nullptr;
-        if (cmd == "expect-visible" && !visible)
-            return "expected \"" + id + "\" to be visible";
-        if (cmd == "expect-hidden" && visible)
-            return "expected \"" + id + "\" to be hidden";
-        return {};
-    }
-    if (cmd == "expect-pixel" || cmd == "expect-picture") {
-        // expect-pixel FILE PX PY RRGGBB [TOLERANCE]: the image file's pixel has that colour,
-        // each channel within TOLERANCE (saved artwork is JPEG, which moves colours a little).
-        // expect-picture PX PY RRGGBB [TOLERANCE]: the open picture's pixel, as shown, has it.
-        const std::size_t at = cmd == "expect-pixel" ? 2 : 1;
-        const std::string usage = cmd == "expect-pixel" ? "usage: expect-pixel FILE PX PY RRGGBB [TOLERANCE]"
-                                                        : "usage: expect-picture PX PY RRGGBB [TOLERANCE]";
-        if ((n != at + 2 && n != at + 3) || !numbers(at, 2, v))
-            return usage;
-        const std::string& hex = w[at + 2];
-        unsigned expected = 0;
-        auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), expected, 16);
-        double tolerance = 0;
-        if (ec != std::errc() || end != hex.data() + hex.size() || hex.size() != 6
-            || (n == at + 3 && (!number(w[at + 3], tolerance) || tolerance < 0)))
-            return usage;
-        std::string what;
-        graphics::ImagePtr image;
-        if (cmd == "expect-pixel") {
-            what = w[1];
-            image = graphics::Image::fromFile(what);
-            if (!image)
-                return "cannot read image " + what;
-        } else {
-            what = "the picture";
-            ui::View* canvas = findVisible("canvas");
-            if (!canvas || !canvas->layer().contents())
-                return "no picture is open (no visible view \"canvas\")";
-            image = canvas->layer().contents();
-        }
-        int px = static_cast<int>(v[0]), py = static_cast<int>(v[1]);
-        if (px < 0 || py < 0 || px >= image->pixelWidth() || py >= image->pixelHeight())
-            return "pixel outside " + what;
-        if (auto found = mismatch(image->pixel(px, py), expected, tolerance))
-            return what + " pixel (" + w[at] + ", " + w[at + 1] + ") is " + *found + ", expected " + hex;
-        return {};
-    }
-    if (cmd == "expect-zoom") {
-        // expect-zoom MIN MAX: the open picture's zoom, 1 where it just fits its view, is
-        // between MIN and MAX, the same on every device.
-        if (n != 2 || !numbers(1, 2, v))
-            return "usage: expect-zoom MIN MAX";
-        ui::View* canvas = findVisible("canvas");
-        ui::ScrollView* zoomView = nullptr;
-        for (ui::View* up = canvas; up && !zoomView; up = up->superview())
-            zoomView = dynamic_cast<ui::ScrollView*>(up);
-        if (!canvas || !zoomView || canvas->bounds().isEmpty())
-            return "no picture is open (no visible view \"canvas\")";
-        const double fit = std::min(zoomView->bounds().width() / canvas->bounds().width(),
-                                    zoomView->bounds().height() / canvas->bounds().height());
-        const double zoom = zoomView->zoomScale() / fit;
-        if (zoom < v[0] - 1e-6 || zoom > v[1] + 1e-6)
-            return "the zoom is " + std::to_string(zoom) + ", expected " + w[1] + " to " + w[2];
-        return {};
-    }
-    if (cmd == "expect-labels-fit") {
-        if (n != 0)
-            return "usage: expect-labels-fit";
-        return expectLabelsFit();
-    }
-    if (cmd == "expect-apart") {
-        if (n != 2)
-            return "usage: expect-apart ID1 ID2";
-        return expectApart(w[1], w[2]);
-    }
-    if (cmd == "expect-view-pixel") {
-        // expect-view-pixel ID FX FY RRGGBB [TOLERANCE]: FX, FY are fractions of the view's size.
-        const char* usage = "usage: expect-view-pixel ID FX FY RRGGBB [TOLERANCE]";
-        unsigned rgb = 0;
-        double tolerance = 0;
-        if ((n != 4 && n != 5) || !numbers(2, 2, v) || w[4].size() != 6)
-            return usage;
-        auto [end, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), rgb, 16);
-        if (ec != std::errc() || end != w[4].data() + w[4].size() || (n == 5 && (!number(w[5], tolerance) || tolerance < 0)))
-            return usage;
-        return expectViewPixel(w[1], v[0], v[1], rgb, tolerance);
-    }
-    if (cmd == "expect-no-file") {
-        if (n != 1)
-            return "usage: expect-no-file FILE";
-        if (foundation::FileSystem::exists(w[1]))
-            return "expected no file " + w[1];
-        return {};
-    }
-    if (cmd == "quit") {
-        if (n != 0)
-            return "usage: quit";
-        ui::Application::shared().terminate();
-        quit_ = true;
-        return {};
-    }
-    return "unknown command \"" + cmd + "\"";
+    return id;
 }
+
+} // namespace
+
+// Every command: its name, its usage (shown when its arguments are wrong) and its handler.
+const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
+{
+    static const std::vector<Command> table = {
+        {"tap", "tap ID", &ScriptDriver::tapCommand},
+        {"tap-at", "tap-at X Y (coordinates within 1000000)", &ScriptDriver::tapAtCommand},
+        {"tap-picture", "tap-picture PX PY (coordinates within 1000000)", &ScriptDriver::tapPictureCommand},
+        {"drag", "drag X1 Y1 X2 Y2 [STEPS] (coordinates within 1000000)", &ScriptDriver::dragCommand},
+        {"drag-picture", "drag-picture X1 Y1 X2 Y2 [STEPS] (coordinates within 1000000)", &ScriptDriver::dragCommand},
+        {"swipe2", "swipe2 left|right", &ScriptDriver::swipe2Command},
+        {"pinch", "pinch X Y SCALE (SCALE above 0 and at most 100)", &ScriptDriver::pinchCommand},
+        {"pinch-picture", "pinch-picture PX PY SCALE (SCALE above 0 and at most 100)", &ScriptDriver::pinchCommand},
+        {"wheel", "wheel X Y NOTCHES [ctrl]", &ScriptDriver::wheelCommand},
+        {"wheel-on", "wheel-on ID NOTCHES [ctrl]", &ScriptDriver::wheelOnCommand},
+        {"wheel-picture", "wheel-picture PX PY NOTCHES [ctrl]", &ScriptDriver::wheelPictureCommand},
+        {"key", "key NAME (e.g. ctrl+z, escape)", &ScriptDriver::keyCommand},
+        {"wait", "wait SECONDS (0 to 600)", &ScriptDriver::waitCommand},
+        {"settle", "settle", &ScriptDriver::settleCommand},
+        {"screenshot", "screenshot FILE", &ScriptDriver::screenshotCommand},
+        {"dump", "dump FILE", &ScriptDriver::dumpCommand},
+        {"expect-visible", "expect-visible ID", &ScriptDriver::expectVisibleCommand},
+        {"expect-hidden", "expect-hidden ID", &ScriptDriver::expectVisibleCommand},
+        {"expect-pixel", "expect-pixel FILE PX PY RRGGBB [TOLERANCE]", &ScriptDriver::expectPixelCommand},
+        {"expect-picture", "expect-picture PX PY RRGGBB [TOLERANCE]", &ScriptDriver::expectPixelCommand},
+        {"expect-zoom", "expect-zoom MIN MAX", &ScriptDriver::expectZoomCommand},
+        {"expect-labels-fit", "expect-labels-fit", &ScriptDriver::expectLabelsFitCommand},
+        {"expect-apart", "expect-apart ID1 ID2", &ScriptDriver::expectApartCommand},
+        {"expect-view-pixel", "expect-view-pixel ID FX FY RRGGBB [TOLERANCE]", &ScriptDriver::expectViewPixelCommand},
+        {"expect-no-file", "expect-no-file FILE", &ScriptDriver::expectNoFileCommand},
+        {"quit", "quit", &ScriptDriver::quitCommand},
+    };
+    return table;
+}
+
+std::string ScriptDriver::execute(const Words& w)
+{
+    for (const Command& command : commands()) {
+        if (w[0] == command.name) {
+            std::optional<std::string> outcome = (this->*command.run)(w);
+            return outcome ? *outcome : "usage: " + std::string(command.usage);
+        }
+    }
+    return "unknown command \"" + w[0] + "\"";
+}
+
+std::optional<std::string> ScriptDriver::tapCommand(const Words& w)
+{
+    if (w.size() < 2)
+        return std::nullopt;
+    const std::string id = restOfLine(w);
+    ui::View* view = findVisible(id);
+    if (!view)
+        return "no visible view \"" + id + "\"";
+    // The middle of what shows of it, as a person would aim at a view half scrolled away.
+    return tapAt(visibleRect(*view).center());
+}
+
+std::optional<std::string> ScriptDriver::tapAtCommand(const Words& w)
+{
+    std::vector<double> v;
+    if (w.size() != 3 || !numbers(w, 1, 2, v))
+        return std::nullopt;
+    return tapAt({v[0], v[1]});
+}
+
+std::optional<std::string> ScriptDriver::tapPictureCommand(const Words& w)
+{
+    std::vector<double> v;
+    Point p;
+    if (w.size() != 3 || !numbers(w, 1, 2, v))
+        return std::nullopt;
+    if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
+        return e;
+    return tapAt(p);
+}
+
+std::optional<std::string> ScriptDriver::dragCommand(const Words& w)
+{
+    const std::size_t n = w.size() - 1;
+    std::vector<double> v;
+    if ((n != 4 && n != 5) || !numbers(w, 1, n, v))
+        return std::nullopt;
+    // Checked while a double: converting an out-of-range value to int is undefined.
+    if (n == 5 && !(v[4] >= 1 && v[4] <= 10000 && v[4] == std::floor(v[4])))
+        return "STEPS must be a whole number from 1 to 10000";
+    int steps = n == 5 ? static_cast<int>(v[4]) : 20;
+    Point a{v[0], v[1]}, b{v[2], v[3]};
+    if (w[0] == "drag-picture") {
+        if (auto e = pictureToWindow(v[0], v[1], a); !e.empty())
+            return e;
+        if (auto e = pictureToWindow(v[2], v[3], b); !e.empty())
+            return e;
+    }
+    return dragAlong(a, b, steps);
+}
+
+std::optional<std::string> ScriptDriver::swipe2Command(const Words& w)
+{
+    if (w.size() != 2 || (w[1] != "left" && w[1] != "right"))
+        return std::nullopt;
+    ui::View* canvas = findVisible("canvas");
+    if (!canvas)
+        return "no picture is open (no visible view \"canvas\")";
+    // Two fingers 60 points apart travel 200 points across the middle of the visible picture.
+    Rect r = canvas->convertRectToView(canvas->bounds(), nullptr).intersection(window_.bounds());
+    double dir = w[1] == "left" ? -1 : 1;
+    Point c = r.center();
+    Point a0{c.x - dir * 100, c.y - 30}, a1{c.x - dir * 100, c.y + 30};
+    Point b0{c.x + dir * 100, c.y - 30}, b1{c.x + dir * 100, c.y + 30};
+    return twoFingers(a0, a1, b0, b1, 8);
+}
+
+std::optional<std::string> ScriptDriver::pinchCommand(const Words& w)
+{
+    // Fingers start 100 points apart across the centre and end SCALE times as far apart.
+    std::vector<double> v;
+    if (w.size() != 4 || !numbers(w, 1, 3, v) || v[2] <= 0 || v[2] > maxPinch)
+        return std::nullopt;
+    Point c{v[0], v[1]};
+    if (w[0] == "pinch-picture") {
+        if (auto e = pictureToWindow(v[0], v[1], c); !e.empty())
+            return e;
+    }
+    double d0 = 50, d1 = 50 * v[2];
+    return twoFingers({c.x - d0, c.y}, {c.x + d0, c.y}, {c.x - d1, c.y}, {c.x + d1, c.y}, 20);
+}
+
+std::optional<std::string> ScriptDriver::wheelCommand(const Words& w)
+{
+    std::vector<double> v;
+    if (w.size() < 4 || !numbers(w, 1, 2, v))
+        return std::nullopt;
+    return wheel({v[0], v[1]}, w, 3);
+}
+
+std::optional<std::string> ScriptDriver::wheelOnCommand(const Words& w)
+{
+    if (w.size() < 3)
+        return std::nullopt;
+    ui::View* view = findVisible(w[1]);
+    if (!view)
+        return "no visible view \"" + w[1] + "\"";
+    return wheel(visibleRect(*view).center(), w, 2);
+}
+
+std::optional<std::string> ScriptDriver::wheelPictureCommand(const Words& w)
+{
+    std::vector<double> v;
+    Point p;
+    if (w.size() < 4 || !numbers(w, 1, 2, v))
+        return std::nullopt;
+    if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
+        return e;
+    return wheel(p, w, 3);
+}
+
+std::optional<std::string> ScriptDriver::keyCommand(const Words& w)
+{
+    if (w.size() != 2)
+        return std::nullopt;
+    ui::KeyEvent key;
+    std::string rest = w[1];
+    for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+        std::string mod = rest.substr(0, plus);
+        if (mod == "ctrl")
+            key.ctrl = true;
+        else if (mod == "shift")
+            key.shift = true;
+        else if (mod == "alt")
+            key.alt = true;
+        else
+            return "unknown modifier \"" + mod + "\"";
+        rest = rest.substr(plus + 1);
+    }
+    key.name = rest;
+    window_.handleKey(key);
+    frame();
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::waitCommand(const Words& w)
+{
+    std::vector<double> v;
+    if (w.size() != 2 || !numbers(w, 1, 1, v) || v[0] < 0 || v[0] > maxWait)
+        return std::nullopt;
+    backend_.advance(v[0]);
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::settleCommand(const Words& w)
+{
+    if (w.size() != 1)
+        return std::nullopt;
+    std::string reason;
+    if (!backend_.settle(600, &reason))
+        return "settle: still busy after 600 seconds: " + reason;
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::screenshotCommand(const Words& w)
+{
+    if (w.size() != 2)
+        return std::nullopt;
+    return screenshot(w[1]);
+}
+
+std::optional<std::string> ScriptDriver::dumpCommand(const Words& w)
+{
+    if (w.size() != 2)
+        return std::nullopt;
+    return dump(w[1]);
+}
+
+std::optional<std::string> ScriptDriver::expectVisibleCommand(const Words& w)
+{
+    if (w.size() < 2)
+        return std::nullopt;
+    const std::string id = restOfLine(w);
+    const bool visible = findVisible(id) != nullptr;
+    if (w[0] == "expect-visible" && !visible)
+        return "expected \"" + id + "\" to be visible";
+    if (w[0] == "expect-hidden" && visible)
+        return "expected \"" + id + "\" to be hidden";
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::expectPixelCommand(const Words& w)
+{
+    // expect-pixel FILE PX PY RRGGBB [TOLERANCE]: the image file's pixel has that colour,
+    // each channel within TOLERANCE (saved artwork is JPEG, which moves colours a little).
+    // expect-picture PX PY RRGGBB [TOLERANCE]: the open picture's pixel, as shown, has it.
+    const bool file = w[0] == "expect-pixel";
+    const std::size_t n = w.size() - 1, at = file ? 2 : 1;
+    std::vector<double> v;
+    if ((n != at + 2 && n != at + 3) || !numbers(w, at, 2, v))
+        return std::nullopt;
+    const std::string& hex = w[at + 2];
+    const std::optional<unsigned> expected = hexColour(hex);
+    double tolerance = 0;
+    if (!expected || (n == at + 3 && (!number(w[at + 3], tolerance) || tolerance < 0)))
+        return std::nullopt;
+    std::string what;
+    graphics::ImagePtr image;
+    if (file) {
+        what = w[1];
+        image = graphics::Image::fromFile(what);
+        if (!image)
+            return "cannot read image " + what;
+    } else {
+        what = "the picture";
+        ui::View* canvas = findVisible("canvas");
+        if (!canvas || !canvas->layer().contents())
+            return "no picture is open (no visible view \"canvas\")";
+        image = canvas->layer().contents();
+    }
+    int px = static_cast<int>(v[0]), py = static_cast<int>(v[1]);
+    if (px < 0 || py < 0 || px >= image->pixelWidth() || py >= image->pixelHeight())
+        return "pixel outside " + what;
+    if (auto found = mismatch(image->pixel(px, py), *expected, tolerance))
+        return what + " pixel (" + w[at] + ", " + w[at + 1] + ") is " + *found + ", expected " + hex;
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::expectZoomCommand(const Words& w)
+{
+    // expect-zoom MIN MAX: the open picture's zoom, 1 where it just fits its view, is between
+    // MIN and MAX, the same on every device.
+    std::vector<double> v;
+    if (w.size() != 3 || !numbers(w, 1, 2, v))
+        return std::nullopt;
+    ui::View* canvas = findVisible("canvas");
+    ui::ScrollView* zoomView = nullptr;
+    for (ui::View* up = canvas; up && !zoomView; up = up->superview())
+        zoomView = dynamic_cast<ui::ScrollView*>(up);
+    if (!canvas || !zoomView || canvas->bounds().isEmpty())
+        return "no picture is open (no visible view \"canvas\")";
+    const double fit = std::min(zoomView->bounds().width() / canvas->bounds().width(),
+                                zoomView->bounds().height() / canvas->bounds().height());
+    const double zoom = zoomView->zoomScale() / fit;
+    if (zoom < v[0] - 1e-6 || zoom > v[1] + 1e-6)
+        return "the zoom is " + std::to_string(zoom) + ", expected " + w[1] + " to " + w[2];
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::expectLabelsFitCommand(const Words& w)
+{
+    if (w.size() != 1)
+        return std::nullopt;
+    return expectLabelsFit();
+}
+
+std::optional<std::string> ScriptDriver::expectApartCommand(const Words& w)
+{
+    if (w.size() != 3)
+        return std::nullopt;
+    return expectApart(w[1], w[2]);
+}
+
+std::optional<std::string> ScriptDriver::expectViewPixelCommand(const Words& w)
+{
+    // expect-view-pixel ID FX FY RRGGBB [TOLERANCE]: FX, FY are fractions of the view's size.
+    const std::size_t n = w.size() - 1;
+    std::vector<double> v;
+    if ((n != 4 && n != 5) || !numbers(w, 2, 2, v))
+        return std::nullopt;
+    const std::optional<unsigned> rgb = hexColour(w[4]);
+    double tolerance = 0;
+    if (!rgb || (n == 5 && (!number(w[5], tolerance) || tolerance < 0)))
+        return std::nullopt;
+    return expectViewPixel(w[1], v[0], v[1], *rgb, tolerance);
+}
+
+std::optional<std::string> ScriptDriver::expectNoFileCommand(const Words& w)
+{
+    if (w.size() != 2)
+        return std::nullopt;
+    if (foundation::FileSystem::exists(w[1]))
+        return "expected no file " + w[1];
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::quitCommand(const Words& w)
+{
+    if (w.size() != 1)
+        return std::nullopt;
+    ui::Application::shared().terminate();
+    quit_ = true;
+    return "";
+}
+
+} // namespace app

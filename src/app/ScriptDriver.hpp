@@ -6,11 +6,14 @@
 // script with "script line N: ..." on stderr.
 
 #include "platform/backend/HeadlessBackend.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/views/Window.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace app {
 
 class ScriptDriver {
 public:
@@ -29,8 +32,42 @@ public:
     foundation::Rect visibleRect(const ui::View& view) const;
 
 private:
+    using Words = std::vector<std::string>;
+    // A command's handler answers nothing when its arguments do not fit its usage, an empty
+    // string on success, else the reason it failed.
+    using Handler = std::optional<std::string> (ScriptDriver::*)(const Words& words);
+    struct Command {
+        const char* name;
+        const char* usage;
+        Handler run;
+    };
+    static const std::vector<Command>& commands();
+    // Runs one line's words (words[0] is the command); an empty string on success, else the reason.
+    std::string execute(const Words& words);
+    std::optional<std::string> tapCommand(const Words& w);
+    std::optional<std::string> tapAtCommand(const Words& w);
+    std::optional<std::string> tapPictureCommand(const Words& w);
+    std::optional<std::string> dragCommand(const Words& w);
+    std::optional<std::string> swipe2Command(const Words& w);
+    std::optional<std::string> pinchCommand(const Words& w);
+    std::optional<std::string> wheelCommand(const Words& w);
+    std::optional<std::string> wheelOnCommand(const Words& w);
+    std::optional<std::string> wheelPictureCommand(const Words& w);
+    std::optional<std::string> keyCommand(const Words& w);
+    std::optional<std::string> waitCommand(const Words& w);
+    std::optional<std::string> settleCommand(const Words& w);
+    std::optional<std::string> screenshotCommand(const Words& w);
+    std::optional<std::string> dumpCommand(const Words& w);
+    std::optional<std::string> expectVisibleCommand(const Words& w);
+    std::optional<std::string> expectPixelCommand(const Words& w);
+    std::optional<std::string> expectZoomCommand(const Words& w);
+    std::optional<std::string> expectLabelsFitCommand(const Words& w);
+    std::optional<std::string> expectApartCommand(const Words& w);
+    std::optional<std::string> expectViewPixelCommand(const Words& w);
+    std::optional<std::string> expectNoFileCommand(const Words& w);
+    std::optional<std::string> quitCommand(const Words& w);
+
     // Each returns an empty string on success, else the reason.
-    std::string execute(const std::vector<std::string>& words);
     std::string tapAt(foundation::Point p);
     std::string dragAlong(foundation::Point a, foundation::Point b, int steps);
     std::string twoFingers(foundation::Point a0, foundation::Point a1, foundation::Point b0, foundation::Point b1, int steps);
@@ -53,3 +90,5 @@ private:
     bool quit_ = false;
     long long nextTouchId_ = 1;
 };
+
+} // namespace app

@@ -1,31 +1,17 @@
 #include "app/ViewTreeDump.hpp"
 
+#include "platform/foundation/Json.hpp"
+
 #include <cmath>
 #include <cstdio>
+
+namespace app {
 
 namespace {
 
 void appendString(std::string& out, const std::string& s)
 {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
+    out += foundation::Json::quoted(s);
 }
 
 void appendNumber(std::string& out, double v)
@@ -82,3 +68,5 @@ std::string ViewTreeDump::json(const ui::View& root)
     out += "\n";
     return out;
 }
+
+} // namespace app

@@ -4,7 +4,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
@@ -15,16 +15,22 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
 #include "platform/media/AudioSession.hpp"
-#include "platform/ui/Application.hpp"
-#include "platform/ui/Storyboard.hpp"
-#include "platform/ui/ViewController.hpp"
+#include "platform/ui/views/Application.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 #include "screens/colouring/ColouringLaunch.hpp"
+#include "screens/colouring/ColouringClasses.hpp"
 #include "screens/gallery/GalleryClasses.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+using app::AppDelegate;
+using app::CommandLine;
+using app::ScriptDriver;
+using colouring::registerColouringClasses;
 
 namespace {
 
@@ -57,7 +63,7 @@ void applySwitches(const CommandLine& cl)
         foundation::FileSystem::setDocumentsDirectory(*cl.documents);
     if (cl.temp)
         foundation::FileSystem::setTemporaryDirectory(*cl.temp);
-    auto& settings = SettingsManager::shared();
+    auto& settings = settings::SettingsManager::shared();
     if (cl.soundEffects)
         settings.soundEffects = *cl.soundEffects;
     if (cl.smartBorders)
@@ -84,7 +90,9 @@ void showFirstScreen(const CommandLine& cl, ui::Window& window)
         window.setRootView(picker::makeColourPickerDemo());
         return;
     }
+    // Every screen's classes, before any storyboard is read: the gallery segues to the colouring screen.
     gallery::registerGalleryClasses();
+    registerColouringClasses();
     ui::ViewController::setRootViewController(window, ui::Storyboard::named("Main")->instantiateInitialViewController());
 }
 
@@ -102,7 +110,7 @@ bool openRequestedPicture(const CommandLine& cl, ui::Window& window)
     if (!cl.open)
         return true;
     std::string error;
-    if (colouring_launch::openPicture(window, cl.open->first, cl.open->second, &error))
+    if (colouring::openPicture(window, cl.open->first, cl.open->second, &error))
         return true;
     std::fprintf(stderr, "paintpot: --open: %s\n", error.c_str());
     return false;

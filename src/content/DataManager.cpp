@@ -9,6 +9,8 @@
 #include <cmath>
 #include <set>
 
+namespace content {
+
 using foundation::FileSystem;
 using foundation::Json;
 
@@ -282,3 +284,5 @@ graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::
             return thumbnail;
     return lineArt->decode();
 }
+
+} // namespace content

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 class DataManager {
 public:
     // The process-wide store; the catalogue is loaded the first time it is asked for.
@@ -104,3 +106,5 @@ private:
 
     std::int64_t categoriesCount_ = 0;
 };
+
+} // namespace content

@@ -129,7 +129,7 @@ std::optional<PixelPoint> DrawingCanvas::pixelForPoint(foundation::Point point) 
 
 graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Color& color)
 {
-    const std::uint32_t word = packColor(color);
+    const std::uint32_t word = color.packedARGB();
     std::lock_guard guard(bufferLock_);
     if (engine::fillRegion(imageContext_->data(), regions_, x, y, word) == FillOutcome::Ignored)
         return nullptr;
@@ -253,7 +253,7 @@ graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
     StrokeMerge stroke;
     stroke.points = pixels;
     stroke.width = lineWidth_ * imageScale_;
-    stroke.color = packColor(DrawingManager::shared().selectedColor());
+    stroke.color = DrawingManager::shared().selectedColor().packedARGB();
     if (smartBorders_)
         stroke.mask = maskContext_->data();
     else

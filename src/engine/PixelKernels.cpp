@@ -64,20 +64,6 @@ void threshold(std::span<std::uint32_t> pixels)
     thresholdRow(pixels.data(), pixels.data(), pixels.size(), nullptr);
 }
 
-std::uint32_t packColor(const foundation::Color& color)
-{
-    auto component = [](double c) {
-        const double v = c * 255.0;
-        // Truncation of anything outside [0, 255] would be undefined or wrap; colours here are
-        // always within [0, 1], so such a value is a programming error.
-        if (!std::isfinite(v) || v < 0 || v >= 256)
-            foundation::fatal("packColor: colour component out of range");
-        return std::uint32_t(v);
-    };
-    return component(color.alpha) << 24 | component(color.red) << 16 | component(color.green) << 8
-        | component(color.blue);
-}
-
 FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, std::uint32_t color)
 {
     const std::uint32_t region = map.regionAt(x, y);

@@ -7,7 +7,6 @@
 //
 // Index:
 //   threshold, thresholdRow   line art to black lines on white
-//   packColor                 a colour to a picture word
 //   fillRegion                the fill bucket, with clear-on-second-tap
 //   hasColouring              whether a picture carries any colour
 //   buildMask                 the smart-border mask of one region
@@ -34,11 +33,6 @@ constexpr std::uint32_t thresholdAlpha = 100;
 // pixel x; bits past the row are cleared.
 void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width, std::uint64_t* openBits);
 void threshold(std::span<std::uint32_t> pixels);
-
-// Each component x 255 truncated towards zero, packed as 0xAARRGGBB without premultiplying.
-// Components must be finite and within [0, 1]; the colours of this app are, so anything else
-// is a programming error and stops the program.
-std::uint32_t packColor(const foundation::Color& color);
 
 enum class FillOutcome {
     Ignored,  // the point is on a line or outside the picture: nothing changed

@@ -83,6 +83,16 @@ RegionMap RegionMap::thresholdAndLabel(std::uint32_t* picture, int width, int he
 void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded, int width, int height,
     std::uint32_t regionLimit)
 {
+    if (!prepare(lineArt, thresholded, width, height))
+        return;
+    linkRuns(lineArt, thresholded);
+    const std::uint32_t regions = numberRegions(std::min(regionLimit, maxRegionCount));
+    writeMap(regions);
+    groupRuns(regions);
+}
+
+bool RegionMap::prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height)
+{
     overflowed_ = false;
     runs_.clear();
     regionRunStart_.clear();
@@ -91,7 +101,7 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
         width_ = height_ = 0;
         pixelCount_ = 0;
         regionsData_.reset();
-        return;
+        return false;
     }
     const std::size_t w = std::size_t(width), h = std::size_t(height);
     if (std::uint64_t(w) * h > maxPixels)
@@ -102,11 +112,15 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
         width_ = width;
         height_ = height;
     }
-    regionLimit = std::min(regionLimit, maxRegionCount);
     if (!scratch_)
         scratch_ = std::make_unique<Scratch>();
+    return true;
+}
 
-    // First pass: threshold each row, cut it into runs and join them with the row above.
+// First pass: threshold each row, cut it into runs and join them with the row above.
+void RegionMap::linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded)
+{
+    const std::size_t w = std::size_t(width_), h = std::size_t(height_);
     const std::size_t wordCount = (w + 63) / 64;
     std::vector<std::uint64_t>& openBits = scratch_->openBits;
     openBits.assign(wordCount, 0);
@@ -161,10 +175,14 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
         }
     }
     rowStart[h] = std::uint32_t(runs.size());
+}
 
-    // Final ids: a root is always smaller than the labels linked below it, so one forward sweep
-    // numbers roots in the raster order of their regions' first pixels and copies each root's
-    // number to the labels below it. 0 stands for a region past the id space (written as border).
+// Final ids: a root is always smaller than the labels linked below it, so one forward sweep
+// numbers roots in the raster order of their regions' first pixels and copies each root's
+// number to the labels below it. 0 stands for a region past the id space (written as border).
+std::uint32_t RegionMap::numberRegions(std::uint32_t regionLimit)
+{
+    const std::vector<std::uint32_t>& parent = scratch_->parent;
     std::vector<std::uint32_t>& number = scratch_->number;
     number.resize(parent.size());
     std::uint32_t regions = 0;
@@ -182,8 +200,16 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
     }
     if (overflowed_)
         foundation::log("RegionMap: more regions than ids; the regions past the last id are treated as lines");
+    return regions;
+}
 
-    // Second pass: write the map row by row and count each region's runs and pixels.
+// Second pass: write the map row by row and count each region's runs and pixels.
+void RegionMap::writeMap(std::uint32_t regions)
+{
+    const std::size_t w = std::size_t(width_), h = std::size_t(height_);
+    std::vector<ProvisionalRun>& runs = scratch_->runs;
+    const std::vector<std::uint32_t>& rowStart = scratch_->rowStart;
+    const std::vector<std::uint32_t>& number = scratch_->number;
     std::vector<std::uint32_t>& runCounts = scratch_->runCounts;
     runCounts.assign(std::size_t(regions) + 1, 0);
     pixelCounts_.assign(regions, 0);
@@ -205,8 +231,15 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
         }
         write(out + x, w - x, blackColor);
     }
+}
 
-    // Group the runs by region, keeping raster order within each group.
+// Groups the runs by region, keeping raster order within each group.
+void RegionMap::groupRuns(std::uint32_t regions)
+{
+    const std::size_t h = std::size_t(height_);
+    const std::vector<ProvisionalRun>& runs = scratch_->runs;
+    const std::vector<std::uint32_t>& rowStart = scratch_->rowStart;
+    const std::vector<std::uint32_t>& runCounts = scratch_->runCounts;
     regionRunStart_.assign(std::size_t(regions) + 1, 0);
     for (std::uint32_t n = 1; n <= regions; ++n)
         regionRunStart_[n] = regionRunStart_[n - 1] + runCounts[n];

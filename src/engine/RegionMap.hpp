@@ -98,6 +98,15 @@ private:
     // Working memory of the labelling, kept between rebuild() calls only.
     struct Scratch;
     std::unique_ptr<Scratch> scratch_;
+
+    // The steps of rebuild, in order: size the map, threshold the rows and link their runs into
+    // provisional regions, number the regions in raster order (within the limit), write the map
+    // with each region's pixel count, and group the runs by region.
+    bool prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height);
+    void linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded);
+    std::uint32_t numberRegions(std::uint32_t regionLimit);
+    void writeMap(std::uint32_t regions);
+    void groupRuns(std::uint32_t regions);
 };
 
 } // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace palettes {
 // The states of a colour slot of the palette interface.
 
 enum class ColorCircleState : int {
@@ -6,3 +8,5 @@ enum class ColorCircleState : int {
     normal = 1,
     selected = 2,
 };
+
+} // namespace palettes

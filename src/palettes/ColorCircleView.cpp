@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace palettes {
+
 ColorCircleView::ColorCircleView()
 {
     setup();
@@ -58,3 +60,5 @@ void ColorCircleView::setup()
     plusLayer->setStrokeColor(foundation::Color::whiteColor());
     plusLayer->setFillColor(foundation::Color {1, 0, 0, 1});
 }
+
+} // namespace palettes

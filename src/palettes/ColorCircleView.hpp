@@ -3,11 +3,13 @@
 // not shown, a selection mark and a plus sign for the slot's other states.
 
 #include "palettes/ColorCircleState.hpp"
-#include "platform/ui/ShapeLayer.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/layers/ShapeLayer.hpp"
+#include "platform/ui/views/View.hpp"
 
 #include <cstdint>
 #include <optional>
+
+namespace palettes {
 
 class ColorCircleView : public ui::View {
 public:
@@ -26,3 +28,5 @@ private:
     // Geometry comes from the bounds at construction.
     void setup();
 };
+
+} // namespace palettes

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace palettes {
+
 class ColorPalette {
 public:
     ColorPalette(std::string name, std::vector<std::optional<foundation::Color>> colors, bool isUserGenerated);
@@ -23,3 +25,5 @@ private:
     std::string name_;
     bool isUserGenerated_ = false;
 };
+
+} // namespace palettes

@@ -3,7 +3,7 @@
 
 #include "platform/foundation/Color.hpp"
 
-namespace palette_colors {
+namespace palettes::palette_colors {
 
 // The toolkit's system blue, which a picker button and a swatch show before they are given a colour.
 inline foundation::Color systemBlue()
@@ -11,4 +11,4 @@ inline foundation::Color systemBlue()
     return {0.0, 122.0 / 255.0, 1.0, 1.0};
 }
 
-} // namespace palette_colors
+} // namespace palettes::palette_colors

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace palettes {
+
 using foundation::Color;
 using foundation::Json;
 
@@ -85,3 +87,5 @@ std::optional<Color> PalettesManager::colorFromText(std::string_view text)
     std::uint64_t bits = negative ? (~magnitude + 1) : magnitude;
     return Color::fromRGB24(static_cast<unsigned>(bits & 0xFFFFFF));
 }
+
+} // namespace palettes

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace palettes {
+
 class PalettesManager {
 public:
     // The process-wide store, loaded from the main bundle and the documents folder on first use.
@@ -40,3 +42,5 @@ public:
     std::int64_t changedColorId = 0;
     std::int64_t changedPaletteId = 0;
 };
+
+} // namespace palettes

@@ -5,6 +5,8 @@
 
 #include <numbers>
 
+namespace palettes {
+
 VellPalettePickerButton::VellPalettePickerButton()
 {
     setup();
@@ -63,3 +65,5 @@ void VellPalettePickerButton::traitCollectionDidChange(const ui::TraitCollection
     Button::traitCollectionDidChange(previous);
     circleLayer->setStrokeColor(traitCollection().labelColor());
 }
+
+} // namespace palettes

@@ -2,10 +2,12 @@
 // The round button that shows the current colour and opens the palette picker. A ring 2 points
 // outside its edge is drawn in the label colour of the current appearance.
 
-#include "platform/ui/Button.hpp"
-#include "platform/ui/ShapeLayer.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/layers/ShapeLayer.hpp"
 
 #include <memory>
+
+namespace palettes {
 
 class VellPalettePickerController;
 
@@ -33,3 +35,5 @@ private:
     void setup();
     foundation::Color currentColor_;
 };
+
+} // namespace palettes

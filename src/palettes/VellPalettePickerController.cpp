@@ -4,8 +4,10 @@
 #include "palettes/VellPalettePickerLayoutFlow.hpp"
 #include "palettes/VellPalettePickerSwachCell.hpp"
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/LayoutConstraint.hpp"
-#include "platform/ui/PopoverPresentationController.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/controllers/PopoverPresentationController.hpp"
+
+namespace palettes {
 
 namespace {
 
@@ -105,3 +107,5 @@ void VellPalettePickerController::collectionViewDidSelectItemAtIndexPath(ui::Col
     if (auto listener = delegate.lock())
         listener->didSelectColor(color);
 }
+
+} // namespace palettes

@@ -6,11 +6,13 @@
 
 #include "palettes/VellPalettePickerDataSource.hpp"
 #include "palettes/VellPalettePickerDelegate.hpp"
-#include "platform/ui/CollectionView.hpp"
-#include "platform/ui/PresentationController.hpp"
-#include "platform/ui/ViewController.hpp"
+#include "platform/ui/collection/CollectionView.hpp"
+#include "platform/ui/controllers/PresentationController.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 
 #include <memory>
+
+namespace palettes {
 
 class VellPalettePickerButton;
 
@@ -46,3 +48,5 @@ public:
 private:
     std::vector<foundation::Color> colors();
 };
+
+} // namespace palettes

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace palettes {
+
 class VellPalettePickerController;
 
 class VellPalettePickerDataSource {
@@ -12,3 +14,5 @@ public:
     virtual ~VellPalettePickerDataSource() = default;
     virtual std::vector<foundation::Color> paletteColors(VellPalettePickerController& picker) = 0;
 };
+
+} // namespace palettes

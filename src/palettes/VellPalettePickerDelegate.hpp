@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace palettes {
+
 class VellPalettePickerController;
 
 class VellPalettePickerDelegate {
@@ -14,3 +16,5 @@ public:
     virtual void presentPicker(const std::shared_ptr<VellPalettePickerController>& picker) = 0;
     virtual void didSelectColor(const foundation::Color& color) = 0;
 };
+
+} // namespace palettes

@@ -1,6 +1,8 @@
 #include "palettes/VellPalettePickerLayoutFlow.hpp"
 
-#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/collection/CollectionView.hpp"
+
+namespace palettes {
 
 VellPalettePickerLayoutFlow::VellPalettePickerLayoutFlow()
 {
@@ -27,3 +29,5 @@ std::shared_ptr<ui::CollectionViewLayoutInvalidationContext> VellPalettePickerLa
     }
     return context;
 }
+
+} // namespace palettes

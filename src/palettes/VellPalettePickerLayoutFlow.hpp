@@ -2,7 +2,9 @@
 // The swatch grid of the palette picker: vertical scrolling, 50-point items at least 8 points
 // apart in a row, 8-point insets.
 
-#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/collection/CollectionViewFlowLayout.hpp"
+
+namespace palettes {
 
 class VellPalettePickerLayoutFlow : public ui::CollectionViewFlowLayout {
 public:
@@ -13,3 +15,5 @@ public:
     std::shared_ptr<ui::CollectionViewLayoutInvalidationContext> invalidationContextForBoundsChange(
         const foundation::Rect& newBounds) override;
 };
+
+} // namespace palettes

@@ -4,6 +4,8 @@
 
 #include <numbers>
 
+namespace palettes {
+
 VellPalettePickerSwachCell::VellPalettePickerSwachCell(const foundation::Rect& frame)
     : CollectionViewCell(frame)
     , circleLayer(ui::ShapeLayer::create())
@@ -33,3 +35,5 @@ void VellPalettePickerSwachCell::traitCollectionDidChange(const ui::TraitCollect
     if (traitCollection().userInterfaceStyle != previous.userInterfaceStyle)
         circleLayer->setStrokeColor(traitCollection().labelColor());
 }
+
+} // namespace palettes

@@ -2,8 +2,10 @@
 // One swatch of the palette picker: a disc of its colour (the cell's background with rounded
 // corners) and a ring 2 points outside it that shows while the cell is selected.
 
-#include "platform/ui/CollectionViewCell.hpp"
-#include "platform/ui/ShapeLayer.hpp"
+#include "platform/ui/collection/CollectionViewCell.hpp"
+#include "platform/ui/layers/ShapeLayer.hpp"
+
+namespace palettes {
 
 class VellPalettePickerSwachCell : public ui::CollectionViewCell {
 public:
@@ -17,3 +19,5 @@ public:
     void setSelected(bool selected) override;
     void traitCollectionDidChange(const ui::TraitCollection& previous) override;
 };
+
+} // namespace palettes

@@ -16,7 +16,7 @@
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
 #include "platform/graphics/Image.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/views/View.hpp"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/views/View.hpp"
 
 #include <optional>
 

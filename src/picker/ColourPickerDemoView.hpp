@@ -5,7 +5,7 @@
 //   colour sRGB <red> <green> <blue> <alpha> <moving|ended>
 
 #include "picker/ColorPickerController.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/views/View.hpp"
 
 #include <memory>
 

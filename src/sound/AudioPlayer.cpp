@@ -4,6 +4,8 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AudioPlayer.hpp"
 
+namespace sound {
+
 std::vector<std::shared_ptr<media::AudioPlayer>>& AudioPlayer::pool()
 {
     // Never destroyed: players live until the process ends, and freeing them during exit
@@ -34,3 +36,5 @@ std::shared_ptr<media::AudioPlayer> AudioPlayer::player(const std::string& url)
     players.push_back(created);
     return created;
 }
+
+} // namespace sound

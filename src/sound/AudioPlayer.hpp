@@ -12,6 +12,8 @@ namespace media {
 class AudioPlayer;
 }
 
+namespace sound {
+
 class AudioPlayer {
 public:
     AudioPlayer() = delete;
@@ -26,3 +28,5 @@ public:
 private:
     static std::vector<std::shared_ptr<media::AudioPlayer>>& pool();
 };
+
+} // namespace sound

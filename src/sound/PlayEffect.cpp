@@ -1,10 +1,12 @@
 #include "sound/PlayEffect.hpp"
 
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "sound/AudioPlayer.hpp"
+
+namespace sound {
 
 void playEffect(const std::string& name)
 {
@@ -12,7 +14,7 @@ void playEffect(const std::string& name)
         dispatch::MainQueue::shared().async([name] { playEffect(name); });
         return;
     }
-    if (!SettingsManager::shared().soundEffects)
+    if (!settings::SettingsManager::shared().soundEffects)
         return;
     auto url = foundation::Bundle::main().pathForResource(name, "aiff");
     if (!url)
@@ -20,3 +22,5 @@ void playEffect(const std::string& name)
     if (auto player = AudioPlayer::player(*url))
         player->play();
 }
+
+} // namespace sound

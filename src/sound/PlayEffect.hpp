@@ -5,4 +5,8 @@
 
 #include <string>
 
+namespace sound {
+
 void playEffect(const std::string& name);
+
+} // namespace sound

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace sound {
+
 std::string_view assetName(Sound sound)
 {
     static constexpr std::array<std::string_view, 19> names {
@@ -12,3 +14,5 @@ std::string_view assetName(Sound sound)
     auto index = static_cast<std::size_t>(sound);
     return index < names.size() ? names[index] : std::string_view();
 }
+
+} // namespace sound

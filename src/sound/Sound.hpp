@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace sound {
+
 enum class Sound : std::uint8_t {
     bgSound,
     success,
@@ -29,3 +31,5 @@ enum class Sound : std::uint8_t {
 
 // The data asset's name, which is the case's own name ("Intro" starts with a capital).
 std::string_view assetName(Sound sound);
+
+} // namespace sound

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace sound {
+
 SoundManager& SoundManager::shared()
 {
     // Never destroyed, like the effect pool: its players must not be freed during exit, after
@@ -81,3 +83,5 @@ void SoundManager::playOnce(Sound sound)
     playOnceAudioPlayer = player;
     player->play();
 }
+
+} // namespace sound

@@ -13,6 +13,8 @@ namespace media {
 class AudioPlayer;
 }
 
+namespace sound {
+
 class SoundManager {
 public:
     static SoundManager& shared();
@@ -45,3 +47,5 @@ private:
     std::shared_ptr<LoopedPlayers> looped_ = std::make_shared<LoopedPlayers>();
     std::set<Sound> preloading_;
 };
+
+} // namespace sound

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using app::CommandLine;
+
 TEST(CommandLine, AcceptsEveryOption)
 {
     std::string error;

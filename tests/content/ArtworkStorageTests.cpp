@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+using content::DataManager;
+
 namespace {
 
 using ArtworkTest = ContentTest;

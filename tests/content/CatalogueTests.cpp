@@ -4,6 +4,8 @@
 
 #include "content/ContentFixture.hpp"
 
+using content::DataManager;
+
 namespace {
 
 using CatalogueTest = ContentTest;

@@ -32,21 +32,6 @@ struct Canvas {
 
 } // namespace
 
-TEST(PackColor, TruncatesEachComponent)
-{
-    EXPECT_EQ(packColor({1, 0, 0, 1}), 0xFFFF0000u);
-    EXPECT_EQ(packColor({0.5, 0.5, 0.5, 1}), 0xFF7F7F7Fu);
-    EXPECT_EQ(packColor({0.6, 0.4, 0.2, 1}), 0xFF996633u);
-    EXPECT_EQ(packColor({0, 0, 0, 0}), 0u);
-}
-
-TEST(PackColorDeathTest, StopsOnComponentsOutsideTheUnitRange)
-{
-    EXPECT_DEATH(packColor({NAN, 0, 0, 1}), "out of range");
-    EXPECT_DEATH(packColor({-1, 0, 0, 1}), "out of range");
-    EXPECT_DEATH(packColor({0, 0, 2, 1}), "out of range");
-}
-
 TEST(FillRegion, PaintsClearsAndRepaintsOnlyTheTappedRegion)
 {
     Canvas canvas;

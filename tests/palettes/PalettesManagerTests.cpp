@@ -11,6 +11,8 @@
 #include <fstream>
 #include <unistd.h>
 
+using palettes::PalettesManager;
+
 namespace fs = std::filesystem;
 using foundation::Color;
 

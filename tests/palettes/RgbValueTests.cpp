@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using palettes::rgbValue;
+
 using foundation::Color;
 
 namespace {

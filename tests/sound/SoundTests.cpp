@@ -5,7 +5,7 @@
 #include "sound/PlayEffect.hpp"
 #include "sound/SoundManager.hpp"
 
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "platform/dispatch/Idle.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
@@ -18,6 +18,12 @@
 #include <fstream>
 #include <thread>
 #include <unistd.h>
+
+using sound::AudioPlayer;
+using sound::Sound;
+using sound::SoundManager;
+using sound::assetName;
+using sound::playEffect;
 
 namespace fs = std::filesystem;
 
@@ -33,11 +39,11 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "data");
         foundation::Bundle::setMainPath(root.string());
-        SettingsManager::shared().soundEffects = true;
+        settings::SettingsManager::shared().soundEffects = true;
     }
     void TearDown() override
     {
-        SettingsManager::shared().soundEffects = false;
+        settings::SettingsManager::shared().soundEffects = false;
         fs::remove_all(root);
     }
 
@@ -208,7 +214,7 @@ TEST_F(SoundTest, AnEffectThatIsMissingOrNotAudioAddsNothing)
 
 TEST_F(SoundTest, WithEffectsOffNoEffectPlaysButNamedSoundsStillDo)
 {
-    SettingsManager::shared().soundEffects = false;
+    settings::SettingsManager::shared().soundEffects = false;
     writeEffect("click", testsounds::aiff(10));
     writeAsset("tap", testsounds::wav(10));
     writeAsset("storybg3", testsounds::wav(10));

@@ -3,7 +3,7 @@
 // (390 x 844 points, phone idiom). A size given on the command line overrides the profile's.
 
 #include "platform/foundation/Geometry.hpp"
-#include "platform/ui/TraitCollection.hpp"
+#include "platform/ui/views/TraitCollection.hpp"
 
 #include <optional>
 #include <string>

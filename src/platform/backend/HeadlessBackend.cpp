@@ -3,8 +3,8 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/Idle.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/Application.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/views/Application.hpp"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // toolkit tests use it; input is injected straight into the window.
 
 #include "platform/backend/DeviceProfile.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/views/Window.hpp"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,10 @@
 
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/Application.hpp"
+#include "platform/ui/views/Application.hpp"
+#include "platform/ui/layers/Compositor.hpp"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
@@ -64,6 +67,21 @@ void saveOnHangUpAndLostDisplay()
 }
 
 } // namespace
+
+void SdlBackend::WindowDeleter::operator()(SDL_Window* w) const
+{
+    SDL_DestroyWindow(w);
+}
+
+void SdlBackend::RendererDeleter::operator()(SDL_Renderer* r) const
+{
+    SDL_DestroyRenderer(r);
+}
+
+void SdlBackend::TextureDeleter::operator()(SDL_Texture* t) const
+{
+    SDL_DestroyTexture(t);
+}
 
 SdlBackend::SdlBackend() = default;
 

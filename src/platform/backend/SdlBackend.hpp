@@ -10,13 +10,18 @@
 // the mouse's window coordinates are mapped back to points.
 
 #include "platform/backend/DeviceProfile.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/views/Window.hpp"
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+// SDL's types are only named here, so that SDL's headers stay inside the platform.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
 
 namespace backend {
 
@@ -36,13 +41,13 @@ public:
 
 private:
     struct WindowDeleter {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+        void operator()(SDL_Window* w) const;
     };
     struct RendererDeleter {
-        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+        void operator()(SDL_Renderer* r) const;
     };
     struct TextureDeleter {
-        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+        void operator()(SDL_Texture* t) const;
     };
     void present(ui::Window& window);
     void handle(const SDL_Event& event);
@@ -65,7 +70,7 @@ private:
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
     std::shared_ptr<ui::Window> window_;
-    Uint32 wakeEvent_ = 0;
+    std::uint32_t wakeEvent_ = 0;
     bool mouseDown_ = false;
     bool fullFrameNeeded_ = true;
 };

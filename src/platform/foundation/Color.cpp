@@ -65,9 +65,12 @@ HSBA Color::hsbaOr(double start) const
 
 unsigned Color::packedARGB() const
 {
+    // The one rule for every packed colour: a component is clamped to [0, 1] (a number that is
+    // not one counts as 0), then multiplied by 255 and truncated.
     auto byte = [](double c) {
-        double v = std::clamp(c, 0.0, 1.0) * 255.0;
-        return static_cast<unsigned>(v);
+        if (std::isnan(c))
+            return 0u;
+        return static_cast<unsigned>(std::clamp(c, 0.0, 1.0) * 255.0);
     };
     return (byte(alpha) << 24) | (byte(red) << 16) | (byte(green) << 8) | byte(blue);
 }

@@ -31,7 +31,8 @@ public:
     // Decomposition that falls back to (start, start, start, start) when it cannot be made.
     HSBA hsbaOr(double start) const;
 
-    // The packed picture word 0xAARRGGBB, each component x 255 truncated, not premultiplied.
+    // The packed picture word 0xAARRGGBB, not premultiplied: each component clamped to [0, 1]
+    // (not a number counts as 0), x 255, truncated. Every packed colour in the program uses it.
     unsigned packedARGB() const;
 
     Color withAlpha(double a) const { return {red, green, blue, a}; }

@@ -19,6 +19,9 @@ public:
     // Parses bytes; a top-level fragment ("3", "\"text\"", "true") is allowed.
     static Json parse(std::string_view text);
     static Json parse(std::span<const std::uint8_t> bytes);
+    // `text` as a JSON string literal, quotes included: quote, backslash and control characters
+    // escaped, every other byte as it is (so UTF-8 passes through).
+    static std::string quoted(std::string_view text);
 
     bool isNull() const;
     bool isObject() const;

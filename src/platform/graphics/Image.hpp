@@ -31,8 +31,6 @@ struct ImageFile {
     ImagePtr decode() const;
 };
 
-enum class ImageOrientation { Up };
-
 class Image {
 public:
     // Nothing when the size is not positive or the pixel count does not match it.
@@ -64,7 +62,6 @@ public:
     foundation::Size size() const { return {width_ / scale_, height_ / scale_}; }
     // 8 for everything we draw; 16 when decoded from a 16-bit file, so callers can refuse it.
     int bitsPerComponent() const { return bitsPerComponent_; }
-    ImageOrientation orientation() const { return ImageOrientation::Up; }
 
     const std::uint32_t* data() const { return pixels_.data(); }
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
@@ -72,7 +69,6 @@ public:
 
     // True when every pixel has alpha 255. Computed once, on first use.
     bool isOpaque() const;
-    bool hasAlpha() const { return !isOpaque(); }
 
     // Use make(); the constructor is public only for std::make_shared.
     Image(int width, int height, std::vector<std::uint32_t> pixels, double scale, int bitsPerComponent);

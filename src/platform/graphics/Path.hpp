@@ -44,7 +44,6 @@ public:
     // The end of the last element; (0, 0) for an empty path; after closePath the start of the
     // closed subpath.
     foundation::Point currentPoint() const { return current_; }
-    bool hasCurrentPoint() const { return hasCurrent_; }
     // The smallest rectangle holding every point of the path (curve control points included).
     foundation::Rect boundingBox() const;
 

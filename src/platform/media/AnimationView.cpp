@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/media/AnimationGuard.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/views/Window.hpp"
 
 #include <rlottie_capi.h>
 

@@ -6,8 +6,8 @@
 // the end: false when it was stopped, replaced by another play, or taken off the screen first.
 // Every completion runs exactly once.
 
-#include "platform/ui/FrameTimer.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/layers/FrameTimer.hpp"
+#include "platform/ui/views/View.hpp"
 
 #include <functional>
 #include <memory>
@@ -30,7 +30,6 @@ public:
     // animation, or absurd in size, frame rate or length (see AnimationGuard) is logged in one
     // line and leaves the view without an animation, which plays as finished at once.
     bool setAnimation(const std::string& name);
-    bool hasAnimation() const { return animation_ != nullptr; }
     // Length at normal speed, in seconds.
     double duration() const;
 

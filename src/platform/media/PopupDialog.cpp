@@ -1,9 +1,9 @@
 #include "platform/media/PopupDialog.hpp"
 
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/PanGestureRecognizer.hpp"
-#include "platform/ui/TapGestureRecognizer.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/gestures/PanGestureRecognizer.hpp"
+#include "platform/ui/gestures/TapGestureRecognizer.hpp"
+#include "platform/ui/views/Window.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "platform/media/PopupDialogButton.hpp"
 #include "platform/media/PopupDialogDefaultView.hpp"
-#include "platform/ui/ViewController.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 
 #include <memory>
 #include <vector>

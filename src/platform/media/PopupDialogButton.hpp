@@ -3,7 +3,7 @@
 // the action it runs (after the dialog has closed, when it closes it). Every new button takes
 // the shared appearance at creation.
 
-#include "platform/ui/Button.hpp"
+#include "platform/ui/controls/Button.hpp"
 
 #include <functional>
 #include <string>

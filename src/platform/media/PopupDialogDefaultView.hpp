@@ -4,8 +4,8 @@
 // take no room. Every new view takes the shared appearance at creation.
 
 #include "platform/graphics/Image.hpp"
-#include "platform/ui/ImageView.hpp"
-#include "platform/ui/Label.hpp"
+#include "platform/ui/views/ImageView.hpp"
+#include "platform/ui/views/Label.hpp"
 
 namespace media {
 

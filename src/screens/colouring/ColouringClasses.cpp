@@ -2,10 +2,16 @@
 
 #include "palettes/ColorCircleView.hpp"
 #include "palettes/VellPalettePickerButton.hpp"
-#include "platform/ui/ClassRegistry.hpp"
+#include "platform/ui/interface/ClassRegistry.hpp"
+#include "platform/ui/interface/ToolkitClasses.hpp"
 #include "screens/colouring/DrawingViewController.hpp"
 #include "screens/colouring/MessageView.hpp"
 #include "screens/colouring/SharingViewController.hpp"
+
+using palettes::ColorCircleView;
+using palettes::VellPalettePickerButton;
+
+namespace colouring {
 
 void registerColouringClasses()
 {
@@ -14,6 +20,8 @@ void registerColouringClasses()
         return;
     registered = true;
     auto& registry = ui::ClassRegistry::shared();
+    // The screen's classes derive from the toolkit's, which must be known first.
+    ui::registerToolkitClasses(registry);
     registry.registerView<MessageView>("MessageView", "View", [](ui::View& view, const std::string& key, const foundation::Json& value) {
         if (key != "radius")
             return false;
@@ -25,3 +33,5 @@ void registerColouringClasses()
     registry.registerController<DrawingViewController>("DrawingViewController");
     registry.registerController<SharingViewController>("SharingViewController");
 }
+
+} // namespace colouring

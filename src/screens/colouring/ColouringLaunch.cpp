@@ -1,14 +1,16 @@
 #include "screens/colouring/ColouringLaunch.hpp"
 
 #include "content/DataManager.hpp"
-#include "platform/ui/ClassRegistry.hpp"
-#include "platform/ui/InterfaceLoader.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/Storyboard.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/interface/ClassRegistry.hpp"
+#include "platform/ui/interface/InterfaceLoader.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/views/Window.hpp"
 #include "screens/colouring/ColouringClasses.hpp"
 
-namespace colouring_launch {
+using content::DataManager;
+
+namespace colouring {
 
 namespace {
 
@@ -37,11 +39,6 @@ bool initialSceneIsAvailable()
     }
     return true;
 }
-
-// The colouring screen's classes join the registry when the program starts, before any
-// storyboard is read, whichever screen later performs the segue to it. This file is always part
-// of the program (the entry uses it), so the registration cannot be left out by the linker.
-const bool colouringClassesRegistered = (registerColouringClasses(), true);
 
 } // namespace
 
@@ -86,4 +83,4 @@ bool openPicture(ui::Window& window, long long category, long long picture, std:
     return true;
 }
 
-} // namespace colouring_launch
+} // namespace colouring

@@ -9,10 +9,10 @@ namespace ui {
 class Window;
 }
 
-namespace colouring_launch {
+namespace colouring {
 
 // Makes the main storyboard's initial screen the window's root and pushes the colouring screen
 // over it. False, with the reason, when the picture is not in the catalogue.
 bool openPicture(ui::Window& window, long long category, long long picture, std::string* error);
 
-} // namespace colouring_launch
+} // namespace colouring

@@ -1,6 +1,6 @@
 #include "screens/colouring/DrawingViewController.hpp"
 
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "content/DataManager.hpp"
 #include "engine/DrawingManager.hpp"
 #include "engine/DrawingUndoManager.hpp"
@@ -10,22 +10,35 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AudioPlayer.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/ImageView.hpp"
-#include "platform/ui/ImpactFeedbackGenerator.hpp"
-#include "platform/ui/LayerRenderer.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/PanGestureRecognizer.hpp"
-#include "platform/ui/PinchGestureRecognizer.hpp"
-#include "platform/ui/StoreReviewController.hpp"
-#include "platform/ui/StoryboardSegue.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/views/Application.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/views/ImageView.hpp"
+#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/layers/LayerImage.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
+#include "platform/ui/gestures/PanGestureRecognizer.hpp"
+#include "platform/ui/gestures/PinchGestureRecognizer.hpp"
+#include "platform/ui/controllers/StoreReviewController.hpp"
+#include "platform/ui/interface/StoryboardSegue.hpp"
+#include "platform/ui/views/Window.hpp"
 #include "screens/colouring/PaletteList.hpp"
 #include "screens/colouring/SharingViewController.hpp"
 #include "sound/PlayEffect.hpp"
 #include "sound/SoundManager.hpp"
 
 #include <algorithm>
+
+using content::DataManager;
+using sound::Sound;
+using sound::SoundManager;
+using sound::playEffect;
+using palettes::PalettesManager;
+using palettes::VellPalettePickerController;
+using palettes::VellPalettePickerDataSource;
+using palettes::VellPalettePickerDelegate;
+using palettes::rgbValue;
+
+namespace colouring {
 
 using engine::DrawingTools;
 using foundation::Color;
@@ -42,9 +55,6 @@ void impact(ui::ImpactStyle style)
 }
 
 } // namespace
-
-// The name the application posts when it is about to terminate.
-static const char* const willTerminateNotification = "applicationWillTerminateNotification";
 
 DrawingViewController::DrawingViewController()
 {
@@ -112,7 +122,7 @@ void DrawingViewController::viewDidLoad()
     lineArtView->setFrame({0, 0, imageSize->width, imageSize->height});
     lineArtView->userInteractionEnabled = false;
 
-    drawingView = std::make_shared<engine::DrawingView>(lineArtView->frame());
+    drawingView = std::make_shared<drawingview::DrawingView>(lineArtView->frame(), settings::SettingsManager::shared().smartBorders);
     drawingView->accessibilityIdentifier = "canvas";
     drawingView->scrollView = scroll;
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
@@ -137,7 +147,7 @@ void DrawingViewController::viewDidLoad()
                              });
 
     buildContentView(lineArtView);
-    if (SettingsManager::shared().undoSwipe)
+    if (settings::SettingsManager::shared().undoSwipe)
         addSwipes();
     using ui::LayoutAttribute;
     using ui::LayoutConstraint;
@@ -167,7 +177,7 @@ void DrawingViewController::viewDidLoad()
     toolBar->layer().setBorderWidth(8);
     toolBar->layer().setBorderColor(toolBarBorder);
 
-    terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(willTerminateNotification, [weak] {
+    terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(ui::Application::willTerminateNotification, [weak] {
         if (auto screen = weak.lock())
             screen->savePicture();
     });
@@ -223,7 +233,7 @@ void DrawingViewController::waitForSwipes()
 
 void DrawingViewController::viewDidAppear(bool)
 {
-    SettingsManager::shared().waitForTransition = false;
+    settings::SettingsManager::shared().waitForTransition = false;
 }
 
 void DrawingViewController::viewWillDisappear(bool)
@@ -376,10 +386,8 @@ void DrawingViewController::backToGallery(ui::View* sender)
     }
     impact(ui::ImpactStyle::Medium);
     SoundManager::shared().playOnce(Sound::tap);
-    if (savePicture() && !reviewRequested) {
+    if (savePicture() && settings::claimReviewRequest())
         ui::StoreReviewController::requestReview();
-        reviewRequested = true;
-    }
 }
 
 // ---- Palette picker ----------------------------------------------------------------------------
@@ -435,3 +443,5 @@ bool DrawingViewController::savePicture()
     DataManager::shared().saveImage(*picture);
     return true;
 }
+
+} // namespace colouring

@@ -9,20 +9,27 @@
 //
 // Index: outlets - life cycle - actions - palette - zoom (ZoomLayout in the .cpp) - leaving.
 
-#include "engine/DrawingView.hpp"
+#include "drawingview/DrawingView.hpp"
 #include "palettes/VellPalettePickerButton.hpp"
 #include "palettes/VellPalettePickerDataSource.hpp"
 #include "palettes/VellPalettePickerDelegate.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/ui/Button.hpp"
-#include "platform/ui/LayoutConstraint.hpp"
-#include "platform/ui/ScrollView.hpp"
-#include "platform/ui/ScrollViewDelegate.hpp"
-#include "platform/ui/SwipeGestureRecognizer.hpp"
-#include "platform/ui/ViewController.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/scrolling/ScrollViewDelegate.hpp"
+#include "platform/ui/gestures/SwipeGestureRecognizer.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 #include "screens/colouring/MessageView.hpp"
 
 #include <optional>
+
+namespace colouring {
+
+using palettes::VellPalettePickerButton;
+using palettes::VellPalettePickerController;
+using palettes::VellPalettePickerDataSource;
+using palettes::VellPalettePickerDelegate;
 
 class DrawingViewController : public ui::ViewController,
                               public ui::ScrollViewDelegate,
@@ -47,7 +54,7 @@ public:
     // The back button, which Escape presses; the screen works without it.
     std::weak_ptr<ui::Button> backButton;
 
-    std::shared_ptr<engine::DrawingView> drawingView;
+    std::shared_ptr<drawingview::DrawingView> drawingView;
     std::shared_ptr<ui::View> contentView;
     std::shared_ptr<ui::LayoutConstraint> contentViewTop, contentViewBottom, contentViewTrailing, contentViewLeading;
     std::optional<double> lastZoomScale;
@@ -109,3 +116,5 @@ private:
     bool leaving_ = false;
     std::optional<foundation::NotificationCenter::Token> terminateObserver_;
 };
+
+} // namespace colouring

@@ -1,5 +1,7 @@
 #include "screens/colouring/MessageView.hpp"
 
+namespace colouring {
+
 MessageView::MessageView()
 {
     layer().setCornerRadius(radius_);
@@ -15,3 +17,5 @@ void MessageView::layoutSubviews()
 {
     layer().setCornerRadius(radius_);
 }
+
+} // namespace colouring

@@ -1,7 +1,9 @@
 #pragma once
 // A rounded hint bubble of the colouring screen; its content comes from the interface file.
 
-#include "platform/ui/View.hpp"
+#include "platform/ui/views/View.hpp"
+
+namespace colouring {
 
 class MessageView : public ui::View {
 public:
@@ -18,3 +20,5 @@ public:
 private:
     double radius_ = 20.0;
 };
+
+} // namespace colouring

@@ -1,6 +1,6 @@
 #include "screens/colouring/PaletteList.hpp"
 
-namespace palette_list {
+namespace colouring::palette_list {
 
 namespace {
 
@@ -34,4 +34,4 @@ foundation::Color darkGrey()
     return {17.0 / 255.0, 17.0 / 255.0, 17.0 / 255.0, 1.0};
 }
 
-} // namespace palette_list
+} // namespace colouring::palette_list

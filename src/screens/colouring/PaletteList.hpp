@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace palette_list {
+namespace colouring::palette_list {
 
 // Built anew on each call. Components are single-precision values, as the palette was designed.
 std::vector<foundation::Color> colors();
@@ -14,4 +14,4 @@ foundation::Color initialColor();
 // Painted instead of pure black, so that black paint still differs from the lines.
 foundation::Color darkGrey();
 
-} // namespace palette_list
+} // namespace colouring::palette_list

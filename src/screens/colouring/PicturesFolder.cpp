@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace pictures_folder {
+namespace colouring::pictures_folder {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string newFileName(const std::string& folder, const std::string& stamp)
     }
 }
 
-} // namespace pictures_folder
+} // namespace colouring::pictures_folder

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace pictures_folder {
+namespace colouring::pictures_folder {
 
 // $XDG_PICTURES_DIR when set, else the XDG_PICTURES_DIR line of
 // ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs, else ~/Pictures; then "/Paintpot".
@@ -12,4 +12,4 @@ std::string path();
 // A file name in `folder` that no file has yet: "Paintpot <stamp>.png", then " 2", " 3" ...
 std::string newFileName(const std::string& folder, const std::string& stamp);
 
-} // namespace pictures_folder
+} // namespace colouring::pictures_folder

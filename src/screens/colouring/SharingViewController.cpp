@@ -8,6 +8,8 @@
 #include <chrono>
 #include <ctime>
 
+namespace colouring {
+
 namespace {
 
 // Local date and time, so that pictures sort in the order they were made.
@@ -69,3 +71,5 @@ void SharingViewController::close()
 {
     dismissViewControllerAnimated(true);
 }
+
+} // namespace colouring

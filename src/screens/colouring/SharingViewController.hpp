@@ -3,9 +3,11 @@
 // pictures folder under a new name each time, saying where. Nothing leaves the computer.
 
 #include "platform/graphics/Image.hpp"
-#include "platform/ui/ImageView.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/ui/ViewController.hpp"
+#include "platform/ui/views/ImageView.hpp"
+#include "platform/ui/views/Label.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
+
+namespace colouring {
 
 class SharingViewController : public ui::ViewController {
 public:
@@ -23,3 +25,5 @@ public:
     std::string savePicture();
     void close();
 };
+
+} // namespace colouring

@@ -2,10 +2,12 @@
 // smaller than the screen, and the way zooming and panning give way to the brush.
 
 #include "engine/DrawingManager.hpp"
-#include "platform/ui/PinchGestureRecognizer.hpp"
+#include "platform/ui/gestures/PinchGestureRecognizer.hpp"
 #include "screens/colouring/DrawingViewController.hpp"
 
 #include <algorithm>
+
+namespace colouring {
 
 namespace {
 
@@ -92,3 +94,5 @@ void DrawingViewController::scrollViewDidEndZooming(ui::ScrollView& scroll, ui::
     if (fitZoomScale && minZoomScale)
         scroll.setMinimumZoomScale(*fitZoomScale < scroll.zoomScale() ? *fitZoomScale : *minZoomScale);
 }
+
+} // namespace colouring

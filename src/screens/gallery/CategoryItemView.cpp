@@ -1,9 +1,9 @@
 #include "screens/gallery/CategoryItemView.hpp"
 
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/InterfaceLoader.hpp"
-#include "platform/ui/ConstraintSolver.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/interface/InterfaceLoader.hpp"
+#include "platform/ui/layout/ConstraintSolver.hpp"
 
 namespace gallery {
 

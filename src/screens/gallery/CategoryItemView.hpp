@@ -4,8 +4,8 @@
 // The selected entry is a green tile with white text; the others fade to white with black
 // text. The entry takes its width from the content's own layout around the title.
 
-#include "platform/ui/InterfaceOwner.hpp"
-#include "platform/ui/Label.hpp"
+#include "platform/ui/views/InterfaceOwner.hpp"
+#include "platform/ui/views/Label.hpp"
 
 #include <memory>
 #include <optional>

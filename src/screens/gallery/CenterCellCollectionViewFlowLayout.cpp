@@ -1,6 +1,6 @@
 #include "screens/gallery/CenterCellCollectionViewFlowLayout.hpp"
 
-#include "platform/ui/CollectionView.hpp"
+#include "platform/ui/collection/CollectionView.hpp"
 
 #include <cmath>
 #include <optional>

@@ -3,7 +3,7 @@
 // place where a released scroll comes to rest changes, so that one thumbnail's centre lands on
 // the horizontal centre of the visible area. The vertical offset passes through untouched.
 
-#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/collection/CollectionViewFlowLayout.hpp"
 
 namespace gallery {
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using content::DataManager;
+
 namespace gallery {
 
 namespace {

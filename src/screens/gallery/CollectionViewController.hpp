@@ -7,7 +7,7 @@
 // The grid is made from the main storyboard under the identifier "CollectionViewController";
 // whoever makes it sets `categoryIndex` before it is shown.
 
-#include "platform/ui/CollectionViewController.hpp"
+#include "platform/ui/controllers/CollectionViewController.hpp"
 
 #include <cstdint>
 #include <string>

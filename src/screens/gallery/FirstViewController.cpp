@@ -1,7 +1,7 @@
 #include "screens/gallery/FirstViewController.hpp"
 
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/Storyboard.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
 
 namespace gallery {
 

@@ -3,7 +3,7 @@
 // gallery on top of itself at once, so the child starts in the gallery; the gallery's home
 // button comes back here, and the start button goes to the gallery again.
 
-#include "platform/ui/ViewController.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 
 namespace gallery {
 

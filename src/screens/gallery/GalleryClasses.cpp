@@ -1,7 +1,8 @@
 #include "screens/gallery/GalleryClasses.hpp"
 
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/ui/ClassRegistry.hpp"
+#include "platform/ui/interface/ClassRegistry.hpp"
+#include "platform/ui/interface/ToolkitClasses.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CenterCellCollectionViewFlowLayout.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
@@ -47,6 +48,8 @@ void registerGalleryClasses()
     // exists, makes it outlive them all.
     foundation::NotificationCenter::defaultCenter();
     auto& registry = ui::ClassRegistry::shared();
+    // The screen's classes derive from the toolkit's, which must be known first.
+    ui::registerToolkitClasses(registry);
     registry.registerView<ShadowView>("ShadowView", "View", setShadowViewProperty);
     registry.registerView<CategoryItemView>("CategoryItemView", "View");
     registry.registerView<PhotoCell>("PhotoCell", "CollectionViewCell");

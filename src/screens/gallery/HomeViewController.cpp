@@ -1,6 +1,6 @@
 #include "screens/gallery/HomeViewController.hpp"
 
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "content/DataManager.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
@@ -8,18 +8,22 @@
 #include "platform/media/PopupDialog.hpp"
 #include "platform/media/PopupDialogButton.hpp"
 #include "platform/media/PopupDialogDefaultView.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/ImpactFeedbackGenerator.hpp"
-#include "platform/ui/LayoutConstraint.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/PanGestureRecognizer.hpp"
-#include "platform/ui/StoreReviewController.hpp"
-#include "platform/ui/Storyboard.hpp"
-#include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
+#include "platform/ui/gestures/PanGestureRecognizer.hpp"
+#include "platform/ui/controllers/StoreReviewController.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/gestures/TapGestureRecognizer.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
 #include "sound/SoundManager.hpp"
+
+using content::DataManager;
+using sound::Sound;
+using sound::SoundManager;
 
 namespace gallery {
 
@@ -365,7 +369,7 @@ void HomeViewController::showLoadingAnimation()
         if (!home)
             return;
         home->removeLoadingView();
-        SettingsManager::shared().waitForTransition = true;
+        settings::SettingsManager::shared().waitForTransition = true;
         home->performSegueWithIdentifier(drawingSegue, home);
     });
     view()->addSubview(animationView);
@@ -416,10 +420,8 @@ void HomeViewController::didTapHome(ui::View* button)
     });
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::Rigid).impactOccurred();
     SoundManager::shared().playOnce(Sound::tap);
-    if (!reviewRequested) {
+    if (settings::claimReviewRequest())
         ui::StoreReviewController::requestReview();
-        reviewRequested = true;
-    }
 }
 
 void HomeViewController::showSettings()

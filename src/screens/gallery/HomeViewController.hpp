@@ -8,9 +8,9 @@
 //
 // Index: loading - menu - pages and swipes - opening a picture - home and settings.
 
-#include "platform/ui/PageViewController.hpp"
-#include "platform/ui/ScrollView.hpp"
-#include "platform/ui/ViewController.hpp"
+#include "platform/ui/controllers/PageViewController.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
 #include <cstdint>

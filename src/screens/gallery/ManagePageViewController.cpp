@@ -1,8 +1,10 @@
 #include "screens/gallery/ManagePageViewController.hpp"
 
 #include "content/DataManager.hpp"
-#include "platform/ui/Storyboard.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
+
+using content::DataManager;
 
 namespace gallery {
 

@@ -4,7 +4,7 @@
 // later. `isTransitionCompleted` is false while a page change started by the home screen is
 // sliding, so the home screen can tell such scrolling from a swipe of the child's.
 
-#include "platform/ui/PageViewController.hpp"
+#include "platform/ui/controllers/PageViewController.hpp"
 
 namespace gallery {
 

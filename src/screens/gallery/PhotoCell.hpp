@@ -3,8 +3,8 @@
 // description, which also pins it to the cell's edges; the grid sets the image and the rounded corners and shadow each time it sets
 // the cell up.
 
-#include "platform/ui/CollectionViewCell.hpp"
-#include "platform/ui/ImageView.hpp"
+#include "platform/ui/collection/CollectionViewCell.hpp"
+#include "platform/ui/views/ImageView.hpp"
 
 namespace gallery {
 

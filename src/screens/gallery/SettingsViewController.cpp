@@ -1,6 +1,6 @@
 #include "screens/gallery/SettingsViewController.hpp"
 
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 
@@ -31,7 +31,7 @@ SettingsViewController::SettingsViewController()
 
 std::string SettingsViewController::pageText()
 {
-    const auto& settings = SettingsManager::shared();
+    const auto& settings = settings::SettingsManager::shared();
     std::string text;
     text += "Where pictures are kept\n";
     text += "Coloured pictures and their thumbnails are saved in\n" + foundation::FileSystem::documentsDirectory() + "\n\n";

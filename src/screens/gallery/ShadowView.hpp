@@ -3,7 +3,7 @@
 // be set from an interface description; every change, and every change of size, applies the
 // shadow again so its path always follows the view's bounds.
 
-#include "platform/ui/View.hpp"
+#include "platform/ui/views/View.hpp"
 
 namespace gallery {
 

@@ -6,12 +6,17 @@
 #include "palettes/VellPalettePickerController.hpp"
 #include "palettes/VellPalettePickerLayoutFlow.hpp"
 #include "palettes/VellPalettePickerSwachCell.hpp"
-#include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/Window.hpp"
+#include "support/WindowDriver.hpp"
 
 #include <gtest/gtest.h>
+
+using palettes::VellPalettePickerButton;
+using palettes::VellPalettePickerController;
+using palettes::VellPalettePickerDataSource;
+using palettes::VellPalettePickerDelegate;
+using palettes::VellPalettePickerLayoutFlow;
+using palettes::VellPalettePickerSwachCell;
 
 namespace {
 
@@ -34,13 +39,12 @@ public:
     Color buttonColourWhenTold;
 };
 
-class PalettePickerTest : public ::testing::Test {
+class PalettePickerTest : public ::testing::Test, protected test_support::WindowDriver {
 protected:
     void SetUp() override
     {
         dispatch::MainQueue::markMainThread();
-        dispatch::Clock::useVirtualTime();
-        window = std::make_shared<ui::Window>(foundation::Rect(0, 0, 390, 844), 1);
+        openWindow(390, 844);
         host = std::make_shared<Host>();
         ui::ViewController::setRootViewController(*window, host);
         host->button = std::make_shared<VellPalettePickerButton>(foundation::Rect(300, 400, 64, 64));
@@ -55,24 +59,7 @@ protected:
         advance(1);
         ui::ViewController::setRootViewController(*window, nullptr);
     }
-    void advance(double seconds)
-    {
-        double end = dispatch::Clock::now() + seconds;
-        do {
-            dispatch::Clock::advance(1.0 / 60);
-            dispatch::MainQueue::shared().drain();
-            ui::Animator::shared().tick(dispatch::Clock::now());
-            dispatch::MainQueue::shared().drain();
-            window->layoutIfNeeded();
-        } while (dispatch::Clock::now() < end);
-    }
-    void tapAt(foundation::Point p)
-    {
-        window->touchesBegan({{1, p}}, dispatch::Clock::now());
-        advance(0.05);
-        window->touchesEnded({{1, p}}, dispatch::Clock::now());
-        advance(0.6);
-    }
+    void tapAt(foundation::Point p) { tap(p, 0.6); }
     void openPicker() { tapAt(host->button->convertPointToView(host->button->bounds().center(), nullptr)); }
     VellPalettePickerSwachCell* swatch(int row)
     {
@@ -80,7 +67,6 @@ protected:
         return static_cast<VellPalettePickerSwachCell*>(cell);
     }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<Host> host;
 };
 

@@ -41,10 +41,15 @@ TEST(Color, UndecomposableColourKeepsTheStartingValues)
     EXPECT_EQ(odd.hsbaOr(0).brightness, 0);
 }
 
-TEST(Color, PacksByTruncation)
+TEST(Color, PacksByClampingThenTruncating)
 {
     EXPECT_EQ(Color(1, 0.5, 0.999, 1).packedARGB(), 0xFFFF7FFEu);
     EXPECT_EQ(Color(17 / 255.0, 17 / 255.0, 17 / 255.0).packedARGB(), 0xFF111111u);
+    EXPECT_EQ(Color(0.6, 0.4, 0.2, 1).packedARGB(), 0xFF996633u);
+    EXPECT_EQ(Color(0, 0, 0, 0).packedARGB(), 0u);
+    // Out of range and not-a-number components: clamped, and NaN counts as 0.
+    EXPECT_EQ(Color(-1, 2, NAN, 1).packedARGB(), 0xFF00FF00u);
+    EXPECT_EQ(Color(0.5, 0.5, 0.5, INFINITY).packedARGB(), 0xFF7F7F7Fu);
     EXPECT_EQ(Color(1, 0, 0).description(), "sRGB 1 0 0 1");
 }
 

@@ -52,3 +52,13 @@ TEST(Json, LooksUpByKeyAndPosition)
     Json inner = Json::parse(R"({"k":{"v":"kept"}})")["k"];
     EXPECT_EQ(inner["v"].text(), "kept");
 }
+
+TEST(Json, QuotedTextParsesBackToItself)
+{
+    for (std::string text : {std::string("plain"), std::string("say \"hi\"\\now"), std::string("tab\tline\nreturn\r"),
+                             std::string("bell\x07 and \x1f"), std::string("caf\xc3\xa9 \xf0\x9f\x8e\xa8")}) {
+        const std::string quoted = Json::quoted(text);
+        EXPECT_EQ(Json::parse(quoted).text(), text) << quoted;
+    }
+    EXPECT_EQ(Json::quoted("a\x01"), "\"a\\u0001\"");
+}

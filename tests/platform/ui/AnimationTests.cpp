@@ -2,8 +2,8 @@
 
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/View.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/views/View.hpp"
 
 #include <gtest/gtest.h>
 

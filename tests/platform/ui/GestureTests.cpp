@@ -2,11 +2,11 @@
 
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/PanGestureRecognizer.hpp"
-#include "platform/ui/PinchGestureRecognizer.hpp"
-#include "platform/ui/SwipeGestureRecognizer.hpp"
-#include "platform/ui/TapGestureRecognizer.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/gestures/PanGestureRecognizer.hpp"
+#include "platform/ui/gestures/PinchGestureRecognizer.hpp"
+#include "platform/ui/gestures/SwipeGestureRecognizer.hpp"
+#include "platform/ui/gestures/TapGestureRecognizer.hpp"
+#include "platform/ui/views/Window.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Rendering of layer features, checked pixel by pixel on small layers at scale 1.
 
 #include "platform/graphics/Image.hpp"
-#include "platform/ui/Compositor.hpp"
-#include "platform/ui/Layer.hpp"
-#include "platform/ui/LayerRenderer.hpp"
-#include "platform/ui/ShapeLayer.hpp"
+#include "platform/ui/layers/Compositor.hpp"
+#include "platform/ui/layers/Layer.hpp"
+#include "platform/ui/layers/LayerRenderer.hpp"
+#include "platform/ui/layers/ShapeLayer.hpp"
 
 #include <gtest/gtest.h>
 

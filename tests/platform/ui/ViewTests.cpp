@@ -1,8 +1,8 @@
 // The view tree: geometry conversions, hit testing, ordering, tags, layout passes and traits.
 
-#include "platform/ui/Button.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/views/Label.hpp"
+#include "platform/ui/views/Window.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/Storyboard.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/views/Window.hpp"
 #include "screens/colouring/ColouringClasses.hpp"
 #include "screens/colouring/DrawingViewController.hpp"
 
@@ -26,6 +26,10 @@
 #include <string>
 
 namespace colouring_test {
+
+using content::DataManager;
+using colouring::DrawingViewController;
+using colouring::registerColouringClasses;
 
 constexpr int artWidth = 40, artHeight = 30;
 

@@ -3,10 +3,10 @@
 
 #include "ColouringTestSupport.hpp"
 
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "engine/DrawingManager.hpp"
 #include "engine/PixelKernels.hpp"
-#include "platform/ui/StoreReviewController.hpp"
+#include "platform/ui/controllers/StoreReviewController.hpp"
 #include "screens/colouring/PaletteList.hpp"
 
 #include <gmock/gmock.h>
@@ -17,14 +17,14 @@ namespace {
 
 constexpr std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000;
 // Colour 11 as the fill packs it. Its blue, 0.968627 x 255 = 246.99..., truncates to F6.
-const std::uint32_t colourEleven = engine::packColor(palette_list::initialColor());
+const std::uint32_t colourEleven = colouring::palette_list::initialColor().packedARGB();
 
 class DrawingScreenTest : public ColouringTest {
 protected:
     void SetUp() override
     {
         ColouringTest::SetUp();
-        reviewRequested = false;
+        settings::resetReviewRequest();
         ui::StoreReviewController::resetCount();
     }
     bool saved(const std::string& name) const { return foundation::FileSystem::exists(documents + "/" + name); }
@@ -42,8 +42,8 @@ TEST_F(DrawingScreenTest, OpensWithTheBrushColourElevenAndTheFirstPictureAsTheOn
     EXPECT_FALSE(screen->contentView->isHidden());
     EXPECT_EQ(engine::DrawingManager::shared().selectedTool(), engine::DrawingTools::Pen);
     EXPECT_EQ(screen->drawingView->tool(), engine::DrawingTools::Pen);
-    EXPECT_EQ(engine::DrawingManager::shared().selectedColor(), palette_list::initialColor());
-    EXPECT_EQ(screen->pickerButton.lock()->currentColor(), palette_list::initialColor());
+    EXPECT_EQ(engine::DrawingManager::shared().selectedColor(), colouring::palette_list::initialColor());
+    EXPECT_EQ(screen->pickerButton.lock()->currentColor(), colouring::palette_list::initialColor());
     auto& history = engine::DrawingUndoManager::shared();
     EXPECT_EQ(history.snapshots().size(), 1u);
     EXPECT_EQ(history.undoIndex(), 0);
@@ -107,7 +107,7 @@ TEST_F(DrawingScreenTest, BackSavesAColouredPictureAsksForReviewOnceAndReturns)
     pressBack();
     EXPECT_TRUE(saved("T0.png"));
     EXPECT_TRUE(saved("T0thumb.png"));
-    EXPECT_TRUE(reviewRequested);
+    EXPECT_FALSE(settings::claimReviewRequest()) << "the review was asked for";
     EXPECT_EQ(ui::StoreReviewController::requestCount(), 1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     auto picture = graphics::Image::fromFile(documents + "/T0.png");
@@ -132,7 +132,7 @@ TEST_F(DrawingScreenTest, APictureWithoutColourIsNotSavedWhicheverWayItIsLeft)
     pressBack();
     EXPECT_FALSE(saved("T0.png"));
     EXPECT_FALSE(saved("T0thumb.png"));
-    EXPECT_FALSE(reviewRequested);
+    EXPECT_EQ(ui::StoreReviewController::requestCount(), 0);
 }
 
 TEST_F(DrawingScreenTest, TerminatingWithAColouredPictureOpenSavesIt)

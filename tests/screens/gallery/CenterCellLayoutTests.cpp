@@ -1,8 +1,8 @@
 // Where the picture grid's row comes to rest after a release: always on a visible cell's
 // centre, chosen by the direction of the flick, and never on a header.
 
-#include "platform/ui/CollectionView.hpp"
-#include "platform/ui/CollectionViewCell.hpp"
+#include "platform/ui/collection/CollectionView.hpp"
+#include "platform/ui/collection/CollectionViewCell.hpp"
 #include "screens/gallery/CenterCellCollectionViewFlowLayout.hpp"
 
 #include <gtest/gtest.h>

@@ -3,19 +3,21 @@
 
 #include "GalleryTestSupport.hpp"
 
-#include "app/SettingsManager.hpp"
+#include "settings/SettingsManager.hpp"
 #include "content/DataManager.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/media/PopupDialog.hpp"
-#include "platform/ui/ImpactFeedbackGenerator.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/StoreReviewController.hpp"
-#include "platform/ui/Storyboard.hpp"
+#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
+#include "platform/ui/controllers/StoreReviewController.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/HomeViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
 #include "screens/gallery/SettingsViewController.hpp"
+
+using content::DataManager;
 
 using gallery::CategoryItemView;
 using gallery::HomeViewController;
@@ -161,11 +163,11 @@ TEST_F(HomeTest, TheHomeButtonSpringsTicksAndGoesBackAfterSixTenthsOfASecond)
 {
     ui::StoreReviewController::resetCount();
     ui::ImpactFeedbackGenerator::clearRecord();
-    reviewRequested = false;
+    settings::resetReviewRequest();
     home->performAction("didTapHome:", ui::ActionSender{home->view(), nullptr});
     EXPECT_EQ(ui::ImpactFeedbackGenerator::recordedImpacts(), std::vector<ui::ImpactStyle>{ui::ImpactStyle::Rigid});
     EXPECT_EQ(ui::StoreReviewController::requestCount(), 1);
-    EXPECT_TRUE(reviewRequested);
+    EXPECT_FALSE(settings::claimReviewRequest()) << "the review was asked for";
     advance(0.5);
     EXPECT_EQ(navigation->viewControllers().size(), 2u) << "still in the gallery";
     advance(0.2);
@@ -196,7 +198,7 @@ TEST_F(HomeTest, ANewPictureGoesStraightToTheLoadingAnimationAndAnInterruptedOne
     loading->removeFromSuperview();
     advance(3);
     EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the colouring screen was not opened";
-    EXPECT_FALSE(SettingsManager::shared().waitForTransition);
+    EXPECT_FALSE(settings::SettingsManager::shared().waitForTransition);
 }
 
 TEST_F(HomeTest, TheSettingsPageShowsWhereArtworkIsKeptAndThisRunsSwitches)

@@ -6,9 +6,11 @@
 
 #include "content/DataManager.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/ui/Storyboard.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/PhotoCell.hpp"
+
+using content::DataManager;
 
 using gallery::CollectionViewController;
 using gallery::PhotoCell;

@@ -2,7 +2,7 @@
 
 #include "GalleryTestSupport.hpp"
 
-#include "platform/ui/LayerRenderer.hpp"
+#include "platform/ui/layers/LayerRenderer.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/ShadowView.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "ContainerTestSupport.hpp"
 
-#include "platform/ui/CollectionView.hpp"
-#include "platform/ui/CollectionViewCell.hpp"
-#include "platform/ui/CollectionViewFlowLayout.hpp"
+#include "platform/ui/collection/CollectionView.hpp"
+#include "platform/ui/collection/CollectionViewCell.hpp"
+#include "platform/ui/collection/CollectionViewFlowLayout.hpp"
 
 #include <cmath>
 

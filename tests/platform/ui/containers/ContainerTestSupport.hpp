@@ -1,11 +1,8 @@
 #pragma once
 // A window on the virtual clock for container tests, and controllers that record what they hear.
 
-#include "platform/dispatch/Clock.hpp"
-#include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/Animator.hpp"
-#include "platform/ui/ViewController.hpp"
-#include "platform/ui/Window.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
+#include "support/WindowDriver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +30,12 @@ public:
     std::string name;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, protected test_support::WindowDriver {
 protected:
     void SetUp() override
     {
-        dispatch::Clock::useVirtualTime();
         events().clear();
-        window = std::make_shared<ui::Window>(foundation::Rect(0, 0, width, height), 1);
+        openWindow(width, height);
     }
     void TearDown() override
     {
@@ -47,40 +43,8 @@ protected:
         if (window)
             ui::ViewController::setRootViewController(*window, nullptr);
     }
-    // Moves the clock in frames, running main-queue blocks, animations and layout.
-    void advance(double seconds)
-    {
-        double end = dispatch::Clock::now() + seconds;
-        do {
-            double step = std::min(1.0 / 60, end - dispatch::Clock::now());
-            dispatch::Clock::advance(std::max(step, 0.0));
-            dispatch::MainQueue::shared().drain();
-            ui::Animator::shared().tick(dispatch::Clock::now());
-            dispatch::MainQueue::shared().drain();
-            if (window)
-                window->layoutIfNeeded();
-        } while (dispatch::Clock::now() < end - 1e-9);
-    }
-    void touch(char phase, std::vector<foundation::Point> fingers)
-    {
-        std::vector<ui::TouchInput> inputs;
-        for (std::size_t i = 0; i < fingers.size(); ++i)
-            inputs.push_back({static_cast<long long>(i + 1), fingers[i]});
-        double now = dispatch::Clock::now();
-        if (phase == 'b')
-            window->touchesBegan(inputs, now);
-        else if (phase == 'm')
-            window->touchesMoved(inputs, now);
-        else
-            window->touchesEnded(inputs, now);
-    }
-    void tap(foundation::Point p)
-    {
-        touch('b', {p});
-        advance(0.05);
-        touch('e', {p});
-        advance(0.5);
-    }
+    // A finger down and up, then half a second for what it started.
+    void tap(foundation::Point p) { WindowDriver::tap(p, 0.5); }
     // Two fingers from (a0, a1) to (b0, b1) in `steps` moves, a frame apart.
     void twoFingers(foundation::Point a0, foundation::Point a1, foundation::Point b0, foundation::Point b1, int steps)
     {
@@ -111,7 +75,6 @@ protected:
     }
 
     double width = 800, height = 600;
-    std::shared_ptr<ui::Window> window;
 };
 
 using Events = std::vector<std::string>;

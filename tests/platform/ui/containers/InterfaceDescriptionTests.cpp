@@ -5,15 +5,16 @@
 #include "ContainerTestSupport.hpp"
 
 #include "platform/foundation/Bundle.hpp"
-#include "platform/ui/Button.hpp"
-#include "platform/ui/ClassRegistry.hpp"
-#include "platform/ui/InterfaceLoader.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/ui/LayoutConstraint.hpp"
-#include "platform/ui/ScrollView.hpp"
-#include "platform/ui/Storyboard.hpp"
-#include "platform/ui/StoryboardSegue.hpp"
-#include "platform/ui/TapGestureRecognizer.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/interface/ClassRegistry.hpp"
+#include "platform/ui/interface/ToolkitClasses.hpp"
+#include "platform/ui/interface/InterfaceLoader.hpp"
+#include "platform/ui/views/Label.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/interface/StoryboardSegue.hpp"
+#include "platform/ui/gestures/TapGestureRecognizer.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,7 @@ protected:
         std::ofstream(folder / "ui" / "Test.json") << storyboardText;
         std::ofstream(folder / "ui" / "Item.json") << nibText;
         foundation::Bundle::setMainPath(folder.string());
+        registerToolkitClasses(ClassRegistry::shared());
         ClassRegistry::shared().registerController<Home>("Home");
     }
     void TearDown() override

@@ -2,7 +2,7 @@
 
 #include "ContainerTestSupport.hpp"
 
-#include "platform/ui/NavigationController.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
 
 using namespace containers_test;
 using namespace ui;

@@ -3,7 +3,7 @@
 
 #include "ContainerTestSupport.hpp"
 
-#include "platform/ui/PageViewController.hpp"
+#include "platform/ui/controllers/PageViewController.hpp"
 
 using namespace containers_test;
 using namespace ui;

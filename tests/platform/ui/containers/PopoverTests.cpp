@@ -3,7 +3,7 @@
 
 #include "ContainerTestSupport.hpp"
 
-#include "platform/ui/PopoverPresentationController.hpp"
+#include "platform/ui/controllers/PopoverPresentationController.hpp"
 
 using namespace containers_test;
 using namespace ui;

@@ -3,8 +3,8 @@
 
 #include "ContainerTestSupport.hpp"
 
-#include "platform/ui/PinchGestureRecognizer.hpp"
-#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/gestures/PinchGestureRecognizer.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
 
 #include <cmath>
 

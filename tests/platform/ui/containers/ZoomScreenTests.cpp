@@ -5,9 +5,9 @@
 
 #include "ContainerTestSupport.hpp"
 
-#include "platform/ui/LayoutConstraint.hpp"
-#include "platform/ui/PanGestureRecognizer.hpp"
-#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/gestures/PanGestureRecognizer.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
 
 #include <algorithm>
 

@@ -1,0 +1,371 @@
+#include "drawingview/DrawingView.hpp"
+
+#include "engine/DrawingManager.hpp"
+#include "drawingview/SecondFingerWatcher.hpp"
+#include "platform/dispatch/GlobalQueue.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/layers/LayerImage.hpp"
+#include "platform/ui/gestures/PanGestureRecognizer.hpp"
+#include "platform/ui/gestures/PinchGestureRecognizer.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/gestures/TapGestureRecognizer.hpp"
+
+namespace drawingview {
+
+using engine::DrawingManager;
+
+namespace {
+
+constexpr double fillFadeDuration = 0.5;
+
+} // namespace
+
+DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders)
+    : View(frame)
+    , drawingLayer_(ui::ShapeLayer::create())
+    , maskLayer_(ui::Layer::create())
+{
+    smartBorders_ = smartBorders;
+    lineWidth = DrawingManager::shared().lineWidth();
+    setClipsToBounds(true);
+    setBackgroundColor(foundation::Color::whiteColor());
+    multipleTouchEnabled = false;
+
+    // The live stroke is drawn in canvas points, so the shape layer covers the canvas exactly.
+    drawingLayer_->name = "drawingLayer";
+    drawingLayer_->setFrame(bounds());
+    drawingLayer_->setFillColor(std::nullopt);
+    layer().addSublayer(drawingLayer_);
+    maskLayer_->name = "maskLayer";
+    if (smartBorders_) {
+        maskLayer_->setBounds(bounds());
+        maskLayer_->setPosition(bounds().center());
+        drawingLayer_->setMask(maskLayer_);
+    }
+}
+
+DrawingView::~DrawingView()
+{
+    if (auto scroll = scrollView.lock(); scroll && fingers_)
+        scroll->removeGestureRecognizer(fingers_.get());
+}
+
+void DrawingView::loadPicture(graphics::ImagePtr lineArt, graphics::ImagePtr colouredImage)
+{
+    loadPicture([lineArt = std::move(lineArt)] { return lineArt; },
+                [coloured = std::move(colouredImage)] { return coloured; });
+}
+
+void DrawingView::loadPicture(ImageSource lineArtSource, ImageSource colouredSource)
+{
+    std::weak_ptr<View> weak = weak_from_this();
+    const bool smartBorders = smartBorders_;
+    const double width = lineWidth.value_or(DrawingManager::shared().lineWidth());
+    dispatch::GlobalQueue::shared().async([weak, lineArtSource = std::move(lineArtSource),
+                                           colouredSource = std::move(colouredSource), smartBorders, width] {
+        graphics::ImagePtr lineArt = DrawingCanvas::linesByDarkness(lineArtSource ? lineArtSource() : nullptr);
+        graphics::ImagePtr coloured = colouredSource ? colouredSource() : nullptr;
+        std::shared_ptr<DrawingCanvas> canvas = DrawingCanvas::processPicture(lineArt, coloured, smartBorders, width);
+        if (!canvas)
+            return;
+        // The first fill's cross-fade asks whether this picture is opaque, which reads every
+        // pixel; it is found out here, off the main thread.
+        canvas->image()->isOpaque();
+        dispatch::MainQueue::shared().async([weak, canvas = std::move(canvas), lineArt = std::move(lineArt)]() mutable {
+            if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
+                self->didPrepare(std::move(canvas), std::move(lineArt));
+        });
+    });
+
+    tap_ = std::make_shared<ui::TapGestureRecognizer>();
+    tap_->numberOfTapsRequired = 1;
+    tap_->addAction([weak](ui::GestureRecognizer& recognizer) {
+        if (recognizer.state() != ui::GestureState::Ended)
+            return;
+        if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
+            self->imageTapped(recognizer);
+    });
+    addGestureRecognizer(tap_);
+
+    // Fingers are watched on the whole zoom view: a second one beside the picture makes a
+    // pinch just as well as one on it.
+    fingers_ = std::make_shared<SecondFingerWatcher>();
+    fingers_->onSecondFinger = [weak] {
+        if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
+            self->dropStroke();
+    };
+    if (auto scroll = scrollView.lock())
+        scroll->addGestureRecognizer(fingers_);
+    else
+        addGestureRecognizer(fingers_);
+}
+
+void DrawingView::didPrepare(std::shared_ptr<DrawingCanvas> canvas, graphics::ImagePtr lineArt)
+{
+    canvas_ = std::move(canvas);
+    lineArt_ = std::move(lineArt);
+    syncCanvasGeometry();
+    graphics::ImagePtr first = canvas_->image();
+    showWithoutAnimation(first);
+    if (onProcessComplete)
+        onProcessComplete();
+    if (onImageDraw)
+        onImageDraw(first);
+}
+
+void DrawingView::syncCanvasGeometry()
+{
+    if (!canvas_)
+        return;
+    canvas_->setFrameSize(bounds().size);
+    canvas_->setCornerRadius(layer().cornerRadius());
+}
+
+void DrawingView::setBounds(const foundation::Rect& newBounds)
+{
+    View::setBounds(newBounds);
+    drawingLayer_->setFrame(bounds());
+    if (smartBorders_) {
+        maskLayer_->setBounds(bounds());
+        maskLayer_->setPosition(bounds().center());
+    }
+    syncCanvasGeometry();
+}
+
+graphics::ImagePtr DrawingView::image() const
+{
+    return canvas_ ? canvas_->image() : nullptr;
+}
+
+graphics::ImagePtr DrawingView::borders() const
+{
+    return canvas_ ? canvas_->borders() : nullptr;
+}
+
+std::optional<int> DrawingView::imageWidth() const
+{
+    return canvas_ ? std::optional<int>(canvas_->imageWidth()) : std::nullopt;
+}
+
+std::optional<int> DrawingView::imageHeight() const
+{
+    return canvas_ ? std::optional<int>(canvas_->imageHeight()) : std::nullopt;
+}
+
+std::optional<double> DrawingView::imageScale() const
+{
+    return canvas_ ? std::optional<double>(canvas_->imageScale()) : std::nullopt;
+}
+
+bool DrawingView::hasColouring() const
+{
+    if (!canvas_)
+        return false;
+    canvas_->waitForFills();
+    return canvas_->hasColouring();
+}
+
+void DrawingView::setTool(DrawingTools tool)
+{
+    tool_ = tool;
+    updateToolLayers();
+}
+
+void DrawingView::updateToolLayers()
+{
+    const bool pen = tool_ == DrawingTools::Pen;
+    drawingLayer_->setHidden(!pen);
+    maskLayer_->setHidden(!pen);
+    if (pen) {
+        // An empty mask until the next stroke begins inside a region, in the buffer the merge
+        // reads as well as on screen, so the live stroke and the merged one agree.
+        maskLayer_->setContents(nullptr);
+        if (canvas_)
+            canvas_->clearMask();
+    }
+}
+
+void DrawingView::showWithoutAnimation(const graphics::ImagePtr& image)
+{
+    ui::Animator::shared().removeAllAnimations(layer());
+    layer().setContentsFade(std::nullopt);
+    layer().setContents(image);
+}
+
+void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
+{
+    if (tool_ == DrawingTools::Pen || !canvas_)
+        return;
+    syncCanvasGeometry();
+    std::weak_ptr<View> weak = weak_from_this();
+    std::function<void()> sound = onFillSound;
+    // The colour is read when the fill runs; a tap on a line or outside the picture reports nothing.
+    canvas_->enqueueFill(recognizer.locationInView(this), [weak, sound](graphics::ImagePtr filled) {
+        // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
+        // every pixel once, so it happens here on the fill queue rather than in a frame.
+        filled->isOpaque();
+        dispatch::MainQueue::shared().async([weak, filled] {
+            if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
+                self->showFilledImage(filled);
+        });
+        if (sound)
+            sound();
+    });
+}
+
+void DrawingView::showFilledImage(graphics::ImagePtr filled)
+{
+    auto from = layer().contents();
+    layer().setContents(filled);
+    ui::Animator::shared().addContentsFade(layer(), from, filled, fillFadeDuration);
+    if (onImageDraw)
+        onImageDraw(filled);
+}
+
+void DrawingView::restoreImage(graphics::ImagePtr snapshot)
+{
+    if (!canvas_ || !snapshot)
+        return;
+    canvas_->waitForFills();
+    canvas_->restoreImage(snapshot);
+    showWithoutAnimation(canvas_->image());
+}
+
+void DrawingView::finishPendingWork()
+{
+    if (!canvas_)
+        return;
+    canvas_->waitForFills();
+    showWithoutAnimation(canvas_->image());
+}
+
+void DrawingView::touchesBegan(const ui::TouchList& touches)
+{
+    if (tool_ != DrawingTools::Pen || touches.size() > 1 || !canvas_)
+        return;
+    // A finger that lands while another is down never starts a stroke.
+    if (fingers_ && fingers_->isMultiTouch())
+        return;
+    syncCanvasGeometry();
+    const foundation::Point p = touches.front()->locationInView(this);
+    const std::uint32_t shownRegion = canvas_->maskRegion();
+    canvas_->beginStroke(p);
+    // The mask layer follows the mask buffer whenever the stroke picked a new region, or when
+    // choosing the brush emptied the layer while the buffer kept its region.
+    if (smartBorders_ && canvas_->maskRegion() != 0 && (canvas_->maskRegion() != shownRegion || !maskLayer_->contents()))
+        maskLayer_->setContents(canvas_->maskImage());
+    stroking_ = true;
+}
+
+void DrawingView::addLine(foundation::Point point)
+{
+    if (!canvas_ || !stroking_ || canvas_->path().isEmpty())
+        return;
+    // Each setter repaints the whole live stroke, so only what changed is set: a move then
+    // repaints just its new segment.
+    const foundation::Color color = DrawingManager::shared().selectedColor();
+    if (drawingLayer_->strokeColor() != color)
+        drawingLayer_->setStrokeColor(color);
+    const double width = lineWidth.value_or(canvas_->lineWidth());
+    if (drawingLayer_->lineWidth() != width)
+        drawingLayer_->setLineWidth(width);
+    if (drawingLayer_->lineCap() != ui::LineCap::Round)
+        drawingLayer_->setLineCap(ui::LineCap::Round);
+    if (drawingLayer_->lineJoin() != ui::LineJoin::Round)
+        drawingLayer_->setLineJoin(ui::LineJoin::Round);
+    if (graphics::ImagePtr merged = canvas_->continueStroke(point))
+        showWithoutAnimation(merged);
+    drawingLayer_->setPath(canvas_->path());
+}
+
+void DrawingView::touchesMoved(const ui::TouchList& touches)
+{
+    if (tool_ != DrawingTools::Pen) {
+        setScrollEnabled(true);
+        return;
+    }
+    if (touches.size() != 1)
+        return;
+    addLine(touches.front()->locationInView(this));
+}
+
+void DrawingView::finishStroke(const ui::TouchList& touches)
+{
+    if (!canvas_ || !stroking_ || touches.empty())
+        return;
+    stroking_ = false;
+    graphics::ImagePtr merged = canvas_->endStroke(touches.front()->locationInView(this));
+    drawingLayer_->setPath(graphics::Path());
+    if (!merged)
+        return;
+    showWithoutAnimation(merged);
+    if (onImageDraw)
+        onImageDraw(merged);
+}
+
+void DrawingView::touchesEnded(const ui::TouchList& touches)
+{
+    if (tool_ != DrawingTools::Pen)
+        return;
+    finishStroke(touches);
+}
+
+bool DrawingView::takenByMultiTouchGesture() const
+{
+    auto scroll = scrollView.lock();
+    if (!scroll)
+        return false;
+    for (const auto& recognizer : scroll->gestureRecognizers()) {
+        if (recognizer->hasRecognized() && recognizer->numberOfTouches() > 1)
+            return true;
+    }
+    return false;
+}
+
+void DrawingView::touchesCancelled(const ui::TouchList& touches)
+{
+    if (tool_ != DrawingTools::Pen)
+        return;
+    // The first finger of a pinch or a two-finger swipe reaches the canvas before the gesture
+    // is recognised; when the gesture takes it, its stroke was never meant as paint and is
+    // dropped. A stroke the system takes away for any other reason stays, as if the finger had
+    // lifted.
+    if (takenByMultiTouchGesture()) {
+        dropStroke();
+        return;
+    }
+    finishStroke(touches);
+}
+
+void DrawingView::dropStroke()
+{
+    if (!stroking_)
+        return;
+    stroking_ = false;
+    drawingLayer_->setPath(graphics::Path());
+    if (!canvas_)
+        return;
+    if (graphics::ImagePtr before = canvas_->cancelStroke())
+        showWithoutAnimation(before);
+}
+
+graphics::ImagePtr DrawingView::renderImage()
+{
+    if (!canvas_)
+        return nullptr;
+    return ui::renderLayerToImage(layer(), bounds().size, canvas_->imageScale(), false);
+}
+
+void DrawingView::setScrollEnabled(bool enabled)
+{
+    auto scroll = scrollView.lock();
+    if (!scroll)
+        return;
+    scroll->setScrollEnabled(enabled);
+    if (auto pinch = scroll->pinchGestureRecognizer())
+        pinch->setEnabled(enabled);
+    scroll->panGestureRecognizer().setEnabled(enabled);
+}
+
+} // namespace drawingview

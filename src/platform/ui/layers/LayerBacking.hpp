@@ -1,0 +1,74 @@
+#pragma once
+// Renderer-private storage hung on layers: the backing store of custom drawing, and the
+// contents image wrapped as a cairo surface with a copy resampled to device pixels.
+
+#include "platform/graphics/Image.hpp"
+#include "platform/ui/layers/CairoHandles.hpp"
+#include "platform/ui/layers/Layer.hpp"
+
+#include <vector>
+
+namespace ui {
+
+struct Layer::Backing {
+    CairoSurfacePtr surface;
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+    foundation::Rect area; // the part of the bounds it covers, in points
+};
+
+// Where a shrunk contents image lands in device pixels. It lands on whole pixels, so its
+// resampling depends only on the scale and one resampled copy serves wherever it moves.
+struct ContentsPlacement {
+    double scaleX = 0; // device pixels per image pixel
+    double scaleY = 0;
+    int originX = 0; // the device pixel of the image's top left corner
+    int originY = 0;
+    int width = 0; // device pixels the resampled copy covers, with a border of one
+    int height = 0;
+
+    bool resamplesLike(const ContentsPlacement& other) const;
+};
+
+struct Layer::SurfaceCache {
+    struct Entry {
+        graphics::ImagePtr image;
+        CairoSurfacePtr surface; // the image's own words
+        CairoSurfacePtr resampled; // the image at device resolution, or null
+        ContentsPlacement placement; // what `resampled` was made for
+    };
+    // The contents, and the image a cross-fade starts from.
+    std::vector<Entry> entries;
+    // A resampled copy nobody shows any more. Reusing its memory spares the page faults of a
+    // fresh buffer of several megabytes, which cost more than the resampling itself.
+    CairoSurfacePtr spare;
+    // The placement of the last shrunk draw: after the first draw, a copy is made only when the
+    // scale repeats, so a zoom in progress, which changes it every frame, paints straight from
+    // the image.
+    std::optional<ContentsPlacement> lastPlacement;
+
+    // The blurred shadow of a shadow path, in device pixels. Shadows land on whole pixels, so
+    // it depends only on the path, the blur and the scale: a layer that moves (a scroll, a
+    // slide) reuses it instead of blurring again.
+    struct Shadow {
+        CairoSurfacePtr mask; // A8
+        graphics::Path path;
+        double sigma = 0;
+        double scaleX = 0;
+        double scaleY = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<Shadow> shadow;
+
+    Entry* find(const graphics::Image* image);
+    // Forgets every entry but the one of `image` (which may be null); keeps a copy as spare.
+    void keepOnly(const graphics::Image* image, const graphics::Image* also = nullptr);
+};
+
+// Wraps an immutable image's words as a cairo surface without copying; the surface must not
+// outlive the image and is never drawn into.
+CairoSurfacePtr surfaceForImage(const graphics::Image& image);
+
+} // namespace ui

@@ -1,0 +1,617 @@
+#include "platform/ui/layers/LayerRenderer.hpp"
+
+#include "platform/foundation/Log.hpp"
+#include "platform/graphics/PathCairo.hpp"
+#include "platform/ui/layers/LayerBacking.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+using foundation::Rect;
+
+CairoSurfacePtr surfaceForImage(const graphics::Image& image)
+{
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.data()));
+    return CairoSurfacePtr(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(),
+                                                               image.pixelHeight(), image.pixelWidth() * 4));
+}
+
+void addRoundedRect(cairo_t* cr, const Rect& r, double radius)
+{
+    radius = std::min({radius, r.width() / 2, r.height() / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+        return;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+static void setColor(cairo_t* cr, const foundation::Color& c, double alpha = 1)
+{
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+// Where an image of `imageSize` points goes inside `bounds` for a gravity.
+static Rect placeContents(ContentsGravity g, const Rect& bounds, foundation::Size imageSize)
+{
+    double w = imageSize.width, h = imageSize.height;
+    switch (g) {
+    case ContentsGravity::Resize:
+        return bounds;
+    case ContentsGravity::ResizeAspect:
+    case ContentsGravity::ResizeAspectFill: {
+        if (w <= 0 || h <= 0)
+            return bounds;
+        double sx = bounds.width() / w, sy = bounds.height() / h;
+        double s = g == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+        return {bounds.midX() - w * s / 2, bounds.midY() - h * s / 2, w * s, h * s};
+    }
+    case ContentsGravity::Center:
+        return {bounds.midX() - w / 2, bounds.midY() - h / 2, w, h};
+    case ContentsGravity::Top:
+        return {bounds.midX() - w / 2, bounds.minY(), w, h};
+    case ContentsGravity::Bottom:
+        return {bounds.midX() - w / 2, bounds.maxY() - h, w, h};
+    case ContentsGravity::Left:
+        return {bounds.minX(), bounds.midY() - h / 2, w, h};
+    case ContentsGravity::Right:
+        return {bounds.maxX() - w, bounds.midY() - h / 2, w, h};
+    case ContentsGravity::TopLeft:
+        return {bounds.minX(), bounds.minY(), w, h};
+    }
+    return bounds;
+}
+
+// Paints the current source everywhere the clip allows, at `alpha` unless it is 1.
+static void paintSource(cairo_t* cr, cairo_operator_t op, double alpha)
+{
+    cairo_set_operator(cr, op);
+    if (alpha >= 1)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+}
+
+static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, const Rect& into,
+                       cairo_operator_t op, double alpha)
+{
+    if (into.isEmpty() || pw <= 0 || ph <= 0)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, into.minX(), into.minY(), into.width(), into.height());
+    cairo_clip(cr);
+    cairo_translate(cr, into.minX(), into.minY());
+    cairo_scale(cr, into.width() / pw, into.height() / ph);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    // Bilinear keeps scaled pictures smooth at a cost we can afford every frame; padding the
+    // edges stops the border pixels from fading into transparency.
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    paintSource(cr, op, alpha);
+    cairo_restore(cr);
+}
+
+namespace {
+
+// Images smaller than this paint fast enough straight from their own pixels.
+constexpr long long smallestResampledImage = 512 * 512;
+
+// Where `into` (user space) puts an image in device pixels, when the image is shrunk by an
+// unrotated transform and big enough for a resampled copy to pay; nothing otherwise.
+std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, const graphics::Image& image)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const int pw = image.pixelWidth(), ph = image.pixelHeight();
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
+        || static_cast<long long>(pw) * ph < smallestResampledImage)
+        return std::nullopt;
+    const double dw = m.xx * into.width(), dh = m.yy * into.height();
+    ContentsPlacement p;
+    p.scaleX = dw / pw;
+    p.scaleY = dh / ph;
+    // At one device pixel per image pixel or more, the image is its own best copy.
+    if (p.scaleX >= 0.999 || p.scaleY >= 0.999)
+        return std::nullopt;
+    p.originX = static_cast<int>(std::lround(m.xx * into.minX() + m.x0));
+    p.originY = static_cast<int>(std::lround(m.yy * into.minY() + m.y0));
+    p.width = static_cast<int>(std::ceil(dw)) + 2;
+    p.height = static_cast<int>(std::ceil(dh)) + 2;
+    return p;
+}
+
+// Sets the source for painting the image at its placement in device space (the caller has set
+// the identity matrix): the image itself, scaled from the placement's origin and padded.
+void setStraightSource(cairo_t* cr, cairo_surface_t* image, const ContentsPlacement& p, double originX, double originY)
+{
+    cairo_translate(cr, originX, originY);
+    cairo_scale(cr, p.scaleX, p.scaleY);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+}
+
+void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const ContentsPlacement& p)
+{
+    CairoSurfacePtr target;
+    auto fits = [&](const CairoSurfacePtr& s) {
+        return s && cairo_image_surface_get_width(s.get()) == p.width && cairo_image_surface_get_height(s.get()) == p.height;
+    };
+    if (fits(e.resampled))
+        target = std::move(e.resampled);
+    else if (fits(cache.spare))
+        target = std::move(cache.spare);
+    else
+        target.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height));
+    e.resampled.reset();
+    CairoPtr cr(cairo_create(target.get()));
+    // The copy has a border of one padded pixel all round, so it covers the image's rectangle
+    // wherever rounding put the origin.
+    setStraightSource(cr.get(), e.surface.get(), p, 1, 1);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(target.get());
+    e.resampled = std::move(target);
+    e.placement = p;
+}
+
+// Paints a cached contents image into `into`. A shrunk big image lands on whole device pixels
+// (half a pixel is invisible, and a slide or scroll by parts of pixels then keeps its copy); it
+// paints from its resampled copy when it has one at this scale, making one on the layer's first
+// draw or when the scale repeats that of the last draw (a zoom in progress changes it every
+// frame), else straight.
+void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const Rect& into,
+                 cairo_operator_t op, double alpha)
+{
+    const graphics::Image& image = *e.image;
+    std::optional<ContentsPlacement> p = shrunkPlacement(cr, into, image);
+    if (!p) {
+        paintImage(cr, e.surface.get(), image.pixelWidth(), image.pixelHeight(), into, op, alpha);
+        return;
+    }
+    bool copied = e.resampled && e.placement.resamplesLike(*p);
+    if (!copied && (!cache.lastPlacement || cache.lastPlacement->resamplesLike(*p))) {
+        resample(cache, e, *p);
+        copied = true;
+    }
+    cache.lastPlacement = p;
+    cairo_save(cr);
+    cairo_rectangle(cr, into.minX(), into.minY(), into.width(), into.height());
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    if (copied) {
+        cairo_set_source_surface(cr, e.resampled.get(), p->originX - 1, p->originY - 1);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    } else {
+        setStraightSource(cr, e.surface.get(), *p, p->originX, p->originY);
+    }
+    paintSource(cr, op, alpha);
+    cairo_restore(cr);
+}
+
+Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& image)
+{
+    if (!layer.surfaceCache())
+        layer.setSurfaceCache(std::make_unique<Layer::SurfaceCache>());
+    Layer::SurfaceCache& cache = *layer.surfaceCache();
+    if (auto* e = cache.find(image.get()))
+        return *e;
+    cache.entries.push_back({image, surfaceForImage(*image), nullptr, {}});
+    return cache.entries.back();
+}
+
+} // namespace
+
+void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s, double alpha)
+{
+    const auto& fade = layer.contentsFade();
+    // While a cross-fade runs it shows its own end image, whatever the model holds.
+    const auto& image = fade && fade->to ? fade->to : layer.contents();
+    const bool fading = fade && fade->from && fade->progress < 1;
+    if (!image && !fading)
+        return;
+    if (layer.surfaceCache())
+        layer.surfaceCache()->keepOnly(image.get(), fading ? fade->from.get() : nullptr);
+    auto place = [&](const graphics::Image& i) { return placeContents(layer.contentsGravity(), s.bounds, i.size()); };
+    if (fading) {
+        cacheEntry(layer, fade->from);
+        if (image)
+            cacheEntry(layer, image);
+        // Looked up after both are added, since adding may move the entries.
+        auto& cache = *layer.surfaceCache();
+        auto& from = *cache.find(fade->from.get());
+        auto* to = image ? cache.find(image.get()) : nullptr;
+        if (to && alpha >= 1 && fade->from->isOpaque() && image->isOpaque()) {
+            // Over an opaque start, the end image at a partial alpha is exactly the mix of the two.
+            paintCached(cr, cache, from, place(*fade->from), CAIRO_OPERATOR_OVER, 1);
+            paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_OVER, fade->progress);
+            return;
+        }
+        // Otherwise the old image, then the new one interpolated over it (SOURCE with a partial
+        // alpha mixes rather than covers), inside a group so only these two mix.
+        cairo_push_group(cr);
+        paintCached(cr, cache, from, place(*fade->from), CAIRO_OPERATOR_OVER, 1);
+        if (to)
+            paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_SOURCE, fade->progress);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+        return;
+    }
+    auto& entry = cacheEntry(layer, image);
+    paintCached(cr, *layer.surfaceCache(), entry, place(*image), CAIRO_OPERATOR_OVER, alpha);
+}
+
+namespace {
+
+// A backing store wider or taller than this many device pixels covers only what is on screen
+// and some way around it: cairo makes no image over 32767 pixels a side, and a long text backed
+// whole would cost tens of megabytes.
+constexpr int maxBackingSide = 4096;
+
+int devicePixels(double points, double scale)
+{
+    return static_cast<int>(std::ceil(points * scale - 1e-6));
+}
+
+// The stretch of [boundLo, boundHi) that a windowed backing covers along one axis: at least
+// `side` points, or all of [lo, hi) if that is longer, centred on it, starting on a device pixel.
+std::pair<double, double> window(double lo, double hi, double boundLo, double boundHi, double side, double scale)
+{
+    double length = std::min(boundHi - boundLo, std::max(hi - lo, side));
+    double start = std::clamp((lo + hi - length) / 2, boundLo, boundHi - length);
+    start = std::max(boundLo, std::floor(start * scale) / scale);
+    return {start, std::min(length + 1 / scale, boundHi - start)};
+}
+
+bool covers(const Rect& outer, const Rect& inner)
+{
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY()
+        && inner.maxY() <= outer.maxY();
+}
+
+} // namespace
+
+void LayerRenderer::updateBacking(cairo_t* cr, Layer& layer)
+{
+    const Rect& b = layer.presentation().bounds;
+    Layer::Backing* backing = layer.backing();
+    Rect area = b;
+    if (devicePixels(b.width(), scale_) > maxBackingSide || devicePixels(b.height(), scale_) > maxBackingSide) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        Rect visible = Rect(x1, y1, x2 - x1, y2 - y1).intersection(b);
+        if (visible.isEmpty())
+            return;
+        if (backing && backing->scale == scale_ && !layer.needsDisplay() && covers(backing->area, visible))
+            return;
+        double side = (maxBackingSide - 1) / scale_; // leaves room for the pixel of rounding
+        auto [x, width] = window(visible.minX(), visible.maxX(), b.minX(), b.maxX(), side, scale_);
+        auto [y, height] = window(visible.minY(), visible.maxY(), b.minY(), b.maxY(), side, scale_);
+        area = {x, y, width, height};
+    }
+    int w = devicePixels(area.width(), scale_);
+    int h = devicePixels(area.height(), scale_);
+    bool sameSize = backing && backing->width == w && backing->height == h && backing->scale == scale_;
+    if (sameSize && backing->area == area && !layer.needsDisplay())
+        return;
+    layer.clearNeedsDisplay();
+    if (w <= 0 || h <= 0) {
+        layer.setBacking(nullptr);
+        return;
+    }
+    if (!sameSize) {
+        auto fresh = std::make_unique<Layer::Backing>();
+        fresh->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+        if (cairo_surface_status(fresh->surface.get()) != CAIRO_STATUS_SUCCESS) {
+            // Out of memory: the layer shows nothing rather than drawing through a dead image.
+            foundation::log("Cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " image to draw a layer in");
+            layer.setBacking(nullptr);
+            return;
+        }
+        fresh->width = w;
+        fresh->height = h;
+        fresh->scale = scale_;
+        layer.setBacking(std::move(fresh));
+        backing = layer.backing();
+    }
+    backing->area = area;
+    cairo_surface_t* surface = backing->surface.get();
+    cairo_surface_flush(surface);
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    std::fill(data, data + static_cast<std::size_t>(w) * h, 0u);
+    layer.delegate()->drawLayer(layer, data, w, h, scale_, area);
+    cairo_surface_mark_dirty(surface);
+}
+
+void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha)
+{
+    const LayerState& s = layer.presentation();
+    const Rect& b = s.bounds;
+    double radius = layer.cornerRadius();
+
+    cairo_save(cr);
+    if (s.backgroundColor && s.backgroundColor->alpha > 0) {
+        addRoundedRect(cr, b, radius);
+        setColor(cr, *s.backgroundColor);
+        cairo_fill(cr);
+    }
+    // Contents and sublayers are clipped to the rounded shape only when asked.
+    if (layer.masksToBounds()) {
+        addRoundedRect(cr, b, radius);
+        cairo_clip(cr);
+    }
+    drawContents(cr, layer, s, alpha);
+    if (layer.delegate()) {
+        updateBacking(cr, layer);
+        if (Layer::Backing* backing = layer.backing())
+            paintImage(cr, backing->surface.get(), backing->width, backing->height,
+                       {backing->area.minX(), backing->area.minY(), backing->width / scale_, backing->height / scale_},
+                       CAIRO_OPERATOR_OVER, 1);
+    }
+    layer.drawContent(cr);
+    for (auto& sub : layer.sublayers()) {
+        if (sub->isHidden())
+            continue;
+        cairo_save(cr);
+        foundation::AffineTransform t = sub->transformToSuperlayer();
+        cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+        cairo_transform(cr, &m);
+        drawLayer(cr, *sub);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+
+    if (layer.borderWidth() > 0 && layer.borderColor().alpha > 0) {
+        // The border lies inside the bounds, on top of everything the layer holds.
+        double w = layer.borderWidth();
+        cairo_save(cr);
+        addRoundedRect(cr, b.insetBy(w / 2, w / 2), std::max(0.0, radius - w / 2));
+        cairo_set_line_width(cr, w);
+        setColor(cr, layer.borderColor());
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+void blurAlpha(cairo_surface_t* a8, double sigma)
+{
+    if (sigma < 0.5)
+        return;
+    cairo_surface_flush(a8);
+    int w = cairo_image_surface_get_width(a8), h = cairo_image_surface_get_height(a8);
+    int stride = cairo_image_surface_get_stride(a8);
+    unsigned char* data = cairo_image_surface_get_data(a8);
+    // Three boxes of width d approximate a Gaussian of the given sigma.
+    int d = std::max(1, static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * M_PI) / 4 + 0.5)));
+    int half = d / 2;
+    std::vector<unsigned char> line(static_cast<std::size_t>(std::max(w, h)));
+    auto pass = [&](unsigned char* base, int count, int step) {
+        for (int i = 0; i < count; ++i)
+            line[static_cast<std::size_t>(i)] = base[i * step];
+        int sum = 0;
+        for (int i = -half; i < d - half; ++i)
+            sum += (i >= 0 && i < count) ? line[static_cast<std::size_t>(i)] : 0;
+        for (int i = 0; i < count; ++i) {
+            base[i * step] = static_cast<unsigned char>(sum / d);
+            int out = i - half, in = i + d - half;
+            if (out >= 0 && out < count)
+                sum -= line[static_cast<std::size_t>(out)];
+            if (in >= 0 && in < count)
+                sum += line[static_cast<std::size_t>(in)];
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < h; ++y)
+            pass(data + y * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            pass(data + x, h, stride);
+    }
+    cairo_surface_mark_dirty(a8);
+}
+
+namespace {
+
+// Masks bigger than this are not kept: the clipped mask drawn for each frame is smaller.
+constexpr double largestKeptShadow = 4096.0 * 4096.0;
+
+// Paints the shadow of a layer's shadow path from the blurred mask kept on the layer, blurring
+// a new one when the path, the blur or the scale changed. The shadow lands on whole device
+// pixels: half a pixel is invisible in a blur, and it lets a sliding or scrolling layer, which
+// moves by parts of pixels, keep its mask. False, with nothing painted, when the transform
+// rotates or the mask would be too big to keep.
+bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, double sigma, double margin)
+{
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    const graphics::Path& path = *layer.shadowPath();
+    const Rect shape = path.boundingBox();
+    const double x0 = m.xx * shape.minX() + m.x0, y0 = m.yy * shape.minY() + m.y0;
+    const double snappedX = std::round(x0), snappedY = std::round(y0);
+    const Rect area =
+        Rect(snappedX, snappedY, m.xx * shape.width(), m.yy * shape.height()).insetBy(-margin, -margin).integral();
+    if (area.isEmpty() || area.width() * area.height() > largestKeptShadow)
+        return false;
+    if (!layer.surfaceCache())
+        layer.setSurfaceCache(std::make_unique<Layer::SurfaceCache>());
+    auto& kept = layer.surfaceCache()->shadow;
+    const int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
+    const bool fits = kept && kept->width == w && kept->height == h && near(kept->scaleX, m.xx)
+        && near(kept->scaleY, m.yy) && near(kept->sigma, sigma) && kept->path == path;
+    if (!fits) {
+        Layer::SurfaceCache::Shadow fresh {CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path,
+                                           sigma, m.xx, m.yy, w, h};
+        {
+            CairoPtr mc(cairo_create(fresh.mask.get()));
+            cairo_matrix_t shifted = m;
+            shifted.x0 += snappedX - x0 - area.minX();
+            shifted.y0 += snappedY - y0 - area.minY();
+            cairo_set_matrix(mc.get(), &shifted);
+            graphics::appendPathToCairo(mc.get(), path);
+            cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+            cairo_fill(mc.get());
+        }
+        blurAlpha(fresh.mask.get(), sigma);
+        kept = std::move(fresh);
+    }
+    double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
+    cairo_user_to_device_distance(cr, &ox, &oy);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const foundation::Color& c = layer.shadowColor();
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * layer.shadowOpacity());
+    cairo_mask_surface(cr, kept->mask.get(), area.minX() + std::round(ox), area.minY() + std::round(oy));
+    cairo_restore(cr);
+    return true;
+}
+
+} // namespace
+
+void LayerRenderer::drawShadow(cairo_t* cr, Layer& layer)
+{
+    const LayerState& s = layer.presentation();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double deviceScale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    double sigma = layer.shadowRadius() / 2 * deviceScale;
+    double margin = std::ceil(sigma * 3 + 2);
+    if (layer.shadowPath() && paintKeptPathShadow(cr, layer, m, sigma, margin))
+        return;
+
+    // The shadow's shape in device pixels, limited to what the clip lets through.
+    Rect shape = layer.shadowPath() ? layer.shadowPath()->boundingBox() : layer.contentExtent();
+    double x0 = shape.minX(), y0 = shape.minY(), x1 = shape.maxX(), y1 = shape.maxY();
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double dx0 = 1e18, dy0 = 1e18, dx1 = -1e18, dy1 = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        double px = xs[i], py = ys[i];
+        cairo_user_to_device(cr, &px, &py);
+        dx0 = std::min(dx0, px); dx1 = std::max(dx1, px);
+        dy0 = std::min(dy0, py); dy1 = std::max(dy1, py);
+    }
+    double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
+    cairo_user_to_device_distance(cr, &ox, &oy);
+    Rect area = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0).insetBy(-margin, -margin).integral();
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    // Clip extents are in user space; only the device clip matters here, so compare there.
+    {
+        double ux[4] = {cx0, cx1, cx0, cx1}, uy[4] = {cy0, cy0, cy1, cy1};
+        double a0 = 1e18, b0 = 1e18, a1 = -1e18, b1 = -1e18;
+        for (int i = 0; i < 4; ++i) {
+            cairo_user_to_device(cr, &ux[i], &uy[i]);
+            a0 = std::min(a0, ux[i]); a1 = std::max(a1, ux[i]);
+            b0 = std::min(b0, uy[i]); b1 = std::max(b1, uy[i]);
+        }
+        Rect clip = Rect(a0 - ox, b0 - oy, a1 - a0, b1 - b0).insetBy(-margin, -margin).integral();
+        area = area.intersection(clip);
+    }
+    if (area.isEmpty())
+        return;
+    int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
+    CairoSurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    {
+        CairoPtr mc(cairo_create(mask.get()));
+        cairo_matrix_t shifted = m;
+        shifted.x0 -= area.minX();
+        shifted.y0 -= area.minY();
+        cairo_set_matrix(mc.get(), &shifted);
+        if (layer.shadowPath()) {
+            graphics::appendPathToCairo(mc.get(), *layer.shadowPath());
+            cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+            cairo_fill(mc.get());
+        } else {
+            // Without a path the shadow follows everything the layer draws.
+            drawBody(mc.get(), layer);
+        }
+    }
+    blurAlpha(mask.get(), sigma);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    setColor(cr, layer.shadowColor(), layer.shadowOpacity());
+    cairo_mask_surface(cr, mask.get(), area.minX() + ox, area.minY() + oy);
+    cairo_restore(cr);
+    (void)s;
+}
+
+void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
+{
+    const LayerState& s = layer.presentation();
+    if (layer.isHidden() || s.opacity <= 0)
+        return;
+    bool masked = layer.mask() != nullptr;
+    bool translucent = s.opacity < 1;
+    const bool shadowed = layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0;
+    // A layer that shows only its contents image takes its opacity as the alpha of that one
+    // paint, which spares a group the size of the layer (a fading full-screen image).
+    const bool onlyContents = layer.sublayers().empty() && !layer.delegate() && !layer.drawsContent() && !shadowed
+        && !(s.backgroundColor && s.backgroundColor->alpha > 0) && layer.borderWidth() <= 0;
+    // Nothing at all to draw (an empty stroke layer, say): its mask and groups are skipped too.
+    if (onlyContents && !layer.contents() && !(layer.contentsFade() && layer.contentsFade()->from))
+        return;
+    const double contentsAlpha = translucent && onlyContents ? s.opacity : 1;
+    if (contentsAlpha < 1)
+        translucent = false;
+    if (masked)
+        cairo_push_group(cr);
+    if (translucent)
+        cairo_push_group(cr);
+    if (shadowed)
+        drawShadow(cr, layer);
+    drawBody(cr, layer, contentsAlpha);
+    if (translucent) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, s.opacity);
+    }
+    if (masked) {
+        CairoPatternPtr content(cairo_pop_group(cr));
+        Layer& mask = *layer.mask();
+        cairo_push_group(cr);
+        cairo_save(cr);
+        foundation::AffineTransform t = mask.transformToSuperlayer();
+        cairo_matrix_t mm{t.a, t.b, t.c, t.d, t.tx, t.ty};
+        cairo_transform(cr, &mm);
+        drawLayer(cr, mask);
+        cairo_restore(cr);
+        CairoPatternPtr maskPattern(cairo_pop_group(cr));
+        cairo_set_source(cr, content.get());
+        cairo_mask(cr, maskPattern.get());
+    }
+}
+
+graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque)
+{
+    int w = static_cast<int>(std::ceil(size.width * scale - 1e-6));
+    int h = static_cast<int>(std::ceil(size.height * scale - 1e-6));
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, opaque ? 0xFF000000u : 0u);
+    {
+        CairoSurfacePtr surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                    CAIRO_FORMAT_ARGB32, w, h, w * 4));
+        CairoPtr cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), scale, scale);
+        const Rect& b = layer.presentation().bounds;
+        cairo_translate(cr.get(), -b.minX(), -b.minY());
+        LayerRenderer(scale).drawLayer(cr.get(), layer);
+        cr.reset();
+        cairo_surface_flush(surface.get());
+    }
+    return graphics::Image::make(w, h, std::move(pixels), scale);
+}
+
+} // namespace ui

@@ -1,0 +1,17 @@
+#include "platform/ui/views/Touch.hpp"
+
+#include "platform/ui/views/View.hpp"
+
+namespace ui {
+
+foundation::Point Touch::locationInView(const View* view) const
+{
+    return view ? view->convertPointFromView(windowLocation, nullptr) : windowLocation;
+}
+
+foundation::Point Touch::previousLocationInView(const View* view) const
+{
+    return view ? view->convertPointFromView(previousWindowLocation, nullptr) : previousWindowLocation;
+}
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""The level check passes on the source tree and refuses, on a copy of it, each kind of include
+the levels forbid. Usage: test_check_levels.py SRC_FOLDER"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_levels.py")
+SRC = None
+
+
+def run_check(folder):
+    return subprocess.run([sys.executable, CHECK, folder], capture_output=True, text=True)
+
+
+class LevelCheck(unittest.TestCase):
+    def test_the_source_tree_keeps_its_levels(self):
+        result = run_check(SRC)
+        self.assertEqual(result.returncode, 0, result.stdout)
+
+    def test_refuses_includes_that_break_a_level(self):
+        cases = [
+            # file that gains the include, the include, what the report names
+            ("engine/RegionMap.cpp", '#include "platform/ui/views/View.hpp"', "engine may not include"),
+            ("platform/ui/views/View.cpp", '#include "platform/ui/controllers/ViewController.hpp"',
+             "platform/ui/views may not include"),
+            ("screens/gallery/HomeViewController.cpp", '#include "screens/colouring/DrawingViewController.hpp"',
+             "screens/gallery may not include"),
+            ("content/DataManager.cpp", '#include "app/ScriptDriver.hpp"', "content may not include"),
+            ("engine/RegionMap.hpp", "#include <cairo.h>", "reaches system headers"),
+            ("settings/SettingsManager.hpp", '#include "platform/ui/layers/LayerRenderer.hpp"',
+             "reaches system headers"),
+        ]
+        for path, include, message in cases:
+            with self.subTest(path=path, include=include), tempfile.TemporaryDirectory() as tmp:
+                copy = os.path.join(tmp, "src")
+                shutil.copytree(SRC, copy)
+                with open(os.path.join(copy, path), "a", encoding="utf-8") as f:
+                    f.write("\n" + include + "\n")
+                result = run_check(copy)
+                self.assertNotEqual(result.returncode, 0, result.stdout)
+                self.assertIn(message, result.stdout)
+
+
+if __name__ == "__main__":
+    SRC = sys.argv.pop(1)
+    unittest.main()
