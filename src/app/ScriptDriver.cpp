@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <csignal>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -548,6 +549,16 @@ std::string ScriptDriver::execute(const std::vector<std::string>& w)
         ui::Application::shared().terminate();
         quit_ = true;
         return {};
+    }
+    if (cmd == "kill") {
+        if (n != 0)
+            return "usage: kill";
+        // As a crash or a power cut would: nothing is saved and nothing is cleaned up, so a
+        // test can see what the files hold at this moment. Only what was already printed is
+        // flushed, for the test's own log; background threads stop wherever they are.
+        std::fflush(nullptr);
+        std::raise(SIGKILL);
+        std::_Exit(137);  // Not reached: SIGKILL cannot be caught.
     }
     return "unknown command \"" + cmd + "\"";
 }
