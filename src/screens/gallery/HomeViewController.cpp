@@ -1,6 +1,7 @@
 #include "screens/gallery/HomeViewController.hpp"
 
 #include "app/SettingsManager.hpp"
+#include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
@@ -297,6 +298,10 @@ void HomeViewController::pageViewControllerDidFinishAnimating(ui::PageViewContro
 
 void HomeViewController::didSelectDrawing()
 {
+    // A picture just left may still be on its way to the disk: whether it is new, and what
+    // "Start new" deletes, must take that save into account (it lands long before a finger can
+    // come back, so this rarely waits).
+    ArtworkSaver::shared().waitForPendingSaves();
     if (DataManager::shared().isNewImage())
         showLoadingAnimation();
     else
