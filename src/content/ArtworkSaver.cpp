@@ -3,6 +3,9 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
+#include <memory>
+#include <optional>
+
 ArtworkSaver& ArtworkSaver::shared()
 {
     static ArtworkSaver* saver = new ArtworkSaver();
@@ -33,31 +36,55 @@ void ArtworkSaver::save(DataManager::SaveJob job, graphics::ImagePtr picture, di
         generation = nextGeneration_++;
         newest_[key] = generation;
     }
-    queue_.async([this, job = std::move(job), key, generation, picture = std::move(picture),
-                  landed = std::move(landed)]() mutable {
-        {
-            std::lock_guard guard(mutex_);
-            if (newest_[key] != generation)
+    auto saved = std::make_shared<std::optional<Saved>>();
+    enqueue(
+        [this, job = std::move(job), key, generation, picture = std::move(picture), saved]() mutable {
+            {
+                std::lock_guard guard(mutex_);
+                if (newest_[key] != generation)
+                    return;
+            }
+            DataManager::performSave(job, *picture);
+            picture.reset();
+            *saved = Saved{job.categoryIndex, job.imageIndex};
+        },
+        [this, saved, landed = std::move(landed)] {
+            // An overtaken save wrote nothing and says nothing.
+            if (!*saved)
                 return;
-        }
-        DataManager::performSave(job, *picture);
-        picture.reset();
-        Saved saved{job.categoryIndex, job.imageIndex};
-        dispatch::MainQueue::shared().async([this, saved, landed = std::move(landed)] {
-            lastSaved_ = saved;
+            lastSaved_ = **saved;
             if (landed)
                 landed();
             foundation::NotificationCenter::defaultCenter().post(didSaveNotification);
         });
-    });
 }
 
-void ArtworkSaver::async(dispatch::Block block)
+void ArtworkSaver::async(dispatch::Block work, dispatch::Block landed)
 {
-    queue_.async(std::move(block));
+    enqueue(std::move(work), std::move(landed));
+}
+
+void ArtworkSaver::enqueue(dispatch::Block work, dispatch::Block landed)
+{
+    {
+        std::lock_guard guard(mutex_);
+        ++pending_;
+    }
+    queue_.async([this, work = std::move(work), landed = std::move(landed)] {
+        if (work)
+            work();
+        {
+            std::lock_guard guard(mutex_);
+            --pending_;
+        }
+        written_.notify_all();
+        if (landed)
+            dispatch::MainQueue::shared().async(landed);
+    });
 }
 
 void ArtworkSaver::waitForPendingSaves()
 {
-    queue_.sync({});
+    std::unique_lock guard(mutex_);
+    written_.wait(guard, [this] { return pending_ == 0; });
 }

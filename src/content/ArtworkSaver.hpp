@@ -17,6 +17,8 @@
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/graphics/Image.hpp"
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -37,9 +39,13 @@ public:
     void save(graphics::ImagePtr picture, dispatch::Block landed = {});
     // The same for a job worked out by a given store.
     void save(DataManager::SaveJob job, graphics::ImagePtr picture, dispatch::Block landed = {});
-    // Adds other writing (the sharing screen's export) to the same queue, in order.
-    void async(dispatch::Block block);
-    // Returns once everything handed in so far has been written.
+    // Adds other writing (the sharing screen's export) to the same queue, in order; `landed`
+    // then runs on the main queue.
+    void async(dispatch::Block work, dispatch::Block landed = {});
+    // Returns once everything handed in so far has been written. It does not wait for the
+    // main-queue announcements: the app may be quitting from inside the window system's event
+    // handling (a lost display), where the thread that posts to the main queue could wait on
+    // the very lock the quitting thread holds.
     void waitForPendingSaves();
 
     // The picture of the last save that landed, for observers of didSaveNotification.
@@ -50,8 +56,14 @@ public:
     static constexpr const char* didSaveNotification = "artworkDidSaveNotification";
 
 private:
+    // Runs `work`, counts it written, then posts `landed` to the main queue.
+    void enqueue(dispatch::Block work, dispatch::Block landed);
+
     dispatch::SerialQueue queue_{"artwork saves"};
     std::mutex mutex_;
+    std::condition_variable written_;
+    // Work handed in and not yet written.
+    std::size_t pending_ = 0;
     // The newest generation handed in for each picture file.
     std::map<std::string, std::uint64_t> newest_;
     std::uint64_t nextGeneration_ = 1;

@@ -4,6 +4,7 @@
 #include "content/ArtworkSaver.hpp"
 
 #include "content/ContentFixture.hpp"
+#include "platform/dispatch/Idle.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 
 #include <future>
@@ -36,16 +37,16 @@ TEST_F(ArtworkSaverTest, TheNewestPictureOfEachFileWinsAndOnlyItsSaveLands)
     save(1, 0xFF800000, "only one of 1");
     release.set_value();
     saver.waitForPendingSaves();
-    dispatch::MainQueue::shared().drain();
-
-    EXPECT_EQ(landed, (std::vector<std::string>{"newer of 0", "only one of 1"}));
-    EXPECT_EQ(saver.lastSaved().imageIndex, 1);
+    // Written by now; the announcements on the main queue may follow a moment later.
     const std::pair<const char*, std::uint32_t> files[] = {{"Sea0.png", 0xC0}, {"Sea0thumb.png", 0xC0}, {"Sea1.png", 0x80}};
     for (auto [file, expected] : files) {
         auto image = graphics::Image::fromFile((documents() / file).string());
         ASSERT_TRUE(image) << file;
         EXPECT_NEAR(double(red(*image)), double(expected), 8) << file;
     }
+    ASSERT_TRUE(dispatch::Idle::waitUntilIdle());
+    EXPECT_EQ(landed, (std::vector<std::string>{"newer of 0", "only one of 1"}));
+    EXPECT_EQ(saver.lastSaved().imageIndex, 1);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "screens/colouring/SharingViewController.hpp"
 
 #include "content/ArtworkSaver.hpp"
-#include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/Codecs.hpp"
@@ -9,6 +8,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -53,27 +53,28 @@ void SharingViewController::savePicture()
     // The folder, the new name and the file are all made on the queue: a name is only new once
     // the save before it has written its file.
     const std::string folder = pictures_folder::path();
-    ArtworkSaver::shared().async([image = picture, folder, stamp = timeStamp(), weakLabel = statusLabel, say] {
-        std::string status;
-        std::string error;
-        auto png = graphics::encodePNG(*image);
-        if (!png) {
-            status = "There is no picture to save.";
-        } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
-            foundation::log("Unable to save picture in " + folder + ": " + error);
-            status = "Could not save the picture.";
-        } else {
-            const std::string file = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp));
-            if (foundation::FileSystem::writeAtomically(file, *png, &error)) {
-                status = "Saved to " + file;
+    auto status = std::make_shared<std::string>();
+    ArtworkSaver::shared().async(
+        [image = picture, folder, stamp = timeStamp(), status] {
+            std::string error;
+            auto png = graphics::encodePNG(*image);
+            if (!png) {
+                *status = "There is no picture to save.";
+            } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
+                foundation::log("Unable to save picture in " + folder + ": " + error);
+                *status = "Could not save the picture.";
             } else {
-                foundation::log("Unable to save picture " + file + ": " + error);
-                status = "Could not save the picture.";
+                const std::string file = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp));
+                if (foundation::FileSystem::writeAtomically(file, *png, &error)) {
+                    *status = "Saved to " + file;
+                } else {
+                    foundation::log("Unable to save picture " + file + ": " + error);
+                    *status = "Could not save the picture.";
+                }
             }
-        }
+        },
         // Labels belong to the main thread.
-        dispatch::MainQueue::shared().async([weakLabel, say, status] { say(weakLabel, status); });
-    });
+        [weakLabel = statusLabel, say, status] { say(weakLabel, *status); });
 }
 
 void SharingViewController::close()
