@@ -5,6 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int backgroundNiceness = 10;
+
+} // namespace
 
 ArtworkSaver& ArtworkSaver::shared()
 {
@@ -12,7 +20,13 @@ ArtworkSaver& ArtworkSaver::shared()
     return *saver;
 }
 
-ArtworkSaver::ArtworkSaver() = default;
+ArtworkSaver::ArtworkSaver()
+{
+    // Encoding a big picture takes a core for a good while; the main thread, which draws the
+    // screen, should win whenever the two want the same core. Linux gives each thread its own
+    // niceness.
+    queue_.async([] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), backgroundNiceness); });
+}
 
 void ArtworkSaver::save(graphics::ImagePtr picture, dispatch::Block landed)
 {
