@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -101,11 +102,24 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
     // the input survives and no copy needs to be left out of the timing. One untimed run first:
     // touching fresh memory costs a page fault per 4 KiB, which is not labelling.
     map.rebuild(source.data(), picture.data(), n, n);
+    // The floor in this same run: the best of a few copies of the picture's bytes. Labelling
+    // runs on two threads for large pictures, so both are wall-clock times.
+    double floor = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(picture.data(), source.data(), source.size() * 4);
+        benchmark::ClobberMemory();
+        floor = std::min(floor, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         map.rebuild(source.data(), picture.data(), n, n);
         benchmark::DoNotOptimize(map.data());
     }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
     state.counters["regions"] = double(map.regionCount());
+    // Time per picture over the time of one memcpy of its bytes (1.0 is the memory floor).
+    state.counters["xMemcpy"] = each / floor;
     setPixelCounters(state, n);
 }
 
@@ -232,9 +246,9 @@ void BM_EncodeSnapshot(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Memcpy)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelRegionsManyRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabelRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabelRegionsManyRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillSmallRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillLargeRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMask)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);

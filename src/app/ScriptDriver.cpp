@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <csignal>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -365,6 +366,7 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"expect-view-pixel", "expect-view-pixel ID FX FY RRGGBB [TOLERANCE]", &ScriptDriver::expectViewPixelCommand},
         {"expect-no-file", "expect-no-file FILE", &ScriptDriver::expectNoFileCommand},
         {"quit", "quit", &ScriptDriver::quitCommand},
+        {"kill", "kill", &ScriptDriver::killCommand},
     };
     return table;
 }
@@ -663,6 +665,18 @@ std::optional<std::string> ScriptDriver::quitCommand(const Words& w)
     ui::Application::shared().terminate();
     quit_ = true;
     return "";
+}
+
+std::optional<std::string> ScriptDriver::killCommand(const Words& w)
+{
+    if (w.size() != 1)
+        return std::nullopt;
+    // As a crash or a power cut would: nothing is saved and nothing is cleaned up, so a test can
+    // see what the files hold at this moment. Only what was already printed is flushed, for the
+    // test's own log; background threads stop wherever they are.
+    std::fflush(nullptr);
+    std::raise(SIGKILL);
+    std::_Exit(137); // Not reached: SIGKILL cannot be caught.
 }
 
 } // namespace app

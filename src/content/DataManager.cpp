@@ -138,10 +138,10 @@ double DataManager::selectedLineArtScale() const
 
 // Saved artwork.
 
-void DataManager::write(const std::string& fileName, const std::vector<std::uint8_t>& data, const char* failurePrefix) const
+void DataManager::write(const std::optional<std::string>& path, const std::string& fileName,
+                        const std::vector<std::uint8_t>& data, const char* failurePrefix)
 {
     std::string error;
-    auto path = documentPath(fileName);
     if (!path)
         error = "not a file name in the documents folder: " + fileName;
     else if (FileSystem::writeAtomically(*path, data, &error))
@@ -149,7 +149,7 @@ void DataManager::write(const std::string& fileName, const std::vector<std::uint
     foundation::log(failurePrefix + error);
 }
 
-graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt) const
+graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt)
 {
     // Fit the picture inside the line art's rectangle, keeping its aspect, and centre it; the
     // rest stays white. On a tie the width's factor is kept.
@@ -170,23 +170,43 @@ graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, cons
     return context.makeImage(scale);
 }
 
-void DataManager::saveImage(const graphics::Image& image)
+DataManager::SaveJob DataManager::saveJob(double pictureScale) const
+{
+    SaveJob job;
+    job.categoryIndex = selectedCategoryIndex;
+    job.imageIndex = selectedImageIndex;
+    job.pictureFileName = pictureFileName(selectedCategoryIndex, selectedImageIndex, pictureScale);
+    job.picturePath = documentPath(job.pictureFileName);
+    job.lineArt = selectedBigImageFile();
+    job.lineArtName = lineArtName(selectedCategoryIndex, selectedImageIndex);
+    if (job.lineArt) {
+        // The thumbnail is made at the line art's scale, which names its file.
+        job.thumbnailFileName = thumbnailFileName(selectedCategoryIndex, selectedImageIndex, job.lineArt->scale);
+        job.thumbnailPath = documentPath(job.thumbnailFileName);
+    }
+    return job;
+}
+
+void DataManager::performSave(const SaveJob& job, const graphics::Image& image)
 {
     if (auto data = graphics::encodeJPEG(image, 1.0))
-        write(pictureFileName(selectedCategoryIndex, selectedImageIndex, image.scale()), *data, "Unable to save image ");
+        write(job.picturePath, job.pictureFileName, *data, "Unable to save image ");
 
-    auto lineArt = selectedBigImageFile();
-    if (!lineArt) {
+    if (!job.lineArt) {
         // Without line art there is no frame to fit the thumbnail into.
-        foundation::log("Unable to save thumb image no line art named "
-            + lineArtName(selectedCategoryIndex, selectedImageIndex));
+        foundation::log("Unable to save thumb image no line art named " + job.lineArtName);
         return;
     }
-    auto thumbnail = makeThumbnail(image, *lineArt);
+    auto thumbnail = makeThumbnail(image, *job.lineArt);
     auto data = graphics::encodeJPEG(*thumbnail, 1.0);
     if (!data)
         return;
-    write(thumbnailFileName(selectedCategoryIndex, selectedImageIndex, thumbnail->scale()), *data, "Unable to save thumb image ");
+    write(job.thumbnailPath, job.thumbnailFileName, *data, "Unable to save thumb image ");
+}
+
+void DataManager::saveImage(const graphics::Image& image)
+{
+    performSave(saveJob(image.scale()), image);
 }
 
 std::vector<double> DataManager::densities(double scale)

@@ -19,7 +19,8 @@
 // reading, every density's file of a picture counts, and the newest one is used (scaled to the
 // line art by whoever draws it). Files are always written under the current density's name.
 //
-// Everything here runs on the main thread.
+// Everything here runs on the main thread, except performSave, which touches nothing but the
+// files a SaveJob names (the background save queue, ArtworkSaver, runs it).
 
 #include "platform/foundation/Json.hpp"
 #include "platform/graphics/Image.hpp"
@@ -61,6 +62,21 @@ public:
     // Saves the coloured picture, then a thumbnail: the picture fitted and centred over white at
     // the line art's size and scale. A failed write logs one line and the other is still tried.
     void saveImage(const graphics::Image& image);
+    // What saving the selected picture writes, worked out on the main thread from the catalogue
+    // and the line art's header, so that the encoding and writing can happen on any thread.
+    struct SaveJob {
+        std::int64_t categoryIndex = 0, imageIndex = 0;
+        std::string pictureFileName, thumbnailFileName;
+        // Full paths, or nothing when the catalogue's title cannot name a file of the folder.
+        std::optional<std::string> picturePath, thumbnailPath;
+        // The frame of the thumbnail; nothing when the line art is missing.
+        std::optional<graphics::ImageFile> lineArt;
+        std::string lineArtName;
+    };
+    // The job for a coloured image of the selected picture at `pictureScale`.
+    SaveJob saveJob(double pictureScale) const;
+    // Encodes and writes a job exactly as saveImage does (saveImage is saveJob + performSave).
+    static void performSave(const SaveJob& job, const graphics::Image& image);
     // The saved picture, or nothing when there is none or it does not decode.
     graphics::ImagePtr loadSavedImage() const;
     // Where that saved picture is or would be, for a caller that decodes it on another thread;
@@ -99,10 +115,11 @@ private:
     // stay directly inside it (a title holding "/" or naming "." or "..").
     static std::optional<std::string> documentPath(const std::string& fileName);
 
-    void write(const std::string& fileName, const std::vector<std::uint8_t>& data, const char* failurePrefix) const;
+    static void write(const std::optional<std::string>& path, const std::string& fileName,
+                      const std::vector<std::uint8_t>& data, const char* failurePrefix);
     void remove(const std::string& fileName) const;
     // Only the line art's size and scale are needed, so it is not decoded.
-    graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt) const;
+    static graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt);
 
     std::int64_t categoriesCount_ = 0;
 };

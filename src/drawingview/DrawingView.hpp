@@ -71,6 +71,8 @@ public:
     // Also shows (brush) or hides (fill) the stroke layers.
     void setTool(DrawingTools tool);
     bool smartBorders() const { return smartBorders_; }
+    // True while a brush stroke is being drawn (a finger is down with the brush).
+    bool isStroking() const { return stroking_; }
     // Brush width in points.
     std::optional<double> lineWidth;
 

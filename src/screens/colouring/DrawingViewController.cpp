@@ -1,6 +1,7 @@
 #include "screens/colouring/DrawingViewController.hpp"
 
 #include "settings/SettingsManager.hpp"
+#include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "engine/DrawingManager.hpp"
 #include "engine/DrawingUndoManager.hpp"
@@ -27,6 +28,8 @@
 #include "sound/SoundManager.hpp"
 
 #include <algorithm>
+
+using content::ArtworkSaver;
 
 using content::DataManager;
 using sound::Sound;
@@ -128,8 +131,17 @@ void DrawingViewController::viewDidLoad()
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
     drawingView->setTool(DrawingTools::Pen);
     engine::DrawingUndoManager::shared().clear();
-    drawingView->onImageDraw = [](graphics::ImagePtr image) { engine::DrawingUndoManager::shared().addSnapshot(std::move(image)); };
     std::weak_ptr<DrawingViewController> weak = self;
+    drawingView->onImageDraw = [weak](graphics::ImagePtr image) {
+        engine::DrawingUndoManager::shared().addSnapshot(std::move(image));
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (!screen->openingPictureReported_)
+            screen->openingPictureReported_ = true;
+        else
+            screen->pictureChanged();
+    };
     std::weak_ptr<ui::ImageView> weakLines = lineArtView;
     drawingView->onProcessComplete = [weak, weakLines] {
         auto screen = weak.lock();
@@ -178,8 +190,12 @@ void DrawingViewController::viewDidLoad()
     toolBar->layer().setBorderColor(toolBarBorder);
 
     terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(ui::Application::willTerminateNotification, [weak] {
-        if (auto screen = weak.lock())
+        if (auto screen = weak.lock()) {
+            screen->leaving_ = true;
             screen->savePicture();
+        }
+        // The process ends after this: whatever is still being written must land first.
+        ArtworkSaver::shared().waitForPendingSaves();
     });
 }
 
@@ -310,6 +326,7 @@ void DrawingViewController::undo()
     if (graphics::ImagePtr image = engine::DrawingUndoManager::shared().undo()) {
         playEffect("undo");
         drawingView->restoreImage(image);
+        pictureChanged();
     }
 }
 
@@ -318,6 +335,7 @@ void DrawingViewController::redo()
     if (graphics::ImagePtr image = engine::DrawingUndoManager::shared().redo()) {
         playEffect("undo");
         drawingView->restoreImage(image);
+        pictureChanged();
     }
 }
 
@@ -334,6 +352,7 @@ void DrawingViewController::handleSwipes(ui::SwipeGestureRecognizer& recognizer)
         playEffect("undo");
         showHint(redoing ? redoView : undoView);
         drawingView->restoreImage(image);
+        pictureChanged();
     } else {
         playEffect("wrong");
         showHint(stopView);
@@ -440,8 +459,33 @@ bool DrawingViewController::savePicture()
     graphics::ImagePtr picture = renderedPicture();
     if (!picture)
         return false;
-    DataManager::shared().saveImage(*picture);
+    // Only the rendering needs the canvas; encoding and writing go to the background queue.
+    ArtworkSaver::shared().save(std::move(picture));
     return true;
+}
+
+void DrawingViewController::pictureChanged()
+{
+    const std::uint64_t change = ++changes_;
+    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {
+        if (auto screen = weak.lock())
+            screen->autosave(change);
+    });
+}
+
+void DrawingViewController::autosave(std::uint64_t change)
+{
+    // Leaving saves by itself; a newer change has a timer of its own.
+    if (leaving_ || change != changes_ || !drawingView)
+        return;
+    // A stroke in progress is not a picture left alone, and its paint is not merged yet: wait
+    // another while (its end is a change of its own, unless two fingers take it away).
+    if (drawingView->isStroking()) {
+        pictureChanged();
+        return;
+    }
+    savePicture();
 }
 
 } // namespace colouring

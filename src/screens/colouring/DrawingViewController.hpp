@@ -4,7 +4,10 @@
 // sets up the tool bar, the palette button and the hint bubbles. It answers the tool buttons,
 // the palette, undo and redo (buttons and, when switched on, two-finger swipes), share and back;
 // going back saves a coloured picture. It also saves when the application terminates with a
-// coloured picture open, exactly as going back would. On a desktop, Ctrl+Z undoes, Ctrl+Y and
+// coloured picture open, exactly as going back would, and after every change (fill, stroke,
+// undo, redo) once the picture has been left alone for `autosaveDelay` seconds of the app's
+// clock, so that a crash loses nothing older. All three render the picture here and hand it to
+// the background save queue (ArtworkSaver); quitting waits for the queue. On a desktop, Ctrl+Z undoes, Ctrl+Y and
 // Ctrl+Shift+Z redo, Escape goes back as the back button does, and the wheel zooms the picture.
 //
 // Index: outlets - life cycle - actions - palette - zoom (ZoomLayout in the .cpp) - leaving.
@@ -22,6 +25,7 @@
 #include "platform/ui/controllers/ViewController.hpp"
 #include "screens/colouring/MessageView.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace colouring {
@@ -95,9 +99,12 @@ public:
     void scrollViewDidScroll(ui::ScrollView&) override;
     void scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double scale) override;
 
-    // ---- Leaving.
-    // Saves the picture (when it carries colour) as the back button does; true when it saved.
+    // ---- Leaving and autosave.
+    // Hands the picture (when it carries colour) to the save queue as the back button does;
+    // true when it did. A picture without colour leaves the saved files as they are.
     bool savePicture();
+    // Seconds of the app's clock a changed picture must be left alone before it is saved.
+    static constexpr double autosaveDelay = 2.0;
     // The picture as the canvas shows it, at the line art's size and scale, black outside the
     // rounded corners; nothing before the picture is prepared.
     graphics::ImagePtr renderedPicture();
@@ -109,11 +116,19 @@ private:
     void showHint(const std::weak_ptr<MessageView>& hint);
     void selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal);
     void chooseDrawingColor(const foundation::Color& color);
+    // Called after every change to the picture: (re)starts the autosave timer.
+    void pictureChanged();
+    // The timer's end: saves when no change came since change number `change` was made.
+    void autosave(std::uint64_t change);
 
     std::vector<std::shared_ptr<ui::SwipeGestureRecognizer>> swipes_;
     bool pinchWaitsForSwipes_ = false;
     // Set once the screen is on its way back to the gallery, so it goes (and saves) only once.
     bool leaving_ = false;
+    // Counts changes to the picture, so that only the timer of the latest change saves.
+    std::uint64_t changes_ = 0;
+    // The first picture the canvas reports is the one it opened with, not a change.
+    bool openingPictureReported_ = false;
     std::optional<foundation::NotificationCenter::Token> terminateObserver_;
 };
 

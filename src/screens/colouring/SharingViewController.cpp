@@ -1,5 +1,6 @@
 #include "screens/colouring/SharingViewController.hpp"
 
+#include "content/ArtworkSaver.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/Codecs.hpp"
@@ -7,6 +8,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
+
+using content::ArtworkSaver;
 
 namespace colouring {
 
@@ -39,32 +43,42 @@ void SharingViewController::viewDidLoad()
         preview->setImage(picture);
 }
 
-std::string SharingViewController::savePicture()
+void SharingViewController::savePicture()
 {
-    auto say = [this](const std::string& text) {
-        if (auto label = statusLabel.lock())
+    auto say = [](const std::weak_ptr<ui::Label>& weakLabel, const std::string& text) {
+        if (auto label = weakLabel.lock())
             label->setText(text);
     };
-    auto png = picture ? graphics::encodePNG(*picture) : std::nullopt;
-    if (!png) {
-        say("There is no picture to save.");
-        return {};
+    if (!picture) {
+        say(statusLabel, "There is no picture to save.");
+        return;
     }
+    say(statusLabel, "Saving…");
+    // The folder, the new name and the file are all made on the queue: a name is only new once
+    // the save before it has written its file.
     const std::string folder = pictures_folder::path();
-    std::string error;
-    if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
-        foundation::log("Unable to save picture in " + folder + ": " + error);
-        say("Could not save the picture.");
-        return {};
-    }
-    const std::string file = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, timeStamp()));
-    if (!foundation::FileSystem::writeAtomically(file, *png, &error)) {
-        foundation::log("Unable to save picture " + file + ": " + error);
-        say("Could not save the picture.");
-        return {};
-    }
-    say("Saved to " + file);
-    return file;
+    auto status = std::make_shared<std::string>();
+    ArtworkSaver::shared().async(
+        [image = picture, folder, stamp = timeStamp(), status] {
+            std::string error;
+            auto png = graphics::encodePNG(*image);
+            if (!png) {
+                *status = "There is no picture to save.";
+            } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
+                foundation::log("Unable to save picture in " + folder + ": " + error);
+                *status = "Could not save the picture.";
+            } else {
+                const std::string file = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp));
+                if (foundation::FileSystem::writeAtomically(file, *png, &error)) {
+                    *status = "Saved to " + file;
+                } else {
+                    foundation::log("Unable to save picture " + file + ": " + error);
+                    *status = "Could not save the picture.";
+                }
+            }
+        },
+        // Labels belong to the main thread.
+        [weakLabel = statusLabel, say, status] { say(weakLabel, *status); });
 }
 
 void SharingViewController::close()

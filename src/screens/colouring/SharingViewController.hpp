@@ -1,6 +1,8 @@
 #pragma once
 // The sharing screen: shows the coloured picture and saves it as a PNG file in the user's
-// pictures folder under a new name each time, saying where. Nothing leaves the computer.
+// pictures folder under a new name each time, saying where. Nothing leaves the computer. The
+// encoding and writing run on the background save queue (ArtworkSaver), which quitting waits
+// for; the status says "Saving…" until the file is written.
 
 #include "platform/graphics/Image.hpp"
 #include "platform/ui/views/ImageView.hpp"
@@ -21,8 +23,9 @@ public:
     std::weak_ptr<ui::Label> statusLabel;
 
     void viewDidLoad() override;
-    // Writes the picture; the path of the new file, or "" after a failure (the status says why).
-    std::string savePicture();
+    // Hands the picture to the save queue and returns at once; the status then says where it
+    // went, or why it could not be saved.
+    void savePicture();
     void close();
 };
 

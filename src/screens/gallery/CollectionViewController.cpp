@@ -1,11 +1,14 @@
 #include "screens/gallery/CollectionViewController.hpp"
 
+#include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/graphics/Path.hpp"
 #include "screens/gallery/PhotoCell.hpp"
 
 #include <cmath>
+
+using content::ArtworkSaver;
 
 using content::DataManager;
 
@@ -22,6 +25,44 @@ CollectionViewController::CollectionViewController() = default;
 CollectionViewController::CollectionViewController(std::shared_ptr<ui::CollectionViewLayout> layout)
     : ui::CollectionViewController(std::move(layout))
 {
+}
+
+CollectionViewController::~CollectionViewController()
+{
+    if (savedObserver_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(*savedObserver_);
+}
+
+void CollectionViewController::viewDidLoad()
+{
+    ui::CollectionViewController::viewDidLoad();
+    std::weak_ptr<CollectionViewController> weak = std::static_pointer_cast<CollectionViewController>(shared_from_this());
+    savedObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(ArtworkSaver::didSaveNotification, [weak] {
+        if (auto grid = weak.lock())
+            grid->reloadSavedCell();
+    });
+}
+
+void CollectionViewController::reloadSavedCell()
+{
+    const ArtworkSaver::Saved saved = ArtworkSaver::shared().lastSaved();
+    auto* view = collectionView();
+    if (!view || saved.categoryIndex != categoryIndex || saved.imageIndex < 0)
+        return;
+    // A cell not on screen gets the new thumbnail when it is next asked for.
+    if (auto* cell = view->cellForItemAtIndexPath(ui::IndexPath::forItem(static_cast<int>(saved.imageIndex), 0)))
+        showThumbnail(*cell, static_cast<int>(saved.imageIndex));
+}
+
+void CollectionViewController::showThumbnail(ui::CollectionViewCell& cell, int item)
+{
+    auto* photo = dynamic_cast<PhotoCell*>(&cell);
+    if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
+        auto thumbnail = DataManager::shared().thumbnailImage(categoryIndex, item);
+        // A picture whose line art is missing or unreadable shows as a faded, empty cell.
+        cell.setAlpha(thumbnail ? 1 : unavailableAlpha);
+        imageView->setImage(std::move(thumbnail));
+    }
 }
 
 void CollectionViewController::viewWillAppear(bool animated)
@@ -46,12 +87,9 @@ std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionView
         cell->setFrame(attributes->frame);
     cell->accessibilityIdentifier = "thumb." + std::to_string(indexPath.row());
 
+    showThumbnail(*cell, indexPath.row());
     auto photo = std::dynamic_pointer_cast<PhotoCell>(cell);
     if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
-        auto thumbnail = DataManager::shared().thumbnailImage(categoryIndex, indexPath.row());
-        // A picture whose line art is missing or unreadable shows as a faded, empty cell.
-        cell->setAlpha(thumbnail ? 1 : unavailableAlpha);
-        imageView->setImage(std::move(thumbnail));
         imageView->layer().setCornerRadius(40);
         imageView->setClipsToBounds(true);
     }

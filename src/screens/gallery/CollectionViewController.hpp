@@ -7,9 +7,11 @@
 // The grid is made from the main storyboard under the identifier "CollectionViewController";
 // whoever makes it sets `categoryIndex` before it is shown.
 
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/controllers/CollectionViewController.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gallery {
@@ -18,6 +20,7 @@ class CollectionViewController : public ui::CollectionViewController {
 public:
     CollectionViewController();
     explicit CollectionViewController(std::shared_ptr<ui::CollectionViewLayout> layout);
+    ~CollectionViewController() override;
     std::string className() const override { return "gallery::CollectionViewController"; }
 
     const std::string reuseIdentifier = "PhotoCell";
@@ -27,6 +30,9 @@ public:
     const double itemSpacing = 10;
     std::int64_t categoryIndex = 0;
 
+    // Starts listening for saves that land in the background: the cell of a picture saved after
+    // the grid reappeared shows its new thumbnail then.
+    void viewDidLoad() override;
     // Reloads every thumbnail, so a picture coloured meanwhile shows its new saved thumbnail.
     void viewWillAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
@@ -46,6 +52,13 @@ public:
     static constexpr const char* storyboardIdentifier = "CollectionViewController";
     // The name of the notification posted when a thumbnail is tapped.
     static constexpr const char* didSelectDrawingNotification = "didSelectDrawingNotification";
+
+private:
+    // Shows the picture's saved thumbnail (else its line art) in the cell.
+    void showThumbnail(ui::CollectionViewCell& cell, int item);
+    void reloadSavedCell();
+
+    std::optional<foundation::NotificationCenter::Token> savedObserver_;
 };
 
 } // namespace gallery

@@ -1,6 +1,7 @@
 #include "screens/gallery/HomeViewController.hpp"
 
 #include "settings/SettingsManager.hpp"
+#include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
@@ -20,6 +21,8 @@
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
 #include "sound/SoundManager.hpp"
+
+using content::ArtworkSaver;
 
 using content::DataManager;
 using sound::Sound;
@@ -301,6 +304,10 @@ void HomeViewController::pageViewControllerDidFinishAnimating(ui::PageViewContro
 
 void HomeViewController::didSelectDrawing()
 {
+    // A picture just left may still be on its way to the disk: whether it is new, and what
+    // "Start new" deletes, must take that save into account (it lands long before a finger can
+    // come back, so this rarely waits).
+    ArtworkSaver::shared().waitForPendingSaves();
     if (DataManager::shared().isNewImage())
         showLoadingAnimation();
     else

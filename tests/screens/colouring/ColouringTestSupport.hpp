@@ -3,6 +3,7 @@
 // whose picture 0 is a 40 x 30 line art split by a vertical line at columns 20 and 21, and the
 // real main storyboard. Documents and the temporary folder are fresh for every test.
 
+#include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "engine/DrawingUndoManager.hpp"
 #include "platform/dispatch/Clock.hpp"
@@ -26,6 +27,8 @@
 #include <string>
 
 namespace colouring_test {
+
+using content::ArtworkSaver;
 
 using content::DataManager;
 using colouring::DrawingViewController;
@@ -102,7 +105,7 @@ protected:
         nav->pushViewController(screen, false);
         settle();
     }
-    // Lets the picture's background work finish (preparation, fills, snapshots), then runs
+    // Lets the picture's background work finish (preparation, fills, snapshots, saves), then runs
     // main-queue blocks, animations and layout frame by frame on the virtual clock.
     void settle(double seconds = 0.1)
     {
@@ -115,6 +118,7 @@ protected:
             if (screen && screen->drawingView && screen->drawingView->canvas())
                 screen->drawingView->canvas()->waitForFills();
             engine::DrawingUndoManager::shared().waitForSnapshots();
+            ArtworkSaver::shared().waitForPendingSaves();
             dispatch::Clock::advance(1.0 / 60);
             dispatch::MainQueue::shared().drain();
             ui::Animator::shared().tick(dispatch::Clock::now());

@@ -145,6 +145,26 @@ TEST_F(DrawingScreenTest, TerminatingWithAColouredPictureOpenSavesIt)
     EXPECT_TRUE(saved("T0thumb.png"));
 }
 
+TEST_F(DrawingScreenTest, AChangeLeftAloneForTwoSecondsIsSavedAndEachNewChangeRestartsTheWait)
+{
+    open();
+    screen->didTapFill();
+    tapPixel(5, 5);
+    settle(1.0);
+    tapPixel(30, 5);  // before the first change's two seconds are up
+    settle(1.0);
+    EXPECT_FALSE(saved("T0.png")) << "the first change's timer was overtaken by the second";
+    settle(1.0);
+    ASSERT_TRUE(saved("T0.png"));
+    EXPECT_TRUE(saved("T0thumb.png"));
+    EXPECT_NEAR(double((graphics::Image::fromFile(documents + "/T0.png")->pixel(30, 5) >> 16) & 0xFF), 0x5D, 8);
+    EXPECT_EQ(ui::StoreReviewController::requestCount(), 0) << "only going back asks for a review";
+
+    screen->undo();  // an undo is a change too
+    settle(2.5);
+    EXPECT_NEAR(double((graphics::Image::fromFile(documents + "/T0.png")->pixel(30, 5) >> 16) & 0xFF), 0xFF, 8);
+}
+
 TEST_F(DrawingScreenTest, AWidePictureFitsTheZoomViewAndIsCentred)
 {
     windowWidth = windowHeight = 500;

@@ -1,0 +1,75 @@
+#pragma once
+// Writes the child's pictures off the main thread. Going back to the gallery, the autosave of a
+// picture left alone, quitting and the sharing screen's export all hand their work to one serial
+// background queue, so the screen never waits for an encoder or a disk, and no two of them ever
+// write the same file at once.
+//
+// The newest picture always wins: each save of a picture carries a generation number, and a
+// save that a newer one of the same picture has overtaken while it waited in the queue writes
+// nothing (the newer one, behind it in the queue, writes instead). Since the queue runs in the
+// order work was added, an older picture can never land after a newer one.
+//
+// Called on the main thread, apart from waitForPendingSaves, which any thread but the queue's
+// own may call.
+
+#include "content/DataManager.hpp"
+#include "platform/dispatch/Block.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
+#include "platform/graphics/Image.hpp"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace content {
+
+class ArtworkSaver {
+public:
+    // The queue the app uses; never destroyed, so a save still running at exit is not cut off
+    // by a static destructor (the program waits for it instead).
+    static ArtworkSaver& shared();
+    // Tests make their own, and wait for it and drain the main queue before destroying it.
+    ArtworkSaver();
+
+    // Hands the coloured picture of the selected picture to the queue and returns at once. The
+    // names are taken now (the selection may change before the files are written). Once both
+    // files are written, `landed` runs on the main queue and didSaveNotification is posted, with
+    // lastSaved() naming the picture; an overtaken save does neither.
+    void save(graphics::ImagePtr picture, dispatch::Block landed = {});
+    // The same for a job worked out by a given store.
+    void save(DataManager::SaveJob job, graphics::ImagePtr picture, dispatch::Block landed = {});
+    // Adds other writing (the sharing screen's export) to the same queue, in order; `landed`
+    // then runs on the main queue.
+    void async(dispatch::Block work, dispatch::Block landed = {});
+    // Returns once everything handed in so far has been written. It does not wait for the
+    // main-queue announcements: the app may be quitting from inside the window system's event
+    // handling (a lost display), where the thread that posts to the main queue could wait on
+    // the very lock the quitting thread holds.
+    void waitForPendingSaves();
+
+    // The picture of the last save that landed, for observers of didSaveNotification.
+    struct Saved {
+        std::int64_t categoryIndex = -1, imageIndex = -1;
+    };
+    Saved lastSaved() const { return lastSaved_; }
+    static constexpr const char* didSaveNotification = "artworkDidSaveNotification";
+
+private:
+    // Runs `work`, counts it written, then posts `landed` to the main queue.
+    void enqueue(dispatch::Block work, dispatch::Block landed);
+
+    dispatch::SerialQueue queue_{"artwork saves"};
+    std::mutex mutex_;
+    std::condition_variable written_;
+    // Work handed in and not yet written.
+    std::size_t pending_ = 0;
+    // The newest generation handed in for each picture file.
+    std::map<std::string, std::uint64_t> newest_;
+    std::uint64_t nextGeneration_ = 1;
+    Saved lastSaved_;
+};
+
+} // namespace content
