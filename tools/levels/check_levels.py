@@ -31,7 +31,7 @@ LEVELS = {
     "platform/media": PLATFORM + UI,
     "platform/backend": PLATFORM + UI,
     "engine": ["platform/foundation", "platform/dispatch", "platform/graphics"],
-    "content": ["platform/foundation", "platform/graphics"],
+    "content": ["platform/foundation", "platform/dispatch", "platform/graphics"],
     "sound": ["platform/foundation", "platform/dispatch", "platform/media", "settings"],
     "drawingview": PLATFORM + UI + ["engine"],
     "picker": PLATFORM + UI,
