@@ -10,6 +10,7 @@
 #include <future>
 
 using content::ArtworkSaver;
+using content::DataManager;
 
 namespace {
 
