@@ -94,17 +94,16 @@ TEST(PictureTracer, MergesAreasUnderTheFloorAndDrawsEvenLines)
 TEST(PictureTracer, InksOverThinStripsWhateverTheirArea)
 {
     // A square outlined twice: once the lines are redrawn 10 points wide, the strip between the two
-    // outlines is about as wide as their spacing less 8 points. Its area is far over the floor, but
-    // a strip a few points wide is a white hairline no finger can colour, and the one that resampling
-    // can pinch shut at 1x only; a wider strip is a region of its own at every density.
+    // outlines is the spacing less about 8 points. Its area is far over the floor, but a strip under
+    // 4 points wide on average is a white hairline no finger can colour, and one that resampling can
+    // pinch shut at 1x only; a wider one is a region of its own at every density.
     struct Case {
         const char* what;
         int spacing;         // master pixels between the outlines
         std::size_t regions; // the background and the inside included
     } cases[] = {
-        {"outlines 12.5 points apart leave a 4-point strip, inked over", 25, 2},
-        {"outlines 12 points apart: the strip, pinched shut along the sides, would leave four corners", 24, 2},
-        {"outlines 22 points apart leave a strip wide enough to colour", 44, 3},
+        {"outlines 12.5 points apart leave a strip under 4 points wide, inked over", 25, 2},
+        {"outlines 15 points apart leave a strip that stays a region", 30, 3},
     };
     for (const auto& c : cases) {
         Page page(320);
