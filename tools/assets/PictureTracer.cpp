@@ -382,6 +382,31 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
             if (closed[i] && !ink[i])
                 coverage[i] = 255;
     }
+    // 6. Thin open areas, such as the white hairline ring between a shape's outline and its dark
+    //    fill, are inked over as well: a finger cannot colour them, and their area may be well over
+    //    the floor, so averaging can pinch one shut at one point at 1x only and join it to its
+    //    neighbour there (the teddy's nose did). An area's mean width is twice its area over the
+    //    length of its edge (a strip's width, a disc's radius): the deepest point is no measure,
+    //    as a ring drawn round a square is twice as wide in its corners as along its sides.
+    {
+        std::vector<std::uint8_t> open(g.size());
+        for (std::size_t i = 0; i < open.size(); ++i)
+            open[i] = coverage[i] < 128;
+        std::vector<std::uint32_t> labels, areas;
+        const int count = labelComponents(g, open, false, labels, &areas);
+        std::vector<std::uint32_t> edge(std::size_t(count) + 1, 0);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                const std::size_t i = g.at(x, y);
+                if (labels[i]
+                    && ((x > 0 && !open[i - 1]) || (x + 1 < g.width && !open[i + 1])
+                        || (y > 0 && !open[g.at(x, y - 1)]) || (y + 1 < g.height && !open[g.at(x, y + 1)])))
+                    ++edge[labels[i]];
+            }
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            if (labels[i] && 2.0 * areas[labels[i]] < options.sliver * s * edge[labels[i]])
+                coverage[i] = 255;
+    }
     LineArt art(width, height, std::move(coverage));
     // With a margin: averaging to a smaller density grows lines by a fraction of a pixel, so an
     // area or a dot just over its limit on the master could fall under it there, and a thin sliver

@@ -32,6 +32,7 @@ struct TraceOptions {
     double floor = 200;          // smallest open area in square points
     double speck = 120;          // smallest ink dot kept, in square points
     double neck = 3;             // open areas narrower than this many points are inked over
+    double sliver = 4;           // open areas narrower than this many points on average are inked over
 };
 
 struct TraceResult {

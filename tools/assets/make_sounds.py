@@ -170,7 +170,7 @@ def make_all(bundle):
         effect("undo", lambda p: sox("-n", "-r", RATE, "-c", 1, "-b", 16, p, "synth", 0.22,
                                      "pinknoise", "sinc", "600-3000", "fade", "h", 0.09, 0.22, 0.12,
                                      "gain", "-n", -14))
-        # A gentle two-note fall, high enough (A5 to F5) for a phone's speaker to play it, and
+        # A gentle two-note fall, high enough (A5 to E5) for a phone's speaker to play it, and
         # only a little softer than the pop of a fill.
         effect("wrong", blip([NOTE["A4"] * 2, NOTE["E4"] * 2], 0.16, -9))
 

@@ -91,4 +91,35 @@ TEST(PictureTracer, MergesAreasUnderTheFloorAndDrawsEvenLines)
     EXPECT_LE(width, 22);
 }
 
+TEST(PictureTracer, InksOverThinStripsWhateverTheirArea)
+{
+    // A square outlined twice: once the lines are redrawn 10 points wide, the strip between the two
+    // outlines is the spacing less about 8 points. Its area is far over the floor, but a strip under
+    // 4 points wide on average is a white hairline no finger can colour, and one that resampling can
+    // pinch shut at 1x only; a wider one is a region of its own at every density.
+    struct Case {
+        const char* what;
+        int spacing;         // master pixels between the outlines
+        std::size_t regions; // the background and the inside included
+    } cases[] = {
+        {"outlines 12.5 points apart leave a strip under 4 points wide, inked over", 25, 2},
+        {"outlines 15 points apart leave a strip that stays a region", 30, 3},
+    };
+    for (const auto& c : cases) {
+        Page page(320);
+        page.square(40, 40, 240, 4, 0);
+        page.square(44 + c.spacing, 44 + c.spacing, 240 - 2 * (4 + c.spacing), 4, 0);
+        TraceOptions options;
+        options.floor = 50;
+        auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+        for (int density : {1, 2, 3}) {
+            int width = 0, height = 0;
+            auto coverage = density == 2
+                ? traced.coverage
+                : PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
+            EXPECT_EQ(regions(160 * density, coverage), c.regions) << c.what << " at density " << density;
+        }
+    }
+}
+
 } // namespace
