@@ -5,6 +5,7 @@
 #include "platform/graphics/Path.hpp"
 #include "screens/gallery/PhotoCell.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gallery {
@@ -12,6 +13,13 @@ namespace gallery {
 namespace {
 
 constexpr double unavailableAlpha = 0.35;
+constexpr double thumbnailCornerRadius = 40;
+// A saved picture is black outside the colouring canvas's rounded corners: 120 points on the
+// 1024-point side every picture has. Scaled into a big cell that corner is rounder than the
+// cell's, so the picture is clipped to its own corner (and a hair more, for the soft edge and
+// the JPEG's smear) over a white cell that keeps the cell's corner.
+constexpr double savedCornerFraction = 120.0 / 1024.0;
+constexpr double savedCornerMargin = 1.5;
 
 } // namespace
 
@@ -50,8 +58,11 @@ std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionView
         // A picture whose line art is missing or unreadable shows as a faded, empty cell.
         cell->setAlpha(thumbnail ? 1 : unavailableAlpha);
         imageView->setImage(std::move(thumbnail));
-        imageView->layer().setCornerRadius(40);
+        double side = std::min(cell->bounds().width(), cell->bounds().height());
+        imageView->layer().setCornerRadius(std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin));
         imageView->setClipsToBounds(true);
+        cell->setBackgroundColor(foundation::Color::whiteColor());
+        cell->layer().setCornerRadius(thumbnailCornerRadius);
     }
     ui::Layer& layer = cell->layer();
     layer.setShadowColor(foundation::Color(0, 0, 0, 0.5));
@@ -105,6 +116,12 @@ void CollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::Collec
         return;
     }
     foundation::NotificationCenter::defaultCenter().post(didSelectDrawingNotification);
+}
+
+void CollectionViewController::scrollViewDidScroll(ui::ScrollView&)
+{
+    if (onRowScroll)
+        onRowScroll();
 }
 
 } // namespace gallery

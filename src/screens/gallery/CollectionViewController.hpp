@@ -10,6 +10,7 @@
 #include "platform/ui/CollectionViewController.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace gallery {
@@ -41,6 +42,9 @@ public:
     std::optional<foundation::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&, ui::CollectionViewLayout&,
                                                                                      int) override;
     void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override;
+    // Tells `onRowScroll` (the home screen) that the row moved.
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    std::function<void()> onRowScroll;
 
     // The storyboard identifier of a grid's scene.
     static constexpr const char* storyboardIdentifier = "CollectionViewController";

@@ -34,6 +34,7 @@ HomeViewController::HomeViewController() : animationView(std::make_shared<media:
     outlet("categoryMenuView", categoryMenuView);
     outlet("moreLeftView", moreLeftView);
     outlet("moreRightView", moreRightView);
+    outlet("swipeHintView", swipeHintView);
     action("didTapHome:", [this](const ui::ActionSender& sender) { didTapHome(sender.view); });
     action("showSettings:", [this](const ui::ActionSender&) { showSettings(); });
     action("selectCategory:", [this](const ui::ActionSender& sender) { selectCategory(sender.view); });
@@ -122,6 +123,21 @@ void HomeViewController::updateMenuArrows()
         left->setHidden(offset <= 0.5);
     if (auto right = moreRightView.lock())
         right->setHidden(hiddenRight <= 0.5);
+}
+
+void HomeViewController::updateSwipeHint()
+{
+    auto hint = swipeHintView.lock();
+    if (!hint)
+        return;
+    bool lastCategory = currentId >= DataManager::shared().categoriesCount() - 1;
+    bool rowAtEnd = true;
+    if (pageVC && !pageVC->viewControllers().empty()) {
+        auto* grid = dynamic_cast<CollectionViewController*>(pageVC->viewControllers().front().get());
+        if (auto* row = grid && grid->isViewLoaded() ? grid->collectionView() : nullptr)
+            rowAtEnd = row->contentOffset().x >= row->maximumContentOffset().x - 0.5;
+    }
+    hint->setHidden(lastCategory && rowAtEnd);
 }
 
 // ---- Menu
@@ -215,6 +231,11 @@ std::shared_ptr<ui::ViewController> HomeViewController::makePage(std::int64_t ca
     if (!page)
         return nullptr;
     page->categoryIndex = categoryIndex;
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    page->onRowScroll = [weak] {
+        if (auto home = weak.lock())
+            home->updateSwipeHint();
+    };
     return page;
 }
 
@@ -250,6 +271,7 @@ void HomeViewController::selectCategory(ui::View* tapped)
     if (auto page = makePage(item->index))
         installPage(std::move(page), direction);
     currentId = item->index;
+    updateSwipeHint();
 }
 
 void HomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
@@ -291,6 +313,7 @@ void HomeViewController::pageViewControllerDidFinishAnimating(ui::PageViewContro
 {
     if (finished && completed)
         currentId = pendingId;
+    updateSwipeHint();
 }
 
 // ---- Opening a picture

@@ -42,6 +42,8 @@ public:
     // Outlets: the arrows at the menu's ends that show there are more entries that way.
     std::weak_ptr<ui::View> moreLeftView;
     std::weak_ptr<ui::View> moreRightView;
+    // Outlet: "Swipe for more pictures", hidden once the last picture of the last category is in sight.
+    std::weak_ptr<ui::View> swipeHintView;
     std::weak_ptr<CategoryItemView> selectedItem;
     // While building: where the next entry goes; afterwards the width of the menu's content.
     double offsetX = 12;
@@ -69,6 +71,9 @@ public:
     ui::PageNavigationDirection highlightItem(CategoryItemView& item);
     // Shows an arrow at each end of the menu that has entries scrolled out of sight.
     void updateMenuArrows();
+    // Hides the swipe hint when nothing is left to swipe to: the last category's page is on
+    // screen with its row at the end.
+    void updateSwipeHint();
 
     // ---- Pages and swipes.
     void showFirstPage();
