@@ -16,8 +16,8 @@ constexpr double unavailableAlpha = 0.35;
 constexpr double thumbnailCornerRadius = 40;
 // A saved picture is black outside the colouring canvas's rounded corners: 120 points on the
 // 1024-point side every picture has. Scaled into a big cell that corner is rounder than the
-// cell's, so the picture is clipped to its own corner (and a hair more, for the soft edge and
-// the JPEG's smear) over a white cell that keeps the cell's corner.
+// cell's 40 points, so there the thumbnail is clipped to the picture's own corner (and a hair
+// more, for the soft edge and the JPEG's smear), and the black never shows.
 constexpr double savedCornerFraction = 120.0 / 1024.0;
 constexpr double savedCornerMargin = 1.5;
 
@@ -61,8 +61,6 @@ std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionView
         double side = std::min(cell->bounds().width(), cell->bounds().height());
         imageView->layer().setCornerRadius(std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin));
         imageView->setClipsToBounds(true);
-        cell->setBackgroundColor(foundation::Color::whiteColor());
-        cell->layer().setCornerRadius(thumbnailCornerRadius);
     }
     ui::Layer& layer = cell->layer();
     layer.setShadowColor(foundation::Color(0, 0, 0, 0.5));

@@ -88,11 +88,10 @@ TEST_F(PictureGridTest, ASavedThumbnailShowsInsteadOfTheLineArtWithRoundedCorner
     EXPECT_TRUE(reddish(middlePixel(*image1))) << "coloured: the saved thumbnail";
 
     PhotoCell& c = cell(*grid, 1);
-    // The saved picture is black outside a 120-point corner of its 1024 points: the picture is
-    // clipped at least that round, over a white cell with the cell's own 40-point corner.
+    // At least 40 points, and at least the saved picture's own corner (120 of its 1024 points),
+    // outside which it is black.
+    EXPECT_GE(c.imageView.lock()->layer().cornerRadius(), 40);
     EXPECT_GE(c.imageView.lock()->layer().cornerRadius(), c.bounds().width() * 120 / 1024);
-    EXPECT_EQ(c.layer().cornerRadius(), 40);
-    EXPECT_EQ(c.backgroundColor(), foundation::Color::whiteColor());
     EXPECT_TRUE(c.imageView.lock()->clipsToBounds());
     EXPECT_EQ(c.imageView.lock()->frame(), c.bounds()) << "the picture fills the cell";
     EXPECT_EQ(c.layer().shadowOpacity(), 0.5);
