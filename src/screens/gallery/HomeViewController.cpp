@@ -1,5 +1,7 @@
 #include "screens/gallery/HomeViewController.hpp"
 
+#include <algorithm>
+
 #include "app/SettingsManager.hpp"
 #include "content/DataManager.hpp"
 #include "platform/dispatch/MainQueue.hpp"
@@ -320,6 +322,13 @@ void HomeViewController::pageViewControllerDidFinishAnimating(ui::PageViewContro
 
 void HomeViewController::didSelectDrawing()
 {
+    // The gallery is on its way out: its loading animation would be cut off by the leaving.
+    if (leaving_) {
+        openAfterLeaving_ = true;
+        if (gone_)
+            openPictureAfterLeaving();
+        return;
+    }
     if (DataManager::shared().isNewImage())
         showLoadingAnimation();
     else
@@ -381,6 +390,12 @@ void HomeViewController::showLoadingAnimation()
     animationView->play(0, 1, [weak](bool finished) {
         if (!finished) {
             foundation::log("Animation cancelled");
+            // Cut short because the home button took the gallery away: the picture still opens.
+            if (auto home = weak.lock(); home && home->leaving_) {
+                home->openAfterLeaving_ = true;
+                if (home->gone_)
+                    home->openPictureAfterLeaving();
+            }
             return;
         }
         foundation::log("Animation Complete");
@@ -431,6 +446,10 @@ void HomeViewController::didTapHome(ui::View* button)
         });
     }
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    if (auto* navigation = navigationController()) {
+        leaving_ = true;
+        leavingFrom_ = std::static_pointer_cast<ui::NavigationController>(navigation->shared_from_this());
+    }
     dispatch::MainQueue::shared().asyncAfter(0.6, [weak] {
         if (auto home = weak.lock()) {
             if (auto* navigation = home->navigationController())
@@ -448,6 +467,35 @@ void HomeViewController::didTapHome(ui::View* button)
 void HomeViewController::showSettings()
 {
     performSegueWithIdentifier(settingsSegue);
+}
+
+void HomeViewController::viewDidDisappear(bool animated)
+{
+    ui::ViewController::viewDidDisappear(animated);
+    auto navigation = leavingFrom_.lock();
+    if (!leaving_ || !navigation)
+        return;
+    // Gone only when popped: a screen pushed above the gallery also makes it disappear.
+    const auto& stack = navigation->viewControllers();
+    if (std::find(stack.begin(), stack.end(), shared_from_this()) != stack.end())
+        return;
+    gone_ = true;
+    if (openAfterLeaving_)
+        openPictureAfterLeaving();
+}
+
+void HomeViewController::openPictureAfterLeaving()
+{
+    openAfterLeaving_ = false;
+    auto navigation = leavingFrom_.lock();
+    if (!navigation || !storyboard())
+        return;
+    // As from the continue dialog's "Continue": a saved colouring goes on where it was.
+    auto drawing = storyboard()->instantiateViewControllerWithIdentifier("DrawingViewController");
+    if (!drawing)
+        return;
+    SettingsManager::shared().waitForTransition = true;
+    navigation->pushViewController(drawing, true);
 }
 
 } // namespace gallery
