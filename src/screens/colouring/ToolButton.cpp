@@ -42,6 +42,18 @@ void ToolButton::setSelected(bool selected)
     }
 }
 
+void ToolButton::setHighlighted(bool highlighted)
+{
+    ui::Button::setHighlighted(highlighted);
+    updatePaint();
+}
+
+void ToolButton::setEnabled(bool enabled)
+{
+    ui::Button::setEnabled(enabled);
+    updatePaint();
+}
+
 void ToolButton::tintColorDidChange()
 {
     ui::Button::tintColorDidChange();
@@ -51,6 +63,7 @@ void ToolButton::tintColorDidChange()
 void ToolButton::updatePaint()
 {
     paintView_->setBackgroundColor(tintColor());
+    paintView_->setAlpha(imageView().alpha());
 }
 
 void ToolButton::layoutSubviews()

@@ -16,6 +16,9 @@ public:
     void setPaintImage(graphics::ImagePtr image);
 
     void setSelected(bool selected) override;
+    // The paint fades with the outline while the button is pressed or disabled.
+    void setHighlighted(bool highlighted) override;
+    void setEnabled(bool enabled) override;
     void tintColorDidChange() override;
     void layoutSubviews() override;
 
