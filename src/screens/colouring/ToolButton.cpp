@@ -9,11 +9,19 @@ namespace {
 const foundation::Color selectedDisc{0.95, 0.91, 1.0, 1.0};
 const foundation::Color selectedRing{0.48, 0.31, 0.82, 1.0};
 constexpr double selectedRingWidth = 3.0;
+// How far the disc reaches beyond the button's edges.
+constexpr double selectedDiscOverhang = 2.0;
 
 } // namespace
 
-ToolButton::ToolButton() : paintView_(ui::View::create()), paintMask_(ui::Layer::create())
+ToolButton::ToolButton() : selectionDisc_(ui::View::create()), paintView_(ui::View::create()), paintMask_(ui::Layer::create())
 {
+    selectionDisc_->userInteractionEnabled = false;
+    selectionDisc_->setBackgroundColor(selectedDisc);
+    selectionDisc_->layer().setBorderColor(selectedRing);
+    selectionDisc_->layer().setBorderWidth(selectedRingWidth);
+    selectionDisc_->setHidden(true);
+    insertSubview(selectionDisc_, 0);
     paintView_->userInteractionEnabled = false;
     paintMask_->setContentsGravity(ui::ContentsGravity::ResizeAspect);
     paintView_->layer().setMask(paintMask_);
@@ -32,14 +40,7 @@ void ToolButton::setPaintImage(graphics::ImagePtr image)
 void ToolButton::setSelected(bool selected)
 {
     ui::Button::setSelected(selected);
-    if (selected) {
-        setBackgroundColor(selectedDisc);
-        layer().setBorderColor(selectedRing);
-        layer().setBorderWidth(selectedRingWidth);
-    } else {
-        setBackgroundColor(std::nullopt);
-        layer().setBorderWidth(0);
-    }
+    selectionDisc_->setHidden(!selected);
 }
 
 void ToolButton::setHighlighted(bool highlighted)
@@ -72,5 +73,7 @@ void ToolButton::layoutSubviews()
     // The paint image has the outline image's size, so both sit in the same frame.
     paintView_->setFrame(imageView().frame());
     paintMask_->setFrame(paintView_->bounds());
-    layer().setCornerRadius(std::min(bounds().width(), bounds().height()) / 2);
+    double side = std::min(bounds().width(), bounds().height()) + 2 * selectedDiscOverhang;
+    selectionDisc_->setFrame({bounds().midX() - side / 2, bounds().midY() - side / 2, side, side});
+    selectionDisc_->layer().setCornerRadius(side / 2);
 }

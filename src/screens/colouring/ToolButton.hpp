@@ -3,7 +3,8 @@
 // and clear holes where the paint goes; the paint image, a second picture of just those parts,
 // is filled with the button's tint colour and shown through the holes. The outline therefore
 // frames the chosen colour whatever it is: white and pale yellows stay visible on the white bar.
-// The selected button sits on a light disc with a ring, so the current tool reads at a glance.
+// The selected button sits on a light disc with a ring, a little wider than the button so the
+// ring stays clear of the icon, and the current tool reads at a glance.
 
 #include "platform/ui/Button.hpp"
 
@@ -24,6 +25,7 @@ public:
 
 private:
     void updatePaint();
+    std::shared_ptr<ui::View> selectionDisc_;
     std::shared_ptr<ui::View> paintView_;
     std::shared_ptr<ui::Layer> paintMask_;
     graphics::ImagePtr paintImage_;
