@@ -12,9 +12,7 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
-#include <cerrno>
 #include <csignal>
-#include <thread>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -63,55 +61,6 @@ void saveOnHangUpAndLostDisplay()
         if (auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
             setHandler(displayLost);
     }
-}
-
-// SDL answers SIGTERM and SIGINT by noting a quit that it only hands out when it next looks at
-// its events, and waiting for events does not end for a signal: an idle window would quit only
-// when its wait timed out, up to a second later. Each signal therefore also writes a byte to a
-// pipe, and a thread that reads it pushes the loop's wake-up event, so the quit is seen at once.
-int signalPipe[2] = {-1, -1};
-struct sigaction sdlActions[NSIG];
-
-void wakeOnSignal(int signal)
-{
-    int saved = errno;
-    const struct sigaction& sdl = sdlActions[signal];
-    if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN)
-        sdl.sa_handler(signal);
-    char byte = 1;
-    [[maybe_unused]] ssize_t written = write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-void wakeLoopOnQuitSignals(std::uint32_t wakeEvent)
-{
-    static bool installed = false;
-    if (installed || pipe(signalPipe) != 0)
-        return;
-    installed = true;
-    for (int signal : {SIGTERM, SIGINT}) {
-        struct sigaction current {};
-        sigaction(signal, nullptr, &current);
-        // Only SDL's own plain handler is chained; a signal left at its default or ignored
-        // (a background job's SIGINT) stays as it is.
-        if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN || (current.sa_flags & SA_SIGINFO))
-            continue;
-        sdlActions[signal] = current;
-        struct sigaction action {};
-        action.sa_handler = wakeOnSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
-    // Lives as long as the process, blocked in read between signals.
-    std::thread([wakeEvent] {
-        char byte;
-        while (read(signalPipe[0], &byte, 1) > 0 || errno == EINTR) {
-            SDL_Event e;
-            std::memset(&e, 0, sizeof e);
-            e.type = wakeEvent;
-            SDL_PushEvent(&e);
-        }
-    }).detach();
 }
 
 } // namespace
@@ -176,7 +125,6 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
         SDL_PushEvent(&e);
     });
     saveOnHangUpAndLostDisplay();
-    wakeLoopOnQuitSignals(wakeEvent_);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/gallery/HomeViewController.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/SettingsManager.hpp"
 #include "content/DataManager.hpp"
@@ -452,8 +453,14 @@ void HomeViewController::didTapHome(ui::View* button)
     }
     dispatch::MainQueue::shared().asyncAfter(0.6, [weak] {
         if (auto home = weak.lock()) {
-            if (auto* navigation = home->navigationController())
-                navigation->popViewControllerAnimated(true);
+            auto* navigation = home->navigationController();
+            // A pop that cannot happen (another change still sliding) leaves the gallery in
+            // place, and a thumbnail tapped meanwhile opens as usual.
+            if (navigation && !navigation->popViewControllerAnimated(true) && home->leaving_) {
+                home->leaving_ = false;
+                if (std::exchange(home->openAfterLeaving_, false))
+                    home->didSelectDrawing();
+            }
         }
     });
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::Rigid).impactOccurred();
