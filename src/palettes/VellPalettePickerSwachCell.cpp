@@ -6,6 +6,13 @@
 
 namespace palettes {
 
+namespace {
+
+const foundation::Color swatchOutline {0.55, 0.53, 0.63, 1};
+constexpr double swatchOutlineWidth = 2;
+
+} // namespace
+
 VellPalettePickerSwachCell::VellPalettePickerSwachCell(const foundation::Rect& frame)
     : CollectionViewCell(frame)
     , circleLayer(ui::ShapeLayer::create())
@@ -21,6 +28,10 @@ VellPalettePickerSwachCell::VellPalettePickerSwachCell(const foundation::Rect& f
     circleLayer->setHidden(true);
     layer().addSublayer(circleLayer);
     layer().setCornerRadius(frame.height() / 2);
+    // Every swatch has a grey outline, so white shows on the white popover and pale colours
+    // keep their edge.
+    layer().setBorderWidth(swatchOutlineWidth);
+    layer().setBorderColor(swatchOutline);
 }
 
 void VellPalettePickerSwachCell::setSelected(bool selected)

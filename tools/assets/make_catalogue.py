@@ -59,9 +59,11 @@ def catalogue(pictures):
 
 
 def credits(pictures):
-    lines = ["Pictures of the colouring book", "", "Each picture was traced from the source below: the",
-             "borders of its parts (its dark lines, or for a coloured drawing every change of",
-             "colour) were redrawn as even lines, colours and shading dropped.", ""]
+    # One line per paragraph: the settings page wraps the text to the screen's width.
+    lines = ["Pictures of the colouring book", "",
+             "Each picture was traced from the source below: the borders of its parts (its dark lines, "
+             "or for a coloured drawing every change of colour) were redrawn as even lines, colours and "
+             "shading dropped.", ""]
     for p in pictures:
         lines.append("%s (%s.png)" % (p.name, p.resource))
         if p.ours:

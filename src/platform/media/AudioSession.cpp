@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <dlfcn.h>
 
 namespace media {
 
@@ -19,6 +20,27 @@ constexpr int outputChannels = 2;
 constexpr int outputChunkSize = 1024;
 
 void applyMasterVolume() { Mix_MasterVolume(muted.load() ? 0 : MIX_MAX_VOLUME); }
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library prints eight lines of its own for every failed attempt to open a device, and
+// on a machine without a sound card each start makes two. The failure reaches us through SDL
+// all the same and is logged as one line, so the library's own printing is switched off. SDL
+// loads the library when its audio starts; loading it first gives both the same copy.
+void quietAlsa()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(ignoreAlsaMessage);
+    // Kept loaded for the life of the process, so the handler stays in place.
+}
 
 } // namespace
 
@@ -58,6 +80,7 @@ bool AudioSession::isSilent() const
 
 bool AudioSession::openDevice(const char* driver, std::string* error)
 {
+    quietAlsa();
     // A named driver overrides SDL_AUDIODRIVER only for this attempt.
     if (driver)
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);

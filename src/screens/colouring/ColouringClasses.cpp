@@ -7,6 +7,8 @@
 #include "screens/colouring/DrawingViewController.hpp"
 #include "screens/colouring/MessageView.hpp"
 #include "screens/colouring/SharingViewController.hpp"
+#include "screens/colouring/ToolButton.hpp"
+#include "platform/graphics/Image.hpp"
 
 using palettes::ColorCircleView;
 using palettes::VellPalettePickerButton;
@@ -29,6 +31,12 @@ void registerColouringClasses()
         return true;
     });
     registry.registerView<VellPalettePickerButton>("VellPalettePickerButton", "Button");
+    registry.registerView<ToolButton>("ToolButton", "Button", [](ui::View& view, const std::string& key, const foundation::Json& value) {
+        if (key != "paintImage")
+            return false;
+        static_cast<ToolButton&>(view).setPaintImage(graphics::Image::named(value.text()));
+        return true;
+    });
     registry.registerView<ColorCircleView>("ColorCircleView", "View");
     registry.registerController<DrawingViewController>("DrawingViewController");
     registry.registerController<SharingViewController>("SharingViewController");

@@ -51,6 +51,8 @@ namespace {
 constexpr double canvasCornerRadius = 120;
 constexpr double backDelay = 0.6;
 const Color toolBarBorder {0.83, 0.55, 0.97, 1};
+// The chosen tool's button is enlarged by this much (and shown selected).
+constexpr double selectedToolScale = 1.2;
 
 void impact(ui::ImpactStyle style)
 {
@@ -174,6 +176,8 @@ void DrawingViewController::viewDidLoad()
     picker->controller->dataSource = std::static_pointer_cast<VellPalettePickerDataSource>(self);
     picker->setCurrentColor(palette_list::initialColor());
     chooseDrawingColor(picker->currentColor());
+    // The tools show the colour they will paint with from the start, not only after a choice.
+    tintToolButtons(picker->currentColor());
 
     drawingView->layer().setCornerRadius(canvasCornerRadius);
     contentView->setBackgroundColor(Color::clear());
@@ -184,6 +188,10 @@ void DrawingViewController::viewDidLoad()
             button->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
         }
     }
+    // The brush is the tool when the screen opens, and it looks chosen from the first frame.
+    showToolButtonSelected(paintBrus, paintBucket);
+    if (auto brush = paintBrus.lock())
+        brush->setTransform(foundation::AffineTransform::scale(selectedToolScale, selectedToolScale));
     auto toolBar = drawingToolBarView.lock();
     toolBar->layer().setCornerRadius(18);
     toolBar->layer().setBorderWidth(8);
@@ -294,10 +302,27 @@ bool DrawingViewController::keyCommand(const ui::KeyEvent& key)
 
 void DrawingViewController::selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal)
 {
+    showToolButtonSelected(enlarged, normal);
     if (auto button = enlarged.lock())
-        ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::scale(1.2, 1.2)); });
+        ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::scale(selectedToolScale, selectedToolScale)); });
     if (auto button = normal.lock())
         ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::identity()); });
+}
+
+void DrawingViewController::showToolButtonSelected(const std::weak_ptr<ui::Button>& selected, const std::weak_ptr<ui::Button>& other)
+{
+    if (auto button = selected.lock())
+        button->setSelected(true);
+    if (auto button = other.lock())
+        button->setSelected(false);
+}
+
+void DrawingViewController::tintToolButtons(const Color& color)
+{
+    if (auto button = paintBrus.lock())
+        button->setTintColor(color);
+    if (auto button = paintBucket.lock())
+        button->setTintColor(color);
 }
 
 void DrawingViewController::didTappen()
@@ -433,10 +458,7 @@ void DrawingViewController::chooseDrawingColor(const Color& color)
 void DrawingViewController::didSelectColor(const Color& color)
 {
     foundation::log("Selected " + color.description());
-    if (auto button = paintBrus.lock())
-        button->setTintColor(color);
-    if (auto button = paintBucket.lock())
-        button->setTintColor(color);
+    tintToolButtons(color);
     chooseDrawingColor(color);
     impact(ui::ImpactStyle::Rigid);
     SoundManager::shared().playOnce(Sound::tap);

@@ -115,6 +115,8 @@ private:
     void waitForSwipes();
     void showHint(const std::weak_ptr<MessageView>& hint);
     void selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal);
+    void showToolButtonSelected(const std::weak_ptr<ui::Button>& selected, const std::weak_ptr<ui::Button>& other);
+    void tintToolButtons(const foundation::Color& color);
     void chooseDrawingColor(const foundation::Color& color);
     // Called after every change to the picture: (re)starts the autosave timer.
     void pictureChanged();

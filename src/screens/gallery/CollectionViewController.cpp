@@ -6,6 +6,7 @@
 #include "platform/graphics/Path.hpp"
 #include "screens/gallery/PhotoCell.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 using content::ArtworkSaver;
@@ -17,6 +18,13 @@ namespace gallery {
 namespace {
 
 constexpr double unavailableAlpha = 0.35;
+constexpr double thumbnailCornerRadius = 40;
+// A saved picture is black outside the colouring canvas's rounded corners: 120 points on the
+// 1024-point side every picture has. Scaled into a big cell that corner is rounder than the
+// cell's 40 points, so there the thumbnail is clipped to the picture's own corner (and a hair
+// more, for the soft edge and the JPEG's smear), and the black never shows.
+constexpr double savedCornerFraction = 120.0 / 1024.0;
+constexpr double savedCornerMargin = 1.5;
 
 } // namespace
 
@@ -90,7 +98,8 @@ std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionView
     showThumbnail(*cell, indexPath.row());
     auto photo = std::dynamic_pointer_cast<PhotoCell>(cell);
     if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
-        imageView->layer().setCornerRadius(40);
+        double side = std::min(cell->bounds().width(), cell->bounds().height());
+        imageView->layer().setCornerRadius(std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin));
         imageView->setClipsToBounds(true);
     }
     ui::Layer& layer = cell->layer();
@@ -145,6 +154,12 @@ void CollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::Collec
         return;
     }
     foundation::NotificationCenter::defaultCenter().post(didSelectDrawingNotification);
+}
+
+void CollectionViewController::scrollViewDidScroll(ui::ScrollView&)
+{
+    if (onRowScroll)
+        onRowScroll();
 }
 
 } // namespace gallery

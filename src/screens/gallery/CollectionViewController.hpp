@@ -11,6 +11,7 @@
 #include "platform/ui/controllers/CollectionViewController.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,9 @@ public:
     std::optional<foundation::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&, ui::CollectionViewLayout&,
                                                                                      int) override;
     void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override;
+    // Tells `onRowScroll` (the home screen) that the row moved.
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    std::function<void()> onRowScroll;
 
     // The storyboard identifier of a grid's scene.
     static constexpr const char* storyboardIdentifier = "CollectionViewController";

@@ -22,6 +22,9 @@
 #include "screens/gallery/ManagePageViewController.hpp"
 #include "sound/SoundManager.hpp"
 
+#include <algorithm>
+#include <utility>
+
 using content::ArtworkSaver;
 
 using content::DataManager;
@@ -41,6 +44,7 @@ HomeViewController::HomeViewController() : animationView(std::make_shared<media:
     outlet("categoryMenuView", categoryMenuView);
     outlet("moreLeftView", moreLeftView);
     outlet("moreRightView", moreRightView);
+    outlet("swipeHintView", swipeHintView);
     action("didTapHome:", [this](const ui::ActionSender& sender) { didTapHome(sender.view); });
     action("showSettings:", [this](const ui::ActionSender&) { showSettings(); });
     action("selectCategory:", [this](const ui::ActionSender& sender) { selectCategory(sender.view); });
@@ -129,6 +133,21 @@ void HomeViewController::updateMenuArrows()
         left->setHidden(offset <= 0.5);
     if (auto right = moreRightView.lock())
         right->setHidden(hiddenRight <= 0.5);
+}
+
+void HomeViewController::updateSwipeHint()
+{
+    auto hint = swipeHintView.lock();
+    if (!hint)
+        return;
+    bool lastCategory = currentId >= DataManager::shared().categoriesCount() - 1;
+    bool rowAtEnd = true;
+    if (pageVC && !pageVC->viewControllers().empty()) {
+        auto* grid = dynamic_cast<CollectionViewController*>(pageVC->viewControllers().front().get());
+        if (auto* row = grid && grid->isViewLoaded() ? grid->collectionView() : nullptr)
+            rowAtEnd = row->contentOffset().x >= row->maximumContentOffset().x - 0.5;
+    }
+    hint->setHidden(lastCategory && rowAtEnd);
 }
 
 // ---- Menu
@@ -222,6 +241,11 @@ std::shared_ptr<ui::ViewController> HomeViewController::makePage(std::int64_t ca
     if (!page)
         return nullptr;
     page->categoryIndex = categoryIndex;
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    page->onRowScroll = [weak] {
+        if (auto home = weak.lock())
+            home->updateSwipeHint();
+    };
     return page;
 }
 
@@ -257,6 +281,7 @@ void HomeViewController::selectCategory(ui::View* tapped)
     if (auto page = makePage(item->index))
         installPage(std::move(page), direction);
     currentId = item->index;
+    updateSwipeHint();
 }
 
 void HomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
@@ -298,6 +323,7 @@ void HomeViewController::pageViewControllerDidFinishAnimating(ui::PageViewContro
 {
     if (finished && completed)
         currentId = pendingId;
+    updateSwipeHint();
 }
 
 // ---- Opening a picture
@@ -308,6 +334,13 @@ void HomeViewController::didSelectDrawing()
     // "Start new" deletes, must take that save into account (it lands long before a finger can
     // come back, so this rarely waits).
     ArtworkSaver::shared().waitForPendingSaves();
+    // The gallery is on its way out: its loading animation would be cut off by the leaving.
+    if (leaving_) {
+        openAfterLeaving_ = true;
+        if (gone_)
+            openPictureAfterLeaving();
+        return;
+    }
     if (DataManager::shared().isNewImage())
         showLoadingAnimation();
     else
@@ -369,6 +402,12 @@ void HomeViewController::showLoadingAnimation()
     animationView->play(0, 1, [weak](bool finished) {
         if (!finished) {
             foundation::log("Animation cancelled");
+            // Cut short because the home button took the gallery away: the picture still opens.
+            if (auto home = weak.lock(); home && home->leaving_) {
+                home->openAfterLeaving_ = true;
+                if (home->gone_)
+                    home->openPictureAfterLeaving();
+            }
             return;
         }
         foundation::log("Animation Complete");
@@ -419,10 +458,20 @@ void HomeViewController::didTapHome(ui::View* button)
         });
     }
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    if (auto* navigation = navigationController()) {
+        leaving_ = true;
+        leavingFrom_ = std::static_pointer_cast<ui::NavigationController>(navigation->shared_from_this());
+    }
     dispatch::MainQueue::shared().asyncAfter(0.6, [weak] {
         if (auto home = weak.lock()) {
-            if (auto* navigation = home->navigationController())
-                navigation->popViewControllerAnimated(true);
+            auto* navigation = home->navigationController();
+            // A pop that cannot happen (another change still sliding) leaves the gallery in
+            // place, and a thumbnail tapped meanwhile opens as usual.
+            if (navigation && !navigation->popViewControllerAnimated(true) && home->leaving_) {
+                home->leaving_ = false;
+                if (std::exchange(home->openAfterLeaving_, false))
+                    home->didSelectDrawing();
+            }
         }
     });
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::Rigid).impactOccurred();
@@ -434,6 +483,35 @@ void HomeViewController::didTapHome(ui::View* button)
 void HomeViewController::showSettings()
 {
     performSegueWithIdentifier(settingsSegue);
+}
+
+void HomeViewController::viewDidDisappear(bool animated)
+{
+    ui::ViewController::viewDidDisappear(animated);
+    auto navigation = leavingFrom_.lock();
+    if (!leaving_ || !navigation)
+        return;
+    // Gone only when popped: a screen pushed above the gallery also makes it disappear.
+    const auto& stack = navigation->viewControllers();
+    if (std::find(stack.begin(), stack.end(), shared_from_this()) != stack.end())
+        return;
+    gone_ = true;
+    if (openAfterLeaving_)
+        openPictureAfterLeaving();
+}
+
+void HomeViewController::openPictureAfterLeaving()
+{
+    openAfterLeaving_ = false;
+    auto navigation = leavingFrom_.lock();
+    if (!navigation || !storyboard())
+        return;
+    // As from the continue dialog's "Continue": a saved colouring goes on where it was.
+    auto drawing = storyboard()->instantiateViewControllerWithIdentifier("DrawingViewController");
+    if (!drawing)
+        return;
+    settings::SettingsManager::shared().waitForTransition = true;
+    navigation->pushViewController(drawing, true);
 }
 
 } // namespace gallery

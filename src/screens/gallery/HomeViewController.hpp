@@ -42,6 +42,8 @@ public:
     // Outlets: the arrows at the menu's ends that show there are more entries that way.
     std::weak_ptr<ui::View> moreLeftView;
     std::weak_ptr<ui::View> moreRightView;
+    // Outlet: "Swipe for more pictures", hidden once the last picture of the last category is in sight.
+    std::weak_ptr<ui::View> swipeHintView;
     std::weak_ptr<CategoryItemView> selectedItem;
     // While building: where the next entry goes; afterwards the width of the menu's content.
     double offsetX = 12;
@@ -69,6 +71,9 @@ public:
     ui::PageNavigationDirection highlightItem(CategoryItemView& item);
     // Shows an arrow at each end of the menu that has entries scrolled out of sight.
     void updateMenuArrows();
+    // Hides the swipe hint when nothing is left to swipe to: the last category's page is on
+    // screen with its row at the end.
+    void updateSwipeHint();
 
     // ---- Pages and swipes.
     void showFirstPage();
@@ -87,6 +92,8 @@ public:
     // ---- Home and settings.
     void didTapHome(ui::View* button);
     void showSettings();
+    // Once the home button has taken the gallery away, opens a picture chosen on the way out.
+    void viewDidDisappear(bool animated) override;
 
 private:
     // A fresh page for a category, or nothing when the storyboard cannot make one.
@@ -95,7 +102,16 @@ private:
     void installPage(std::shared_ptr<ui::ViewController> page, ui::PageNavigationDirection direction);
     // Lets the thumbnail row keep a sideways drag until it reaches its end.
     void shareDragsWithTheRow(ui::ScrollView& paging);
+    // Pushes the colouring screen for the selected picture on `leavingFrom_`.
+    void openPictureAfterLeaving();
     foundation::NotificationCenter::Token observer_ = 0;
+    // Set by the home button until the gallery has gone: a thumbnail tapped meanwhile (or a
+    // loading animation cut short by the leaving) opens its picture once the slide is over, on
+    // the navigation stack the gallery left.
+    bool leaving_ = false;
+    bool gone_ = false;
+    bool openAfterLeaving_ = false;
+    std::weak_ptr<ui::NavigationController> leavingFrom_;
 };
 
 } // namespace gallery

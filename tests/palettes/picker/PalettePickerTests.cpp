@@ -127,6 +127,19 @@ TEST_F(PalettePickerTest, OnlyAChangeOfSizeAsksForNewItemMetrics)
     }
 }
 
+TEST_F(PalettePickerTest, AShortLastRowKeepsTheColumnsOfTheRowsAbove)
+{
+    openPicker();
+    int perRow = 1;
+    while (perRow < int(palette.size()) && swatch(perRow)->frame().minY() == swatch(0)->frame().minY())
+        ++perRow;
+    ASSERT_LT(perRow, int(palette.size())) << "the six colours need a second, shorter row";
+    for (int row = perRow; row < int(palette.size()); ++row) {
+        EXPECT_DOUBLE_EQ(swatch(row)->frame().minX(), swatch(row % perRow)->frame().minX()) << row;
+        EXPECT_GT(swatch(row)->frame().minY(), swatch(0)->frame().minY()) << row;
+    }
+}
+
 TEST_F(PalettePickerTest, TheButtonIsADiscWithARingTwoPointsOutside)
 {
     host->button->layoutIfNeeded();

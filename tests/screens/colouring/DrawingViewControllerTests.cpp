@@ -88,6 +88,26 @@ TEST_F(DrawingScreenTest, ABrushStrokeAcrossTheLineStaysInTheRegionWhereItBegan)
     EXPECT_EQ(engine::DrawingUndoManager::shared().snapshots().size(), 2u);
 }
 
+TEST_F(DrawingScreenTest, TheCurrentToolLooksChosenFromTheStartAndWearsTheColourItPaintsWith)
+{
+    open();
+    auto brush = screen->paintBrus.lock(), fill = screen->paintBucket.lock();
+    const auto enlarged = foundation::AffineTransform::scale(1.2, 1.2);
+    EXPECT_TRUE(brush->isSelected());
+    EXPECT_EQ(brush->transform(), enlarged);
+    EXPECT_FALSE(fill->isSelected());
+    EXPECT_TRUE(fill->transform().isIdentity());
+    EXPECT_EQ(brush->tintColor(), palette_list::initialColor());
+    EXPECT_EQ(fill->tintColor(), palette_list::initialColor());
+
+    screen->didTapFill();
+    settle(0.5);
+    EXPECT_FALSE(brush->isSelected());
+    EXPECT_TRUE(brush->transform().isIdentity());
+    EXPECT_TRUE(fill->isSelected());
+    EXPECT_EQ(fill->transform(), enlarged);
+}
+
 TEST_F(DrawingScreenTest, PureBlackTintsTheToolsButPaintsDarkGrey)
 {
     open();

@@ -90,7 +90,10 @@ TEST_F(PictureGridTest, ASavedThumbnailShowsInsteadOfTheLineArtWithRoundedCorner
     EXPECT_TRUE(reddish(middlePixel(*image1))) << "coloured: the saved thumbnail";
 
     PhotoCell& c = cell(*grid, 1);
-    EXPECT_EQ(c.imageView.lock()->layer().cornerRadius(), 40);
+    // At least 40 points, and at least the saved picture's own corner (120 of its 1024 points),
+    // outside which it is black.
+    EXPECT_GE(c.imageView.lock()->layer().cornerRadius(), 40);
+    EXPECT_GE(c.imageView.lock()->layer().cornerRadius(), c.bounds().width() * 120 / 1024);
     EXPECT_TRUE(c.imageView.lock()->clipsToBounds());
     EXPECT_EQ(c.imageView.lock()->frame(), c.bounds()) << "the picture fills the cell";
     EXPECT_EQ(c.layer().shadowOpacity(), 0.5);

@@ -1,0 +1,83 @@
+#include "screens/colouring/ToolButton.hpp"
+
+#include "platform/ui/layers/Layer.hpp"
+
+namespace colouring {
+
+namespace {
+
+// The selected tool's disc and ring: the tool bar's violet, light under the icon and deep
+// around it, so the ring shows on the white bar and next to any chosen colour.
+const foundation::Color selectedDisc{0.95, 0.91, 1.0, 1.0};
+const foundation::Color selectedRing{0.48, 0.31, 0.82, 1.0};
+constexpr double selectedRingWidth = 3.0;
+// How far the disc reaches beyond the button's edges.
+constexpr double selectedDiscOverhang = 2.0;
+
+} // namespace
+
+ToolButton::ToolButton() : selectionDisc_(ui::View::create()), paintView_(ui::View::create()), paintMask_(ui::Layer::create())
+{
+    selectionDisc_->userInteractionEnabled = false;
+    selectionDisc_->setBackgroundColor(selectedDisc);
+    selectionDisc_->layer().setBorderColor(selectedRing);
+    selectionDisc_->layer().setBorderWidth(selectedRingWidth);
+    selectionDisc_->setHidden(true);
+    insertSubview(selectionDisc_, 0);
+    paintView_->userInteractionEnabled = false;
+    paintMask_->setContentsGravity(ui::ContentsGravity::ResizeAspect);
+    paintView_->layer().setMask(paintMask_);
+    // Under the outline image, which frames the paint.
+    insertSubviewBelow(paintView_, &imageView());
+    updatePaint();
+}
+
+void ToolButton::setPaintImage(graphics::ImagePtr image)
+{
+    paintImage_ = std::move(image);
+    paintMask_->setContents(paintImage_);
+    setNeedsLayout();
+}
+
+void ToolButton::setSelected(bool selected)
+{
+    ui::Button::setSelected(selected);
+    selectionDisc_->setHidden(!selected);
+}
+
+void ToolButton::setHighlighted(bool highlighted)
+{
+    ui::Button::setHighlighted(highlighted);
+    updatePaint();
+}
+
+void ToolButton::setEnabled(bool enabled)
+{
+    ui::Button::setEnabled(enabled);
+    updatePaint();
+}
+
+void ToolButton::tintColorDidChange()
+{
+    ui::Button::tintColorDidChange();
+    updatePaint();
+}
+
+void ToolButton::updatePaint()
+{
+    paintView_->setBackgroundColor(tintColor());
+    paintView_->setAlpha(imageView().alpha());
+}
+
+void ToolButton::layoutSubviews()
+{
+    ui::Button::layoutSubviews();
+    // The paint image has the outline image's size, so both sit in the same frame.
+    paintView_->setFrame(imageView().frame());
+    paintMask_->setFrame(paintView_->bounds());
+    double side = std::min(bounds().width(), bounds().height()) + 2 * selectedDiscOverhang;
+    selectionDisc_->setFrame({bounds().midX() - side / 2, bounds().midY() - side / 2, side, side});
+    selectionDisc_->layer().setCornerRadius(side / 2);
+}
+
+} // namespace colouring

@@ -1,0 +1,36 @@
+#pragma once
+// A button of the colouring screen's tool bar. Its image is the tool drawn with a dark outline
+// and clear holes where the paint goes; the paint image, a second picture of just those parts,
+// is filled with the button's tint colour and shown through the holes. The outline therefore
+// frames the chosen colour whatever it is: white and pale yellows stay visible on the white bar.
+// The selected button sits on a light disc with a ring, a little wider than the button so the
+// ring stays clear of the icon, and the current tool reads at a glance.
+
+#include "platform/ui/controls/Button.hpp"
+
+namespace colouring {
+
+class ToolButton : public ui::Button {
+public:
+    ToolButton();
+    std::string className() const override { return "ToolButton"; }
+
+    const graphics::ImagePtr& paintImage() const { return paintImage_; }
+    void setPaintImage(graphics::ImagePtr image);
+
+    void setSelected(bool selected) override;
+    // The paint fades with the outline while the button is pressed or disabled.
+    void setHighlighted(bool highlighted) override;
+    void setEnabled(bool enabled) override;
+    void tintColorDidChange() override;
+    void layoutSubviews() override;
+
+private:
+    void updatePaint();
+    std::shared_ptr<ui::View> selectionDisc_;
+    std::shared_ptr<ui::View> paintView_;
+    std::shared_ptr<ui::Layer> paintMask_;
+    graphics::ImagePtr paintImage_;
+};
+
+} // namespace colouring
