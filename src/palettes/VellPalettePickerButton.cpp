@@ -1,9 +1,8 @@
 #include "palettes/VellPalettePickerButton.hpp"
 
 #include "palettes/PaletteColors.hpp"
+#include "palettes/SelectionRing.hpp"
 #include "palettes/VellPalettePickerController.hpp"
-
-#include <numbers>
 
 namespace palettes {
 
@@ -46,13 +45,7 @@ void VellPalettePickerButton::layoutSubviews()
     Button::layoutSubviews();
     const foundation::Rect b = bounds();
     layer().setCornerRadius(b.height() / 2);
-    const double half = b.width() / 2;
-    graphics::Path ring;
-    ring.addArc({half, half}, half + 2, 0, 2 * std::numbers::pi, true);
-    circleLayer->setPath(ring);
-    circleLayer->setFillColor(foundation::Color::clear());
-    circleLayer->setStrokeColor(traitCollection().labelColor());
-    circleLayer->setLineWidth(1);
+    shapeSelectionRing(*circleLayer, b.width(), traitCollection().labelColor());
     // Adding it again on every pass keeps the ring above whatever the button added since.
     if (circleLayer->superlayer() == &layer())
         layer().bringSublayerToFront(circleLayer.get());

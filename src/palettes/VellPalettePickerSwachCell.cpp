@@ -1,8 +1,7 @@
 #include "palettes/VellPalettePickerSwachCell.hpp"
 
 #include "palettes/PaletteColors.hpp"
-
-#include <numbers>
+#include "palettes/SelectionRing.hpp"
 
 namespace palettes {
 
@@ -18,13 +17,7 @@ VellPalettePickerSwachCell::VellPalettePickerSwachCell(const foundation::Rect& f
     , circleLayer(ui::ShapeLayer::create())
     , color(palette_colors::systemBlue())
 {
-    const double half = frame.width() / 2;
-    graphics::Path ring;
-    ring.addArc({half, half}, half + 2, 0, 2 * std::numbers::pi, true);
-    circleLayer->setPath(ring);
-    circleLayer->setFillColor(foundation::Color::clear());
-    circleLayer->setStrokeColor(traitCollection().labelColor());
-    circleLayer->setLineWidth(1);
+    shapeSelectionRing(*circleLayer, frame.width(), traitCollection().labelColor());
     circleLayer->setHidden(true);
     layer().addSublayer(circleLayer);
     layer().setCornerRadius(frame.height() / 2);
