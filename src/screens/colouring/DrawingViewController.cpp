@@ -102,16 +102,32 @@ void DrawingViewController::viewDidLoad()
     if (!scroll || !picker || !paintBrus.lock() || !paintBucket.lock() || !drawingToolBarView.lock())
         foundation::fatal("The colouring screen's interface file lacks one of its outlets");
 
-    picker->layer().setBorderWidth(5);
-    picker->layer().setBorderColor(Color::whiteColor());
+    prepareScreen(*scroll, *picker);
+    auto lineArtView = makeDrawingView(scroll);
+    buildContentView(lineArtView);
+    if (settings::SettingsManager::shared().undoSwipe)
+        addSwipes();
+    pinContentView(scroll);
+    connectPalette(*picker);
+    styleCanvasAndTools();
+    saveOnTermination();
+}
+
+void DrawingViewController::prepareScreen(ui::ScrollView& scroll, VellPalettePickerButton& picker)
+{
+    picker.layer().setBorderWidth(5);
+    picker.layer().setBorderColor(Color::whiteColor());
     PalettesManager::shared().selectedColorId = 0;
     PalettesManager::shared().selectedPaletteId = 0;
     SoundManager::shared().playLooped(Sound::storybg3, 0.5f);
     auto self = std::static_pointer_cast<DrawingViewController>(shared_from_this());
-    scroll->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+    scroll.setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
     // The wheel has nothing to scroll on a picture that the brush holds still: it zooms.
-    scroll->wheelZooms = true;
+    scroll.wheelZooms = true;
+}
 
+std::shared_ptr<ui::ImageView> DrawingViewController::makeDrawingView(const std::shared_ptr<ui::ScrollView>& scroll)
+{
     // Only the line art's header is read here: both pictures are decoded with the preparation,
     // off the main thread, and the lines appear with the prepared picture.
     std::optional<graphics::ImageFile> lineArt = DataManager::shared().selectedBigImageFile();
@@ -133,7 +149,7 @@ void DrawingViewController::viewDidLoad()
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
     drawingView->setTool(DrawingTools::Pen);
     engine::DrawingUndoManager::shared().clear();
-    std::weak_ptr<DrawingViewController> weak = self;
+    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
     drawingView->onImageDraw = [weak](graphics::ImagePtr image) {
         engine::DrawingUndoManager::shared().addSnapshot(std::move(image));
         auto screen = weak.lock();
@@ -160,9 +176,12 @@ void DrawingViewController::viewDidLoad()
                                  return savedPath ? graphics::Image::fromFile(*savedPath) : nullptr;
                              });
 
-    buildContentView(lineArtView);
-    if (settings::SettingsManager::shared().undoSwipe)
-        addSwipes();
+    return lineArtView;
+}
+
+// The content view follows the zoom view's content area on every side.
+void DrawingViewController::pinContentView(const std::shared_ptr<ui::ScrollView>& scroll)
+{
     using ui::LayoutAttribute;
     using ui::LayoutConstraint;
     contentView->translatesAutoresizingMaskIntoConstraints = false;
@@ -171,14 +190,21 @@ void DrawingViewController::viewDidLoad()
     contentViewLeading = LayoutConstraint::equal(contentView, LayoutAttribute::Leading, scroll);
     contentViewTrailing = LayoutConstraint::equal(contentView, LayoutAttribute::Trailing, scroll);
     LayoutConstraint::activateConstraints({contentViewTop, contentViewBottom, contentViewLeading, contentViewTrailing});
+}
 
-    picker->controller->delegate = std::static_pointer_cast<VellPalettePickerDelegate>(self);
-    picker->controller->dataSource = std::static_pointer_cast<VellPalettePickerDataSource>(self);
-    picker->setCurrentColor(palette_list::initialColor());
-    chooseDrawingColor(picker->currentColor());
+void DrawingViewController::connectPalette(VellPalettePickerButton& picker)
+{
+    auto self = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    picker.controller->delegate = std::static_pointer_cast<VellPalettePickerDelegate>(self);
+    picker.controller->dataSource = std::static_pointer_cast<VellPalettePickerDataSource>(self);
+    picker.setCurrentColor(palette_list::initialColor());
+    chooseDrawingColor(picker.currentColor());
     // The tools show the colour they will paint with from the start, not only after a choice.
-    tintToolButtons(picker->currentColor());
+    tintToolButtons(picker.currentColor());
+}
 
+void DrawingViewController::styleCanvasAndTools()
+{
     drawingView->layer().setCornerRadius(canvasCornerRadius);
     contentView->setBackgroundColor(Color::clear());
     for (auto& weakButton : toolButtons) {
@@ -196,7 +222,12 @@ void DrawingViewController::viewDidLoad()
     toolBar->layer().setCornerRadius(18);
     toolBar->layer().setBorderWidth(8);
     toolBar->layer().setBorderColor(toolBarBorder);
+}
 
+// Quitting with the picture open saves it as Back would, and waits for the save to land.
+void DrawingViewController::saveOnTermination()
+{
+    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
     terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(ui::Application::willTerminateNotification, [weak] {
         if (auto screen = weak.lock()) {
             screen->leaving_ = true;

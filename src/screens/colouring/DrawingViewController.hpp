@@ -110,7 +110,15 @@ public:
     graphics::ImagePtr renderedPicture();
 
 private:
+    // The steps of viewDidLoad, in order.
+    void prepareScreen(ui::ScrollView& scroll, VellPalettePickerButton& picker);
+    // The canvas over the selected picture, its callbacks, and the view that shows the lines.
+    std::shared_ptr<ui::ImageView> makeDrawingView(const std::shared_ptr<ui::ScrollView>& scroll);
     void buildContentView(const std::shared_ptr<ui::ImageView>& lineArtView);
+    void pinContentView(const std::shared_ptr<ui::ScrollView>& scroll);
+    void connectPalette(VellPalettePickerButton& picker);
+    void styleCanvasAndTools();
+    void saveOnTermination();
     void addSwipes();
     void waitForSwipes();
     void showHint(const std::weak_ptr<MessageView>& hint);
