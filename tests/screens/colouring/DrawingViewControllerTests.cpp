@@ -97,8 +97,8 @@ TEST_F(DrawingScreenTest, TheCurrentToolLooksChosenFromTheStartAndWearsTheColour
     EXPECT_EQ(brush->transform(), enlarged);
     EXPECT_FALSE(fill->isSelected());
     EXPECT_TRUE(fill->transform().isIdentity());
-    EXPECT_EQ(brush->tintColor(), palette_list::initialColor());
-    EXPECT_EQ(fill->tintColor(), palette_list::initialColor());
+    EXPECT_EQ(brush->tintColor(), colouring::palette_list::initialColor());
+    EXPECT_EQ(fill->tintColor(), colouring::palette_list::initialColor());
 
     screen->didTapFill();
     settle(0.5);
