@@ -1,6 +1,7 @@
 // A driver script run on a small headless window with a few identified views. Lines naming a
 // path ("/") are dropped and the run happens inside a scratch folder, so that screenshots and
-// dumps the fuzzer invents land only there.
+// dumps the fuzzer invents land only there. "kill" lines are dropped too: that command ends the
+// process on purpose, as a crash would, which the fuzzer would take for a finding.
 #include "FuzzFolder.hpp"
 
 #include "app/ScriptDriver.hpp"
@@ -44,9 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Harness harness;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string script, line;
-    while (std::getline(in, line))
-        if (line.find('/') == std::string::npos)
+    while (std::getline(in, line)) {
+        std::string command;
+        std::istringstream(line) >> command;
+        if (line.find('/') == std::string::npos && command != "kill")
             script += line + "\n";
+    }
     ScriptDriver driver(harness.backend, *harness.window);
     driver.run(script);
     return 0;
