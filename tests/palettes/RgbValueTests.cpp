@@ -5,7 +5,6 @@
 #include <limits>
 
 using palettes::rgbValue;
-
 using foundation::Color;
 
 namespace {

@@ -30,7 +30,6 @@
 #include <algorithm>
 
 using content::ArtworkSaver;
-
 using content::DataManager;
 using sound::Sound;
 using sound::SoundManager;

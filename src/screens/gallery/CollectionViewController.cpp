@@ -10,7 +10,6 @@
 #include <cmath>
 
 using content::ArtworkSaver;
-
 using content::DataManager;
 
 namespace gallery {

@@ -26,7 +26,6 @@
 #include <utility>
 
 using content::ArtworkSaver;
-
 using content::DataManager;
 using sound::Sound;
 using sound::SoundManager;

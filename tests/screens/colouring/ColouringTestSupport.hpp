@@ -29,7 +29,6 @@
 namespace colouring_test {
 
 using content::ArtworkSaver;
-
 using content::DataManager;
 using colouring::DrawingViewController;
 using colouring::registerColouringClasses;

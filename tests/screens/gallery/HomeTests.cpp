@@ -18,7 +18,6 @@
 #include "screens/gallery/SettingsViewController.hpp"
 
 using content::DataManager;
-
 using gallery::CategoryItemView;
 using gallery::HomeViewController;
 

@@ -11,7 +11,6 @@
 #include "screens/gallery/PhotoCell.hpp"
 
 using content::DataManager;
-
 using gallery::CollectionViewController;
 using gallery::PhotoCell;
 
