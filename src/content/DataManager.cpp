@@ -7,6 +7,7 @@
 #include "platform/graphics/Codecs.hpp"
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 namespace content {
@@ -25,7 +26,10 @@ Json at(const Json& value, std::int64_t index)
 // Cells ask for their thumbnails every time they are shown; a missing picture is told once.
 void logOnce(const std::string& line)
 {
+    // The gallery looks thumbnails up from its loading thread as well as the main thread.
+    static std::mutex mutex;
     static std::set<std::string> told;
+    std::lock_guard guard(mutex);
     if (told.insert(line).second)
         foundation::log(line);
 }
@@ -286,23 +290,43 @@ void DataManager::deleteImage()
 
 graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const
 {
+    auto file = thumbnailFile(categoryIndex, imageIndex);
+    return file ? decodeThumbnail(*file) : nullptr;
+}
+
+std::optional<DataManager::ThumbnailFile> DataManager::thumbnailFile(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
     // The line art's header gives the thumbnail's scale; the line art itself is decoded only
     // when there is no thumbnail to show instead.
     const std::string name = bigImageName(categoryIndex, imageIndex);
     auto lineArt = graphics::Image::locateNamed(name);
     if (!lineArt) {
         logOnce("Line art " + name + " is missing or unreadable; its picture is unavailable");
-        return nullptr;
+        return std::nullopt;
     }
-    // A thumbnail is made at its line art's size in points, at one of the densities saved work is
-    // looked for at (3 at most); a larger file is not one of ours and would only cost time and
-    // memory to decode.
-    const foundation::Size points = lineArt->size();
-    const auto thumbnailPixels = static_cast<std::uint64_t>(std::ceil(points.width * 3) * std::ceil(points.height * 3));
-    if (auto path = newestSavedFile(true, categoryIndex, imageIndex, lineArt->scale))
-        if (auto thumbnail = graphics::Image::fromFile(*path, thumbnailPixels))
-            return thumbnail;
-    return lineArt->decode();
+    ThumbnailFile file;
+    file.lineArt = lineArt;
+    if (auto path = newestSavedFile(true, categoryIndex, imageIndex, lineArt->scale)) {
+        // A thumbnail is made at its line art's size in points, at one of the densities saved
+        // work is looked for at (3 at most); a larger file is not one of ours and would only cost
+        // time and memory to decode.
+        const foundation::Size points = lineArt->size();
+        file.path = *path;
+        file.maxPixels = static_cast<std::uint64_t>(std::ceil(points.width * 3) * std::ceil(points.height * 3));
+    } else {
+        file.path = lineArt->path;
+    }
+    file.modified = FileSystem::modificationTime(file.path).value_or(0);
+    return file;
+}
+
+graphics::ImagePtr DataManager::decodeThumbnail(const ThumbnailFile& file)
+{
+    if (file.lineArt && file.path == file.lineArt->path)
+        return file.lineArt->decode();
+    if (auto thumbnail = graphics::Image::fromFile(file.path, file.maxPixels))
+        return thumbnail;
+    return file.lineArt ? file.lineArt->decode() : nullptr;
 }
 
 } // namespace content

@@ -53,6 +53,20 @@ public:
 
     // The saved thumbnail of a picture, else its line art, else nothing.
     graphics::ImagePtr thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+
+    // The file a picture's thumbnail comes from, found from file headers and dates alone so the
+    // gallery can look it up on the main thread and decode it on another.
+    struct ThumbnailFile {
+        std::string path;                        // the saved thumbnail, else the line art
+        std::int64_t modified = 0;               // its modification time, so a newer save shows
+        std::uint64_t maxPixels = 0;             // a larger saved file is not one of ours
+        std::optional<graphics::ImageFile> lineArt; // shown when a saved thumbnail does not decode
+        bool operator==(const ThumbnailFile&) const = default;
+    };
+    // Nothing when the picture's line art is missing or unreadable.
+    std::optional<ThumbnailFile> thumbnailFile(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+    // Decodes a thumbnail file; safe on any thread.
+    static graphics::ImagePtr decodeThumbnail(const ThumbnailFile& file);
     // The line art of the selected picture at the screen's density.
     graphics::ImagePtr selectedBigImage() const;
     // The same line art located and measured from its file's header, for a caller that decodes

@@ -186,6 +186,17 @@ void DrawingView::updateToolLayers()
     }
 }
 
+void DrawingView::showMerged(const graphics::ImagePtr& image)
+{
+    // A stroke changes a small part of a big picture: while no fill is fading in, only that part
+    // is redrawn.
+    if (layer().contentsFade()) {
+        showWithoutAnimation(image);
+        return;
+    }
+    layer().setContents(image, canvas_->lastMergedPixels());
+}
+
 void DrawingView::showWithoutAnimation(const graphics::ImagePtr& image)
 {
     ui::Animator::shared().removeAllAnimations(layer());
@@ -201,24 +212,28 @@ void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
     std::weak_ptr<View> weak = weak_from_this();
     std::function<void()> sound = onFillSound;
     // The colour is read when the fill runs; a tap on a line or outside the picture reports nothing.
-    canvas_->enqueueFill(recognizer.locationInView(this), [weak, sound](graphics::ImagePtr filled) {
+    canvas_->enqueueFill(recognizer.locationInView(this), [weak, sound](graphics::ImagePtr filled, foundation::Rect changed) {
         // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
         // every pixel once, so it happens here on the fill queue rather than in a frame.
         filled->isOpaque();
-        dispatch::MainQueue::shared().async([weak, filled] {
+        dispatch::MainQueue::shared().async([weak, filled, changed] {
             if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
-                self->showFilledImage(filled);
+                self->showFilledImage(filled, changed);
         });
         if (sound)
             sound();
     });
 }
 
-void DrawingView::showFilledImage(graphics::ImagePtr filled)
+void DrawingView::showFilledImage(graphics::ImagePtr filled, const foundation::Rect& changed)
 {
     auto from = layer().contents();
-    layer().setContents(filled);
-    ui::Animator::shared().addContentsFade(layer(), from, filled, fillFadeDuration);
+    // A fill still fading in when the next lands: the new fade starts from the last picture, and
+    // the two may differ in both regions, so the whole picture is redrawn.
+    const bool fading = layer().contentsFade().has_value();
+    layer().setContents(filled, changed, true);
+    ui::Animator::shared().addContentsFade(layer(), from, filled, fillFadeDuration,
+                                           fading ? std::nullopt : std::optional<foundation::Rect>(changed));
     if (onImageDraw)
         onImageDraw(filled);
 }
@@ -275,7 +290,7 @@ void DrawingView::addLine(foundation::Point point)
     if (drawingLayer_->lineJoin() != ui::LineJoin::Round)
         drawingLayer_->setLineJoin(ui::LineJoin::Round);
     if (graphics::ImagePtr merged = canvas_->continueStroke(point))
-        showWithoutAnimation(merged);
+        showMerged(merged);
     drawingLayer_->setPath(canvas_->path());
 }
 
@@ -299,7 +314,7 @@ void DrawingView::finishStroke(const ui::TouchList& touches)
     drawingLayer_->setPath(graphics::Path());
     if (!merged)
         return;
-    showWithoutAnimation(merged);
+    showMerged(merged);
     if (onImageDraw)
         onImageDraw(merged);
 }

@@ -88,7 +88,7 @@ public:
     // The tap handler: with the fill tool, fills the region under the tap on the fill queue.
     void imageTapped(ui::GestureRecognizer& recognizer);
     // After a fill: cross-fades to the new picture over 0.5 s and reports it.
-    void showFilledImage(graphics::ImagePtr image);
+    void showFilledImage(graphics::ImagePtr image, const foundation::Rect& changed);
     // Puts an undo snapshot back on the canvas and on screen; reports nothing.
     void restoreImage(graphics::ImagePtr image);
     // Extends the live stroke to the point, merging it every 100 points.
@@ -116,6 +116,7 @@ private:
     void didPrepare(std::shared_ptr<DrawingCanvas> canvas, graphics::ImagePtr lineArt);
     void updateToolLayers();
     void showWithoutAnimation(const graphics::ImagePtr& image);
+    void showMerged(const graphics::ImagePtr& image);
     void finishStroke(const ui::TouchList& touches);
     // Takes the stroke in progress out, merged parts and all.
     void dropStroke();

@@ -137,7 +137,7 @@ graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Col
     return image_;
 }
 
-void DrawingCanvas::enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr)> done)
+void DrawingCanvas::enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr, foundation::Rect)> done)
 {
     const auto pixel = pixelForPoint(point);
     if (!pixel)
@@ -145,8 +145,22 @@ void DrawingCanvas::enqueueFill(foundation::Point point, std::function<void(grap
     fillQueue_->async([this, pixel = *pixel, done = std::move(done)] {
         graphics::ImagePtr filled = fillRegion(pixel.x, pixel.y, DrawingManager::shared().selectedColor());
         if (filled && done)
-            done(std::move(filled));
+            done(std::move(filled), regionBounds(pixel.x, pixel.y));
     });
+}
+
+foundation::Rect DrawingCanvas::regionBounds(int x, int y) const
+{
+    // The runs come in raster order: the first and last give the rows.
+    const auto runs = regions_.runsOf(regions_.regionAt(x, y));
+    if (runs.empty())
+        return {};
+    std::uint32_t left = runs.front().begin, right = runs.front().end;
+    for (const RegionRun& run : runs) {
+        left = std::min(left, run.begin);
+        right = std::max(right, run.end);
+    }
+    return foundation::Rect(left, runs.front().row, right - left, runs.back().row + 1 - runs.front().row);
 }
 
 void DrawingCanvas::waitForFills()
@@ -260,6 +274,19 @@ graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
         stroke.borders = borders_->data();
 
     stroke.cornerRadius = cornerRadius() * sx;
+
+    // The round ends reach half the width beyond the points; antialiasing one pixel more.
+    double left = imageWidth_, top = imageHeight_, right = 0, bottom = 0;
+    for (const StrokePoint& p : pixels) {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+    const double reach = stroke.width / 2 + 2;
+    lastMergedPixels_ = foundation::Rect(left - reach, top - reach, right - left + 2 * reach, bottom - top + 2 * reach)
+                            .integral()
+                            .intersection(foundation::Rect(0, 0, imageWidth_, imageHeight_));
 
     std::lock_guard guard(bufferLock_);
     mergeStroke(imageContext_->data(), imageWidth_, imageHeight_, stroke);

@@ -91,7 +91,8 @@ public:
     graphics::ImagePtr fillRegion(int x, int y, const foundation::Color& color);
     // A tap at a canvas point: on the fill queue, reads the selected colour when it runs, fills,
     // and calls `done` there with the new image (not for a tap on a line or outside the picture).
-    void enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr)> done);
+    // `done` also gets the pixels the fill changed: the bounding box of the region.
+    void enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr, foundation::Rect)> done);
     // Waits until every fill queued so far has run (for tests and for leaving the screen).
     void waitForFills();
     // True when the picture carries any colour.
@@ -112,6 +113,9 @@ public:
     // parts merged already: those are taken out again, and the picture as it was before the
     // stroke is returned, to be shown; nothing is returned when nothing was merged.
     graphics::ImagePtr cancelStroke();
+    // The pixels the last merge of a stroke may have changed (continueStroke, endStroke), so
+    // the screen redraws only those.
+    const foundation::Rect& lastMergedPixels() const { return lastMergedPixels_; }
     // The stroke in progress in canvas points, for the live shape layer, and its point count.
     const graphics::Path& path() const { return path_; }
     int pointsCount() const { return int(strokePoints_.size()); }
@@ -136,10 +140,13 @@ public:
 private:
     DrawingCanvas() = default;
     graphics::ImagePtr mergeCurrentStroke();
+    // The bounding box of the region under a pixel, in pixels; empty on a line.
+    foundation::Rect regionBounds(int x, int y) const;
 
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     double imageScale_ = 1;
+    foundation::Rect lastMergedPixels_;
     bool smartBorders_ = true;
     double lineWidth_ = 70;
 

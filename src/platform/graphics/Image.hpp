@@ -29,6 +29,7 @@ struct ImageFile {
     foundation::Size size() const { return {pixelWidth / scale, pixelHeight / scale}; }
     // Reads and decodes the file; nothing when that fails.
     ImagePtr decode() const;
+    bool operator==(const ImageFile&) const = default;
 };
 
 class Image {

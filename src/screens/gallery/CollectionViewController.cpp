@@ -1,10 +1,13 @@
 #include "screens/gallery/CollectionViewController.hpp"
 
+#include "screens/gallery/ThumbnailLoader.hpp"
+
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/graphics/Path.hpp"
 #include "screens/gallery/PhotoCell.hpp"
+#include "screens/gallery/ThumbnailLoader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -64,11 +67,40 @@ void CollectionViewController::reloadSavedCell()
 void CollectionViewController::showThumbnail(ui::CollectionViewCell& cell, int item)
 {
     auto* photo = dynamic_cast<PhotoCell*>(&cell);
-    if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
-        auto thumbnail = DataManager::shared().thumbnailImage(categoryIndex, item);
-        // A picture whose line art is missing or unreadable shows as a faded, empty cell.
-        cell.setAlpha(thumbnail ? 1 : unavailableAlpha);
-        imageView->setImage(std::move(thumbnail));
+    auto imageView = photo ? photo->imageView.lock() : nullptr;
+    if (!imageView)
+        return;
+    // A picture whose line art is missing or unreadable shows as a faded, empty cell.
+    auto show = [](PhotoCell& cell, int item, graphics::ImagePtr image) {
+        cell.setAlpha(image ? 1 : unavailableAlpha);
+        cell.thumbnailItem = image ? item : -1;
+        if (auto view = cell.imageView.lock())
+            view->setImage(std::move(image));
+    };
+    static std::uint64_t lastRequest = 0;
+    const std::uint64_t request = ++lastRequest;
+    photo->thumbnailRequest = request;
+    auto file = DataManager::shared().thumbnailFile(categoryIndex, item);
+    if (!file) {
+        show(*photo, item, nullptr);
+        return;
+    }
+    // A cell being set up may not be in the window yet; the grid is.
+    const double scale = (collectionView() ? collectionView()->traitCollection() : cell.traitCollection()).displayScale;
+    const int pixelWidth = static_cast<int>(std::ceil(cell.bounds().width() * scale));
+    const int pixelHeight = static_cast<int>(std::ceil(cell.bounds().height() * scale));
+    std::weak_ptr<PhotoCell> weak = std::static_pointer_cast<PhotoCell>(photo->sharedFromThis());
+    const bool shown = ThumbnailLoader::shared().load(*file, pixelWidth, pixelHeight, [weak, request, item, show](graphics::ImagePtr image) {
+        auto cell = weak.lock();
+        if (cell && cell->thumbnailRequest == request)
+            show(*cell, item, std::move(image));
+    });
+    // Until its thumbnail is made, a cell that showed another picture shows none; one that shows
+    // an older thumbnail of this picture keeps it until the new one replaces it.
+    if (!shown && photo->thumbnailItem != item) {
+        photo->setAlpha(1);
+        photo->thumbnailItem = -1;
+        imageView->setImage(nullptr);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "platform/ui/collection/CollectionViewCell.hpp"
 #include "platform/ui/views/ImageView.hpp"
 
+#include <cstdint>
+
 namespace gallery {
 
 class PhotoCell : public ui::CollectionViewCell {
@@ -16,6 +18,11 @@ public:
 
     // Connected from the description; the cell owns the view as one of its subviews.
     std::weak_ptr<ui::ImageView> imageView;
+    // The thumbnail the cell last asked for: one that arrives for an item the cell no longer
+    // shows is dropped.
+    std::uint64_t thumbnailRequest = 0;
+    // The item whose thumbnail the image view shows, -1 for none.
+    int thumbnailItem = -1;
 
 private:
     void declareOutlets();

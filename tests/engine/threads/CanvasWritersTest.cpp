@@ -47,7 +47,7 @@ TEST(CanvasWriters, FillsStrokesAndRestoresNeverOverlap)
         if (int(tap.x) % 16 != 15)
             ++queued;
         DrawingManager::shared().setSelectedColor(i % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
-        canvas->enqueueFill(tap, [&](graphics::ImagePtr image) {
+        canvas->enqueueFill(tap, [&](graphics::ImagePtr image, foundation::Rect) {
             sawImage = sawImage && image && image->pixelWidth() == 64;
             ++filled;
         });

@@ -288,6 +288,65 @@ TEST(Compositor, AShrunkPictureLooksTheSameFromItsResampledCopy)
     }
 }
 
+// A picture changed in one part (a brush stroke merged, a region filled and faded in) repaints
+// only that part, and its kept resampled copy is brought up to date there: every frame looks as
+// if the picture were painted afresh.
+TEST(Compositor, APictureChangedInPartRepaintsOnlyThatPartAndLooksFresh)
+{
+    auto changedIn = [](const graphics::ImagePtr& image, const Rect& r, std::uint32_t word) {
+        std::vector<std::uint32_t> px = image->pixels();
+        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+            for (int x = int(r.minX()); x < int(r.maxX()); ++x)
+                px[std::size_t(y) * 1024 + std::size_t(x)] = word;
+        return graphics::Image::make(1024, 1024, std::move(px));
+    };
+    const foundation::Point origin{10, 7};
+    const double scale = 0.25;
+    auto first = detailedPicture(1024, 7);
+    std::shared_ptr<Layer> picture;
+    auto root = shrunkPictureScene(first, scale, origin, &picture);
+    // Square corners on whole pixels: a cross-fade paints a partly covered edge pixel twice, so
+    // such pixels differ slightly from a plain paint wherever they are repainted.
+    picture->setCornerRadius(0);
+    Compositor live(400, 400, 1);
+    live.compose(*root);
+    live.compose(*root); // the placement repeats: the resampled copy is made
+
+    auto expectFreshAndInside = [&](const char* step, const graphics::ImagePtr& shown,
+                                    std::optional<Layer::ContentsFade> fade, const Rect& changed) {
+        ASSERT_TRUE(live.compose(*root)) << step;
+        const Rect allowed = Rect(origin.x + changed.minX() * scale, origin.y + changed.minY() * scale,
+                                  changed.width() * scale, changed.height() * scale).insetBy(-5, -5);
+        for (const Rect& dirty : live.lastDirtyRects())
+            EXPECT_TRUE(allowed.intersection(dirty) == dirty) << step << ": repainted " << dirty.x() << "," << dirty.y() << " "
+                                                 << dirty.width() << "x" << dirty.height();
+        std::shared_ptr<Layer> freshPicture;
+        auto fresh = shrunkPictureScene(shown, scale, origin, &freshPicture);
+        freshPicture->setCornerRadius(0);
+        if (fade) {
+            fade->area.reset();
+            freshPicture->setContentsFade(fade);
+        }
+        Compositor straight(400, 400, 1);
+        straight.compose(*fresh);
+        EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 400 * 400), 2) << step;
+    };
+
+    const Rect stroke(300, 200, 120, 60);
+    auto stroked = changedIn(first, stroke, red);
+    picture->setContents(stroked, stroke);
+    expectFreshAndInside("merged stroke", stroked, std::nullopt, stroke);
+
+    const Rect region(600, 500, 200, 150);
+    auto filled = changedIn(stroked, region, blue);
+    picture->setContents(filled, region, true);
+    Layer::ContentsFade fade{stroked, filled, 0.5, region};
+    picture->setContentsFade(fade);
+    expectFreshAndInside("fill half faded in", filled, fade, region);
+    picture->setContentsFade(std::nullopt);
+    expectFreshAndInside("fill faded in", filled, std::nullopt, region);
+}
+
 // The cross-fade of a fill mixes the two pictures by its progress, whether both are opaque or
 // the new one lets the background through.
 TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
@@ -309,7 +368,7 @@ TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
         auto layer = Layer::create();
         layer->setFrame({0, 0, 200, 200});
         layer->setContents(solidPicture(c.to));
-        layer->setContentsFade(Layer::ContentsFade {solidPicture(c.from), layer->contents(), 0.5});
+        layer->setContentsFade(Layer::ContentsFade {solidPicture(c.from), layer->contents(), 0.5, std::nullopt});
         root->addSublayer(layer);
         Compositor compositor(200, 200, 1);
         for (int frame = 0; frame < 2; ++frame) {
@@ -317,7 +376,7 @@ TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
             const std::uint32_t got = compositor.pixels()[100 * 200 + 100];
             EXPECT_LE(largestChannelDifference(&got, &c.expected, 1), 2)
                 << c.name << " frame " << frame << ": " << std::hex << got;
-            layer->setContentsFade(Layer::ContentsFade {layer->contentsFade()->from, layer->contents(), 0.5});
+            layer->setContentsFade(Layer::ContentsFade {layer->contentsFade()->from, layer->contents(), 0.5, std::nullopt});
         }
     }
 }
@@ -384,7 +443,7 @@ TEST(LayerRendering, ATranslucentImageLayerLooksTheSameWithoutAGroup)
             layer->setContents(image);
             layer->setOpacity(0.5);
             if (fading)
-                layer->setContentsFade(Layer::ContentsFade {older, image, 0.25});
+                layer->setContentsFade(Layer::ContentsFade {older, image, 0.25, std::nullopt});
             if (withEmptySublayer)
                 layer->addSublayer(Layer::create());
             root->addSublayer(layer);

@@ -28,6 +28,7 @@ protected:
         window->resize({w, h});
         ui::ViewController::setRootViewController(*window, grid);
         advance(0.1);
+        settle(); // thumbnails are made off the main thread
         return grid;
     }
     PhotoCell& cell(CollectionViewController& grid, int row)
@@ -112,6 +113,7 @@ TEST_F(PictureGridTest, AppearingAgainShowsAThumbnailSavedMeanwhile)
     grid->beginAppearanceTransition(true, false);
     grid->endAppearanceTransition();
     advance(0.1);
+    settle();
     EXPECT_TRUE(reddish(middlePixel(*cell(*grid, 0).imageView.lock()->image())));
 }
 

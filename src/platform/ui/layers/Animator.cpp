@@ -132,7 +132,7 @@ void Animator::endBlock()
 void Animator::apply(Layer& layer, const Running& r, double fraction)
 {
     if (r.property == AnimatedProperty::Contents) {
-        layer.setContentsFade(Layer::ContentsFade{r.fadeFrom, r.fadeTo, std::clamp(fraction, 0.0, 1.0)});
+        layer.setContentsFade(Layer::ContentsFade{r.fadeFrom, r.fadeTo, std::clamp(fraction, 0.0, 1.0), r.fadeArea});
         return;
     }
     AnimatedValue v = interpolate(r.from, r.to, fraction);
@@ -231,7 +231,8 @@ void Animator::propertyChanged(Layer& layer, AnimatedProperty property, Animated
     settle(ended);
 }
 
-void Animator::addContentsFade(Layer& layer, graphics::ImagePtr from, graphics::ImagePtr to, double duration)
+void Animator::addContentsFade(Layer& layer, graphics::ImagePtr from, graphics::ImagePtr to, double duration,
+                               std::optional<foundation::Rect> area)
 {
     std::vector<std::shared_ptr<Group>> ended;
     for (std::size_t i = running_.size(); i-- > 0;) {
@@ -244,6 +245,7 @@ void Animator::addContentsFade(Layer& layer, graphics::ImagePtr from, graphics::
     r.property = AnimatedProperty::Contents;
     r.fadeFrom = std::move(from);
     r.fadeTo = std::move(to);
+    r.fadeArea = area;
     r.timing.duration = duration;
     r.timing.options.curve = AnimationOptions::Curve::Linear;
     r.timing.options.allowUserInteraction = true;

@@ -65,7 +65,9 @@ public:
     // A property of `layer` changed from `from` (what was on screen) to `to`.
     void propertyChanged(Layer& layer, AnimatedProperty property, AnimatedValue from, AnimatedValue to);
     // A cross-fade of contents: `layer` shows `from` fading into `to` over `duration` seconds.
-    void addContentsFade(Layer& layer, graphics::ImagePtr from, graphics::ImagePtr to, double duration);
+    // `area`: where the two images differ (image pixels), when known; only that part is redrawn.
+    void addContentsFade(Layer& layer, graphics::ImagePtr from, graphics::ImagePtr to, double duration,
+                         std::optional<foundation::Rect> area = std::nullopt);
     // Stops every animation of a layer (completions hear false).
     void removeAllAnimations(Layer& layer);
 
@@ -90,6 +92,7 @@ private:
         AnimatedProperty property;
         AnimatedValue from, to;
         graphics::ImagePtr fadeFrom, fadeTo;
+        std::optional<foundation::Rect> fadeArea;
         AnimationTiming timing;
         double start = 0;
         std::shared_ptr<Group> group;

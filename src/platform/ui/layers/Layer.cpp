@@ -175,6 +175,31 @@ void Layer::setContents(std::shared_ptr<const graphics::Image> image)
     markChanged();
 }
 
+void Layer::setContents(std::shared_ptr<const graphics::Image> image, const Rect& changedPixels, bool fadeFollows)
+{
+    if (!image || !contents_ || fade_ || gravity_ != ContentsGravity::Resize || image->pixelWidth() != contents_->pixelWidth()
+        || image->pixelHeight() != contents_->pixelHeight()) {
+        setContents(std::move(image));
+        return;
+    }
+    if (contents_ == image)
+        return;
+    if (surfaceCache_)
+        surfaceCache_->derive(contents_.get(), image, changedPixels, fadeFollows);
+    contents_ = std::move(image);
+    markChangedIn(boundsForContentsPixels(changedPixels));
+}
+
+Rect Layer::boundsForContentsPixels(const Rect& pixels) const
+{
+    const Rect b = bounds();
+    if (!contents_ || contents_->pixelWidth() <= 0 || contents_->pixelHeight() <= 0)
+        return b;
+    const double sx = b.width() / contents_->pixelWidth();
+    const double sy = b.height() / contents_->pixelHeight();
+    return Rect(b.minX() + pixels.minX() * sx, b.minY() + pixels.minY() * sy, pixels.width() * sx, pixels.height() * sy);
+}
+
 void Layer::setContentsGravity(ContentsGravity g)
 {
     if (gravity_ == g)
@@ -281,8 +306,19 @@ void Layer::clearPresentation()
 
 void Layer::setContentsFade(std::optional<ContentsFade> f)
 {
+    // A fade between two pictures that differ only inside an area redraws only that area, from
+    // its start (the outgoing picture, which the layer showed) to its end (the contents).
+    const ContentsFade* known = f ? &*f : fade_ ? &*fade_ : nullptr;
+    std::optional<Rect> area;
+    if (known && known->area && known->to == contents_ && gravity_ == ContentsGravity::Resize)
+        area = known->area;
+    if (f && fade_ && (f->from != fade_->from || f->to != fade_->to || f->area != fade_->area))
+        area.reset();
     fade_ = std::move(f);
-    markChanged();
+    if (area)
+        markChangedIn(boundsForContentsPixels(*area));
+    else
+        markChanged();
 }
 
 static AffineTransform toSuperlayer(const LayerState& s)

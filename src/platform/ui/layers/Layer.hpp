@@ -106,6 +106,15 @@ public:
     // The contents image, drawn into the bounds by the gravity.
     const std::shared_ptr<const graphics::Image>& contents() const { return contents_; }
     void setContents(std::shared_ptr<const graphics::Image> image);
+    // The same for an image of the current one's pixel size that differs from it only inside
+    // `changedPixels` (image pixels), as when a brush stroke is merged into a picture: only that
+    // part is redrawn, and a shrunk copy the renderer keeps is brought up to date there rather
+    // than made again. Anything else (another size, a cross-fade running, a gravity other than
+    // resize) is a plain change of contents.
+    // With `fadeFollows`, the outgoing image stays ready for a cross-fade from it to the new one
+    // (pass the same area to the fade).
+    void setContents(std::shared_ptr<const graphics::Image> image, const foundation::Rect& changedPixels,
+                     bool fadeFollows = false);
     ContentsGravity contentsGravity() const { return gravity_; }
     void setContentsGravity(ContentsGravity g);
 
@@ -140,6 +149,8 @@ public:
         std::shared_ptr<const graphics::Image> from;
         std::shared_ptr<const graphics::Image> to;
         double progress = 0;
+        // Where the two differ, in image pixels, when known: only that part is redrawn.
+        std::optional<foundation::Rect> area;
     };
     const std::optional<ContentsFade>& contentsFade() const { return fade_; }
     void setContentsFade(std::optional<ContentsFade> f);
@@ -156,6 +167,8 @@ public:
     void markSubtreeChanged();
     // Only the pixels inside `area` (bounds space) changed, as when a stroke grows by a segment.
     void markChangedIn(const foundation::Rect& area);
+    // The part of the bounds that shows the given pixels of the contents (resize gravity).
+    foundation::Rect boundsForContentsPixels(const foundation::Rect& pixels) const;
     // Set on the root when anything below changed since the last composition.
     bool treeNeedsComposite() const { return treeNeedsComposite_; }
     void setTreeNeedsComposite(bool v) { treeNeedsComposite_ = v; }

@@ -6,6 +6,7 @@
 #include "platform/ui/layers/CairoHandles.hpp"
 #include "platform/ui/layers/Layer.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -37,6 +38,7 @@ struct Layer::SurfaceCache {
         CairoSurfacePtr surface; // the image's own words
         CairoSurfacePtr resampled; // the image at device resolution, or null
         ContentsPlacement placement; // what `resampled` was made for
+        std::optional<foundation::Rect> stale; // image pixels where `resampled` is out of date
     };
     // The contents, and the image a cross-fade starts from.
     std::vector<Entry> entries;
@@ -65,6 +67,10 @@ struct Layer::SurfaceCache {
     Entry* find(const graphics::Image* image);
     // Forgets every entry but the one of `image` (which may be null); keeps a copy as spare.
     void keepOnly(const graphics::Image* image, const graphics::Image* also = nullptr);
+    // `to` replaces `from`, which it equals outside `changed` (image pixels): its entry takes over
+    // from's shrunk copy, stale only inside `changed`. With `keepFrom`, from's entry stays (a
+    // cross-fade starts from it) and `to` gets a copy.
+    void derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed, bool keepFrom);
 };
 
 // Wraps an immutable image's words as a cairo surface without copying; the surface must not

@@ -167,6 +167,27 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
     cairo_surface_flush(target.get());
     e.resampled = std::move(target);
     e.placement = p;
+    e.stale.reset();
+}
+
+// Brings the shrunk copy up to date inside the image pixels that changed since it was made.
+void refreshStale(Layer::SurfaceCache::Entry& e)
+{
+    const ContentsPlacement& p = e.placement;
+    const foundation::Rect& r = *e.stale;
+    // The copy's pixel (x, y) shows the image at ((x - 1) / scaleX, (y - 1) / scaleY); bilinear
+    // sampling reaches one image pixel further.
+    const double left = std::floor((r.minX() - 1) * p.scaleX) + 1, top = std::floor((r.minY() - 1) * p.scaleY) + 1;
+    const double right = std::ceil((r.maxX() + 1) * p.scaleX) + 1, bottom = std::ceil((r.maxY() + 1) * p.scaleY) + 1;
+    CairoPtr cr(cairo_create(e.resampled.get()));
+    cairo_rectangle(cr.get(), left, top, right - left, bottom - top);
+    cairo_clip(cr.get());
+    setStraightSource(cr.get(), e.surface.get(), p, 1, 1);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(e.resampled.get());
+    e.stale.reset();
 }
 
 // Paints a cached contents image into `into`. A shrunk big image lands on whole device pixels
@@ -184,6 +205,8 @@ void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::E
         return;
     }
     bool copied = e.resampled && e.placement.resamplesLike(*p);
+    if (copied && e.stale)
+        refreshStale(e);
     if (!copied && (!cache.lastPlacement || cache.lastPlacement->resamplesLike(*p))) {
         resample(cache, e, *p);
         copied = true;
@@ -210,7 +233,7 @@ Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& i
     Layer::SurfaceCache& cache = *layer.surfaceCache();
     if (auto* e = cache.find(image.get()))
         return *e;
-    cache.entries.push_back({image, surfaceForImage(*image), nullptr, {}});
+    cache.entries.push_back({image, surfaceForImage(*image), nullptr, {}, std::nullopt});
     return cache.entries.back();
 }
 
