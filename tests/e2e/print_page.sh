@@ -131,14 +131,14 @@ run() {
   colouredPdf=$(ls "$dir"/pictures/Paintpot/*.pdf | grep -v ' to colour')
   blankPdf=$(ls "$dir"/pictures/Paintpot/*' to colour'.pdf)
   if [ -n "$destination" ]; then
-    [ "$coloured" = "Sent to the printer. The PDF is saved as $colouredPdf" ] || fail "$label: status \"$coloured\""
-    [ "$blank" = "Sent to the printer. The PDF is saved as $blankPdf" ] || fail "$label: status \"$blank\""
+    [ "$coloured" = "Sent to the printer. The PDF is in $dir/pictures/Paintpot" ] || fail "$label: status \"$coloured\""
+    [ "$blank" = "$coloured" ] || fail "$label: status \"$blank\""
     # Each file reached lp whole, as one argument after the end of the options.
     [ "$(cat "$bin/lp.calls")" = "$(printf -- '--\n%s\n--end--\n--\n%s\n--end--' "$colouredPdf" "$blankPdf")" ] \
       || fail "$label: lp was called with: $(cat "$bin/lp.calls")"
   else
-    [ "$coloured" = "No printer is set up. The page is saved as a PDF: $colouredPdf" ] || fail "$label: status \"$coloured\""
-    [ "$blank" = "No printer is set up. The page is saved as a PDF: $blankPdf" ] || fail "$label: status \"$blank\""
+    [ "$coloured" = "No printer is set up. Saved as a PDF in $dir/pictures/Paintpot" ] || fail "$label: status \"$coloured\""
+    [ "$blank" = "$coloured" ] || fail "$label: status \"$blank\""
     [ ! -e "$bin/lp.calls" ] || fail "$label: lp ran without a default destination"
   fi
   check_pdf "$colouredPdf" "$paper" coloured

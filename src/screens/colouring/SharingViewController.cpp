@@ -48,17 +48,18 @@ dispatch::SerialQueue& printQueue()
     return *queue;
 }
 
-std::string printedText(const Printer::Result& result, const std::string& file)
+// Names the folder rather than the file, so the sentence fits a phone's status lines.
+std::string printedText(const Printer::Result& result, const std::string& folder)
 {
     switch (result.outcome) {
     case Printer::Outcome::Sent:
-        return "Sent to the printer. The PDF is saved as " + file;
+        return "Sent to the printer. The PDF is in " + folder;
     case Printer::Outcome::NoPrinter:
-        return "No printer is set up. The page is saved as a PDF: " + file;
+        return "No printer is set up. Saved as a PDF in " + folder;
     case Printer::Outcome::Failed:
         break;
     }
-    return "The printer could not take the page. It is saved as a PDF: " + file;
+    return "The printer could not take the page. Saved as a PDF in " + folder;
 }
 
 } // namespace
@@ -141,16 +142,16 @@ void SharingViewController::printPage(bool blank)
                     foundation::log("Unable to save page " + path + ": " + error);
             }
         },
-        [weakLabel = statusLabel, file] {
+        [weakLabel = statusLabel, file, folder] {
             if (file->empty()) {
                 say(weakLabel, "Could not make the page to print.");
                 return;
             }
             say(weakLabel, "Sending the page to the printer…");
-            printQueue().async([weakLabel, path = *file] {
+            printQueue().async([weakLabel, path = *file, folder] {
                 Printer::Result result = Printer::print(path);
                 dispatch::MainQueue::shared().async(
-                    [weakLabel, text = printedText(result, path)] { say(weakLabel, text); });
+                    [weakLabel, text = printedText(result, folder)] { say(weakLabel, text); });
             });
         });
 }

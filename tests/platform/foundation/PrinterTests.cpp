@@ -70,7 +70,7 @@ TEST_F(PrinterTest, FindsOnlyExecutableFilesInAbsoluteFolders)
 // Each way it can go, with a file name a shell would take apart.
 TEST_F(PrinterTest, SendsTheFileAsOneArgumentOnlyWhenAPrinterIsSetUp)
 {
-    const std::string file = "/tmp/My pictures/$(touch oops); 'quoted' *.pdf";
+    const std::string file = "/tmp/My pictures/$(touch " + bin + "/oops); 'quoted' *.pdf";
     struct Case {
         const char* name;
         bool lp, lpstat;

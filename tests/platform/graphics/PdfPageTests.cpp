@@ -100,7 +100,7 @@ TEST(PdfPage, OnePageThatShowsThePicture)
         const std::string info = capture("pdfinfo " + file + " 2>&1");
         ASSERT_NE(info.find("Pages:"), std::string::npos) << "pdfinfo (poppler-utils, see scripts/setup): " << info;
         EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
-        EXPECT_NE(info.find("Page size:      " + std::string(c.pageSize)), std::string::npos) << info;
+        EXPECT_TRUE(std::regex_search(info, std::regex(std::string("Page size: +") + c.pageSize))) << info;
 
         // 72 dpi: one pixel per point.
         ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile " + file + " " + folder + "/page").c_str()), 0);
