@@ -4,7 +4,9 @@
 # colour, twice over:
 #   1. a printer is set up (a stand-in `lp` that records its arguments, and an `lpstat` that
 #      names a default destination), British English: both pages go to `lp`, on A4;
-#   2. no default destination, American English: both pages are only saved, on Letter.
+#   2. no default destination, American English: both pages are only saved, on Letter;
+#   3. a printer, but the pictures folder cannot be made (a file is in its way): the screen says
+#      the page could not be made, and nothing reaches lp.
 # Each PDF has one page of the locale's paper; rendered back with poppler, the coloured page shows
 # the red where it was filled, the page to colour is white there and keeps its lines, and the
 # margins are white. The rendered pages are left in OUT for a look.
@@ -117,6 +119,7 @@ run() {
   local label=$1 destination=$2 lang=$3 paper=$4
   local dir="$out/$label" bin="$out/$label/bin"
   mkdir -p "$dir/documents" "$dir/temp"
+  [ "$paper" = none ] && echo "not a folder" >"$dir/pictures"
   fake "$bin" "$destination"
   (cd "$dir" && env -u LC_ALL -u LC_PAPER LANG="$lang" PATH="$bin" XDG_PICTURES_DIR="$dir/pictures" \
      "$binary" --headless --device "$device" --scale "$scale" --bundle "$bundle" \
@@ -125,6 +128,12 @@ run() {
   local coloured blank
   coloured=$(status_of "$dir/coloured.json") blank=$(status_of "$dir/blank.json")
   echo "$label: $coloured | $blank"
+  if [ "$paper" = none ]; then
+    [ "$coloured" = "Could not make the page to print." ] || fail "$label: status \"$coloured\""
+    [ "$blank" = "$coloured" ] || fail "$label: status \"$blank\""
+    [ ! -e "$bin/lp.calls" ] || fail "$label: lp ran without a page"
+    return
+  fi
   local pdfs=("$dir"/pictures/Paintpot/*.pdf)
   [ ${#pdfs[@]} -eq 2 ] || { fail "$label: ${#pdfs[@]} PDFs written"; return; }
   local colouredPdf blankPdf
@@ -147,5 +156,6 @@ run() {
 
 run printer "Classroom" en_GB.UTF-8 A4
 run no-printer "" en_US.UTF-8 Letter
+run unwritable "Classroom" en_GB.UTF-8 none
 [ $failures -eq 0 ] && echo "print_page: all good" || echo "print_page: $failures failures"
 exit $((failures > 0))

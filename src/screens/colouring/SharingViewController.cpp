@@ -147,7 +147,7 @@ void SharingViewController::printPage(bool blank)
                 say(weakLabel, "Could not make the page to print.");
                 return;
             }
-            say(weakLabel, "Sending the page to the printer…");
+            say(weakLabel, "Looking for a printer…");
             printQueue().async([weakLabel, path = *file, folder] {
                 Printer::Result result = Printer::print(path);
                 dispatch::MainQueue::shared().async(
