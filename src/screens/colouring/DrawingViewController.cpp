@@ -303,6 +303,7 @@ void DrawingViewController::prepareForSegue(ui::StoryboardSegue& segue, const st
         if (drawingView && drawingView->isPrepared()) {
             drawingView->finishPendingWork();
             sharing->picture = drawingView->renderImage();
+            sharing->lineArt = drawingView->lineArt();
         }
     }
 }

@@ -57,10 +57,10 @@ std::string path()
     return foundation::FileSystem::join(base, "Paintpot");
 }
 
-std::string newFileName(const std::string& folder, const std::string& stamp)
+std::string newFileName(const std::string& folder, const std::string& stamp, const std::string& extension)
 {
     for (int n = 1;; ++n) {
-        std::string name = "Paintpot " + stamp + (n == 1 ? std::string() : " " + std::to_string(n)) + ".png";
+        std::string name = "Paintpot " + stamp + (n == 1 ? std::string() : " " + std::to_string(n)) + extension;
         if (!foundation::FileSystem::exists(foundation::FileSystem::join(folder, name)))
             return name;
     }

@@ -10,6 +10,7 @@ namespace colouring::pictures_folder {
 // ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs, else ~/Pictures; then "/Paintpot".
 std::string path();
 // A file name in `folder` that no file has yet: "Paintpot <stamp>.png", then " 2", " 3" ...
-std::string newFileName(const std::string& folder, const std::string& stamp);
+// before the extension.
+std::string newFileName(const std::string& folder, const std::string& stamp, const std::string& extension = ".png");
 
 } // namespace colouring::pictures_folder

@@ -1,9 +1,14 @@
 #include "screens/colouring/SharingViewController.hpp"
 
 #include "content/ArtworkSaver.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/SerialQueue.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Printer.hpp"
 #include "platform/graphics/Codecs.hpp"
+#include "platform/graphics/PaperSize.hpp"
+#include "platform/graphics/PdfPage.hpp"
 #include "screens/colouring/PicturesFolder.hpp"
 
 #include <chrono>
@@ -11,6 +16,7 @@
 #include <memory>
 
 using content::ArtworkSaver;
+using foundation::Printer;
 
 namespace colouring {
 
@@ -27,6 +33,35 @@ std::string timeStamp()
     return text;
 }
 
+void say(const std::weak_ptr<ui::Label>& weakLabel, const std::string& text)
+{
+    if (auto label = weakLabel.lock())
+        label->setText(text);
+}
+
+// The spooler is asked here rather than on the save queue: a printing system that is slow to
+// answer then delays only the next page to print. Never destroyed, like the save queue, so a
+// print still running at exit is not joined by a static destructor.
+dispatch::SerialQueue& printQueue()
+{
+    static auto* queue = new dispatch::SerialQueue("printing");
+    return *queue;
+}
+
+// Names the folder rather than the file, so the sentence fits a phone's status lines.
+std::string printedText(const Printer::Result& result, const std::string& folder)
+{
+    switch (result.outcome) {
+    case Printer::Outcome::Sent:
+        return "Sent to the printer. The PDF is in " + folder;
+    case Printer::Outcome::NoPrinter:
+        return "No printer is set up. Saved as a PDF in " + folder;
+    case Printer::Outcome::Failed:
+        break;
+    }
+    return "The printer could not take the page. Saved as a PDF in " + folder;
+}
+
 } // namespace
 
 SharingViewController::SharingViewController()
@@ -34,6 +69,8 @@ SharingViewController::SharingViewController()
     outlet("previewView", previewView);
     outlet("statusLabel", statusLabel);
     action("savePicture:", [this](const ui::ActionSender&) { savePicture(); });
+    action("printPicture:", [this](const ui::ActionSender&) { printPage(false); });
+    action("printBlankPage:", [this](const ui::ActionSender&) { printPage(true); });
     action("close:", [this](const ui::ActionSender&) { close(); });
 }
 
@@ -45,10 +82,6 @@ void SharingViewController::viewDidLoad()
 
 void SharingViewController::savePicture()
 {
-    auto say = [](const std::weak_ptr<ui::Label>& weakLabel, const std::string& text) {
-        if (auto label = weakLabel.lock())
-            label->setText(text);
-    };
     if (!picture) {
         say(statusLabel, "There is no picture to save.");
         return;
@@ -78,7 +111,49 @@ void SharingViewController::savePicture()
             }
         },
         // Labels belong to the main thread.
-        [weakLabel = statusLabel, say, status] { say(weakLabel, *status); });
+        [weakLabel = statusLabel, status] { say(weakLabel, *status); });
+}
+
+void SharingViewController::printPage(bool blank)
+{
+    graphics::ImagePtr page = blank ? lineArt : picture;
+    if (!page) {
+        say(statusLabel, "There is no picture to print.");
+        return;
+    }
+    say(statusLabel, "Making the page…");
+    const std::string folder = pictures_folder::path();
+    const graphics::Paper paper = graphics::localPaper();
+    // Empty when the PDF could not be written.
+    auto file = std::make_shared<std::string>();
+    ArtworkSaver::shared().async(
+        [page, paper, folder, stamp = timeStamp() + (blank ? " to colour" : ""), file] {
+            std::string error;
+            auto pdf = graphics::PdfPage::render(*page, paper, &error);
+            if (!pdf) {
+                foundation::log("Unable to make a page to print: " + error);
+            } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
+                foundation::log("Unable to save a page to print in " + folder + ": " + error);
+            } else {
+                const std::string path = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp, ".pdf"));
+                if (foundation::FileSystem::writeAtomically(path, *pdf, &error))
+                    *file = path;
+                else
+                    foundation::log("Unable to save page " + path + ": " + error);
+            }
+        },
+        [weakLabel = statusLabel, file, folder] {
+            if (file->empty()) {
+                say(weakLabel, "Could not make the page to print.");
+                return;
+            }
+            say(weakLabel, "Looking for a printer…");
+            printQueue().async([weakLabel, path = *file, folder] {
+                Printer::Result result = Printer::print(path);
+                dispatch::MainQueue::shared().async(
+                    [weakLabel, text = printedText(result, folder)] { say(weakLabel, text); });
+            });
+        });
 }
 
 void SharingViewController::close()
