@@ -117,15 +117,20 @@ PictureImporter::Conversion PictureImporter::convert(const std::string& path, in
         }
     }
 
-    // Laid out as our pictures are: fitted and centred inside the margin, on white paper.
-    graphics::BitmapContext context(page, page);
-    context.fillRect({0, 0, double(page), double(page)}, foundation::Color::whiteColor());
-    const double factor = std::min(double(inner) / source->pixelWidth(), double(inner) / source->pixelHeight());
-    const double w = source->pixelWidth() * factor, h = source->pixelHeight() * factor;
-    context.drawImage(*source, {(page - w) / 2, (page - h) / 2, w, h});
-    source.reset();
-    auto cleaned = lineart::PageCleaner::clean(straightRGBA(context.data(), std::size_t(page) * std::size_t(page)).data(),
-                                               page, page, scale);
+    // Laid out as our pictures are: fitted and centred inside the margin, on white paper. The
+    // drawing surface goes before the clean-up, which needs several page-sized buffers of its own.
+    std::vector<std::uint8_t> rgba;
+    {
+        graphics::BitmapContext context(page, page);
+        context.fillRect({0, 0, double(page), double(page)}, foundation::Color::whiteColor());
+        const double factor = std::min(double(inner) / source->pixelWidth(), double(inner) / source->pixelHeight());
+        const double w = source->pixelWidth() * factor, h = source->pixelHeight() * factor;
+        context.drawImage(*source, {(page - w) / 2, (page - h) / 2, w, h});
+        source.reset();
+        rgba = straightRGBA(context.data(), std::size_t(page) * std::size_t(page));
+    }
+    auto cleaned = lineart::PageCleaner::clean(rgba.data(), page, page, scale);
+    rgba = {};
     if (!cleaned.art) {
         result.refusal = "gives no colouring page: " + cleaned.refusal;
         return result;
