@@ -142,11 +142,29 @@ std::optional<graphics::ImageFile> DataManager::lineArtFile(std::int64_t categor
     return graphics::ImageFile {picture->pagePath, size->first, size->second, picture->scale};
 }
 
+namespace {
+
+std::string importedArtworkName(const std::string& source)
+{
+    return "Mine(" + source + ")";
+}
+
+} // namespace
+
 std::string DataManager::artworkName(std::int64_t categoryIndex, std::int64_t imageIndex) const
 {
     if (auto picture = imported(categoryIndex, imageIndex))
-        return "Mine(" + picture->source + ")";
+        return importedArtworkName(picture->source);
     return categoryTitle(categoryIndex) + std::to_string(imageIndex);
+}
+
+std::vector<std::string> DataManager::importedArtworkFileNames(const std::string& source)
+{
+    std::vector<std::string> names;
+    for (double density : densities(1))
+        for (const char* kind : {"", "thumb"})
+            names.push_back(importedArtworkName(source) + kind + scaleSuffix(density) + ".png");
+    return names;
 }
 
 // File names in the documents folder.

@@ -108,6 +108,9 @@ public:
 
     // "" at scale 1, otherwise "@" + the integer part of the scale + "x".
     static std::string scaleSuffix(double scale);
+    // Every name the saved work of the family's picture from file `source` may have in the
+    // documents folder (picture and thumbnail at each density).
+    static std::vector<std::string> importedArtworkFileNames(const std::string& source);
 
 private:
     foundation::Json picture(std::int64_t categoryIndex, std::int64_t imageIndex) const;

@@ -209,8 +209,10 @@ void PictureImporter::scan()
     std::erase_if(entries_, [&](const Entry& e) {
         if (std::binary_search(sources.begin(), sources.end(), e.source))
             return false;
-        if (!e.page.empty())
+        if (!e.page.empty()) {
             FileSystem::remove(FileSystem::join(pagesFolder(), e.page));
+            setWorkAside(e.source);
+        }
         changed = true;
         return true;
     });
@@ -239,6 +241,10 @@ bool PictureImporter::update(const std::string& source)
         return false;
     }
 
+    // The page is about to change: the work done on the old one no longer fits it. (A page made
+    // at another density is the same drawing, so its work stays.)
+    if (known != entries_.end() && !known->page.empty() && (known->size != now->size || known->modified != now->modified))
+        setWorkAside(source);
     auto conversion = convert(FileSystem::join(folder(), source), scale_);
     std::string error;
     FileSystem::createDirectories(pagesFolder(), 0755, &error);
@@ -262,6 +268,19 @@ bool PictureImporter::update(const std::string& source)
     if (!now->page.empty())
         publish(*now);
     return true;
+}
+
+void PictureImporter::setWorkAside(const std::string& source)
+{
+    const std::string aside = FileSystem::join(pagesFolder(), "replaced");
+    for (const auto& name : DataManager::importedArtworkFileNames(source)) {
+        const std::string path = FileSystem::join(FileSystem::documentsDirectory(), name);
+        if (!FileSystem::exists(path))
+            continue;
+        FileSystem::createDirectories(aside);
+        if (std::rename(path.c_str(), FileSystem::join(aside, name).c_str()) != 0)
+            logLine("the saved work " + name + " of a changed picture could not be set aside");
+    }
 }
 
 void PictureImporter::writeManifest()

@@ -13,6 +13,9 @@
 // still there; a changed source is converted again, a removed one forgotten with its page, and
 // everything is converted again when the screen's density differs from the manifest's.
 //
+// Work saved on a page whose file has since changed or gone would colour the wrong drawing if
+// the name came back: it is moved out of sight into "My pictures/.pages/replaced", not deleted.
+//
 // A file that cannot be read, is not a picture, declares more pixels than the decoders accept
 // (refused from its header, before decoding) or gives no usable regions is skipped with one log
 // line. The list of pages lives on the main thread and only grows during a run, so a picture's
@@ -86,6 +89,8 @@ private:
     void writeManifest();
     void publish(const Entry& entry);
     static std::string pagesFolder();
+    // Moves the saved work of a source's page (if any) into the pages' "replaced" folder.
+    static void setWorkAside(const std::string& source);
     static std::optional<Entry> describe(const std::string& source);
 
     int scale_ = 1;

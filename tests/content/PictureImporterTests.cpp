@@ -88,13 +88,19 @@ TEST_F(PictureImporterTest, ALaunchReusesItsPagesAndFollowsChangedAndRemovedFile
         EXPECT_EQ(launch(second), (std::set<std::string> {"drawing.png", "drawing.svg"}));
         EXPECT_EQ(pageTimes(), before) << "nothing converted again";
     }
-    // The drawing is replaced by the photo, the SVG is removed, the broken file mended.
+    // The drawing is replaced by the photo, the SVG is removed, the broken file mended. Work
+    // saved on the two drawings no longer fits any page: it is set aside, not lost.
+    writeText(documents() / "Mine(drawing.png)@2x.png", "work");
+    writeText(documents() / "Mine(drawing.svg)thumb.png", "work");
     fs::copy_file(fixtures / "photo.png", folder() / "drawing.png", fs::copy_options::overwrite_existing);
     fs::remove(folder() / "drawing.svg");
     fs::copy_file(fixtures / "drawing.png", folder() / "broken.png", fs::copy_options::overwrite_existing);
     PictureImporter third;
     EXPECT_EQ(launch(third), (std::set<std::string> {"broken.png"}));
-    EXPECT_EQ(pageTimes().size(), 2u) << "one page and the manifest";
+    EXPECT_EQ(pageTimes().size(), 3u) << "one page, the manifest and the work set aside";
+    EXPECT_FALSE(documentExists("Mine(drawing.png)@2x.png"));
+    EXPECT_TRUE(fs::exists(pages() / "replaced" / "Mine(drawing.png)@2x.png"));
+    EXPECT_TRUE(fs::exists(pages() / "replaced" / "Mine(drawing.svg)thumb.png"));
 }
 
 TEST_F(PictureImporterTest, ADroppedFileIsCopiedInWithoutTouchingTheOriginal)
