@@ -11,10 +11,9 @@
 #include "platform/graphics/Codecs.hpp"
 #include "platform/graphics/SvgRenderer.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace content {
 
@@ -166,15 +165,13 @@ void PictureImporter::importFile(const std::string& path)
 
 std::optional<PictureImporter::Entry> PictureImporter::describe(const std::string& source)
 {
-    struct stat st {};
     const std::string path = FileSystem::join(folder(), source);
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    const auto modified = FileSystem::modificationTime(path);
+    if (!FileSystem::isRegularFile(path) || error || !modified)
         return std::nullopt;
-    Entry entry;
-    entry.source = source;
-    entry.size = std::to_string(static_cast<long long>(st.st_size));
-    entry.modified = std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
-    return entry;
+    return Entry {source, std::to_string(size), std::to_string(*modified), ""};
 }
 
 void PictureImporter::scan()
