@@ -8,6 +8,8 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# Draws the SVG pictures the family brings (the bundle's own are drawn at build time by rsvg-convert).
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)

@@ -1,5 +1,7 @@
 #include "app/AppDelegate.hpp"
 
+#include "content/PictureImporter.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "sound/SoundManager.hpp"
@@ -11,7 +13,14 @@ namespace app {
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions&)
 {
+    // The family's pictures are converted in the background; the gallery shows them when ready.
+    content::PictureImporter::shared().start(static_cast<int>(foundation::Screen::mainScale()));
     return true;
+}
+
+void AppDelegate::applicationOpenFile(ui::Application&, const std::string& path)
+{
+    content::PictureImporter::shared().importFile(path);
 }
 
 void AppDelegate::applicationDidBecomeActive(ui::Application&)

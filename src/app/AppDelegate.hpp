@@ -14,6 +14,8 @@ public:
     void applicationDidEnterBackground(ui::Application& application) override;
     void applicationWillEnterForeground(ui::Application& application) override;
     void applicationWillTerminate(ui::Application& application) override;
+    // A picture dropped onto the window joins the family's pictures.
+    void applicationOpenFile(ui::Application& application, const std::string& path) override;
 };
 
 } // namespace app

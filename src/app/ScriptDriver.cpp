@@ -365,6 +365,7 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"expect-apart", "expect-apart ID1 ID2", &ScriptDriver::expectApartCommand},
         {"expect-view-pixel", "expect-view-pixel ID FX FY RRGGBB [TOLERANCE]", &ScriptDriver::expectViewPixelCommand},
         {"expect-no-file", "expect-no-file FILE", &ScriptDriver::expectNoFileCommand},
+        {"drop", "drop FILE", &ScriptDriver::dropCommand},
         {"quit", "quit", &ScriptDriver::quitCommand},
         {"kill", "kill", &ScriptDriver::killCommand},
     };
@@ -655,6 +656,15 @@ std::optional<std::string> ScriptDriver::expectNoFileCommand(const Words& w)
         return std::nullopt;
     if (foundation::FileSystem::exists(w[1]))
         return "expected no file " + w[1];
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::dropCommand(const Words& w)
+{
+    if (w.size() < 2)
+        return std::nullopt;
+    // The same way in as a file dropped onto the real window.
+    ui::Application::shared().openFile(restOfLine(w));
     return "";
 }
 

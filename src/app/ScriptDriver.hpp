@@ -2,8 +2,9 @@
 // Runs a script of user actions against the headless application: taps and drags by view
 // identifier, window point or picture pixel, two-finger swipes and pinches, keys, the mouse
 // wheel, virtual waits, screenshots, view-tree dumps and visibility, layout, text, pixel and
-// zoom checks; `quit` closes the app as a user would, `kill` ends the process at once as a crash
-// would (no save, no clean-up). One command per line; "#" starts a comment. The first failing
+// zoom checks; `drop FILE` hands a file to the app as a drop onto the window does; `quit`
+// closes the app as a user would, `kill` ends the process at once as a crash would (no save, no
+// clean-up). One command per line; "#" starts a comment. The first failing
 // command stops the script with "script line N: ..." on stderr.
 
 #include "platform/backend/HeadlessBackend.hpp"
@@ -66,6 +67,7 @@ private:
     std::optional<std::string> expectApartCommand(const Words& w);
     std::optional<std::string> expectViewPixelCommand(const Words& w);
     std::optional<std::string> expectNoFileCommand(const Words& w);
+    std::optional<std::string> dropCommand(const Words& w);
     std::optional<std::string> quitCommand(const Words& w);
     std::optional<std::string> killCommand(const Words& w);
 

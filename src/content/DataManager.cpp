@@ -1,5 +1,7 @@
 #include "content/DataManager.hpp"
 
+#include "content/PictureImporter.hpp"
+
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
@@ -43,6 +45,12 @@ DataManager& DataManager::shared()
 }
 
 DataManager::DataManager()
+    : DataManager(PictureImporter::shared())
+{
+}
+
+DataManager::DataManager(const PictureImporter& importer)
+    : importer_(importer)
 {
     auto path = foundation::Bundle::main().pathForResource("Content", "json");
     if (!path)
@@ -67,6 +75,24 @@ Json DataManager::category(std::int64_t categoryIndex) const
     return at((*jsonData)["categories"], categoryIndex);
 }
 
+std::int64_t DataManager::categoriesCount() const
+{
+    return categoriesCount_ + (importer_.pictures().empty() ? 0 : 1);
+}
+
+bool DataManager::isImportedCategory(std::int64_t categoryIndex) const
+{
+    return categoryIndex == categoriesCount_ && !importer_.pictures().empty();
+}
+
+const ImportedPicture* DataManager::imported(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
+    const auto& pictures = importer_.pictures();
+    if (categoryIndex != categoriesCount_ || imageIndex < 0 || imageIndex >= std::int64_t(pictures.size()))
+        return nullptr;
+    return &pictures[std::size_t(imageIndex)];
+}
+
 Json DataManager::picture(std::int64_t categoryIndex, std::int64_t imageIndex) const
 {
     return at(category(categoryIndex)["images"], imageIndex);
@@ -74,16 +100,22 @@ Json DataManager::picture(std::int64_t categoryIndex, std::int64_t imageIndex) c
 
 std::int64_t DataManager::imagesCount(std::int64_t categoryIndex) const
 {
+    if (isImportedCategory(categoryIndex))
+        return std::int64_t(importer_.pictures().size());
     return static_cast<std::int64_t>(category(categoryIndex)["images"].count());
 }
 
 std::string DataManager::categoryTitle(std::int64_t categoryIndex) const
 {
+    if (isImportedCategory(categoryIndex))
+        return importedCategoryTitle;
     return category(categoryIndex)["title"].text();
 }
 
 std::string DataManager::lineArtName(std::int64_t categoryIndex, std::int64_t imageIndex) const
 {
+    if (auto picture = imported(categoryIndex, imageIndex))
+        return picture->pagePath;
     return categoryTitle(categoryIndex) + "_big_" + picture(categoryIndex, imageIndex)["big"].text() + ".png";
 }
 
@@ -96,7 +128,47 @@ std::string DataManager::bigImageName(std::int64_t categoryIndex, std::int64_t i
 
 graphics::ImagePtr DataManager::selectedBigImage() const
 {
+    if (auto picture = imported(selectedCategoryIndex, selectedImageIndex))
+        return graphics::Image::fromFile(picture->pagePath);
     return graphics::Image::named(lineArtName(selectedCategoryIndex, selectedImageIndex));
+}
+
+std::optional<graphics::ImageFile> DataManager::lineArtFile(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
+    auto picture = imported(categoryIndex, imageIndex);
+    if (!picture)
+        return graphics::Image::locateNamed(lineArtName(categoryIndex, imageIndex));
+    // The page may have gone since it was converted (the folder is the family's to tidy).
+    auto header = FileSystem::readStart(picture->pagePath, 24);
+    auto size = header ? graphics::pngPixelSize(*header) : std::nullopt;
+    if (!size)
+        return std::nullopt;
+    return graphics::ImageFile {picture->pagePath, size->first, size->second, picture->scale};
+}
+
+namespace {
+
+std::string importedArtworkName(const std::string& source)
+{
+    return "Mine(" + source + ")";
+}
+
+} // namespace
+
+std::string DataManager::artworkName(std::int64_t categoryIndex, std::int64_t imageIndex) const
+{
+    if (auto picture = imported(categoryIndex, imageIndex))
+        return importedArtworkName(picture->source);
+    return categoryTitle(categoryIndex) + std::to_string(imageIndex);
+}
+
+std::vector<std::string> DataManager::importedArtworkFileNames(const std::string& source)
+{
+    std::vector<std::string> names;
+    for (double density : densities(1))
+        for (const char* kind : {"", "thumb"})
+            names.push_back(importedArtworkName(source) + kind + scaleSuffix(density) + ".png");
+    return names;
 }
 
 // File names in the documents folder.
@@ -110,12 +182,12 @@ std::string DataManager::scaleSuffix(double scale)
 
 std::string DataManager::pictureFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const
 {
-    return categoryTitle(categoryIndex) + std::to_string(imageIndex) + scaleSuffix(scale) + ".png";
+    return artworkName(categoryIndex, imageIndex) + scaleSuffix(scale) + ".png";
 }
 
 std::string DataManager::thumbnailFileName(std::int64_t categoryIndex, std::int64_t imageIndex, double scale) const
 {
-    return categoryTitle(categoryIndex) + std::to_string(imageIndex) + "thumb" + scaleSuffix(scale) + ".png";
+    return artworkName(categoryIndex, imageIndex) + "thumb" + scaleSuffix(scale) + ".png";
 }
 
 std::optional<std::string> DataManager::documentPath(const std::string& fileName)
@@ -129,7 +201,7 @@ std::optional<std::string> DataManager::documentPath(const std::string& fileName
 
 std::optional<graphics::ImageFile> DataManager::selectedBigImageFile() const
 {
-    return graphics::Image::locateNamed(lineArtName(selectedCategoryIndex, selectedImageIndex));
+    return lineArtFile(selectedCategoryIndex, selectedImageIndex);
 }
 
 double DataManager::selectedLineArtScale() const
@@ -299,7 +371,7 @@ std::optional<DataManager::ThumbnailFile> DataManager::thumbnailFile(std::int64_
     // The line art's header gives the thumbnail's scale; the line art itself is decoded only
     // when there is no thumbnail to show instead.
     const std::string name = bigImageName(categoryIndex, imageIndex);
-    auto lineArt = graphics::Image::locateNamed(name);
+    auto lineArt = lineArtFile(categoryIndex, imageIndex);
     if (!lineArt) {
         logOnce("Line art " + name + " is missing or unreadable; its picture is unavailable");
         return std::nullopt;

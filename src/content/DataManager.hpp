@@ -19,6 +19,12 @@
 // reading, every density's file of a picture counts, and the newest one is used (scaled to the
 // line art by whoever draws it). Files are always written under the current density's name.
 //
+// The family's own pictures (PictureImporter) follow the catalogue as one more category, titled
+// "My pictures", while it has pages. Their line art is the converted page in the documents
+// folder, and their artwork is named after the source file, not the position:
+//   "Mine(" + source file name + ")" where the catalogue's pictures have title + index,
+// so another picture or category never takes over a picture's saved work.
+//
 // Everything here runs on the main thread, except performSave, which touches nothing but the
 // files a SaveJob names (the background save queue, ArtworkSaver, runs it).
 
@@ -32,20 +38,28 @@
 
 namespace content {
 
+struct ImportedPicture;
+class PictureImporter;
+
 class DataManager {
 public:
     // The process-wide store; the catalogue is loaded the first time it is asked for.
     static DataManager& shared();
 
     // Loads the catalogue of the current main bundle. The app only uses `shared`; tests build
-    // their own over temporary bundles.
+    // their own over temporary bundles, and may give them their own family's pictures.
     DataManager();
+    explicit DataManager(const PictureImporter& importer);
 
     // The parsed catalogue; absent when the bundle has no catalogue. Text that is not JSON
     // parses as null, which reads as an empty catalogue.
     std::optional<foundation::Json> jsonData;
 
-    std::int64_t categoriesCount() const { return categoriesCount_; }
+    // The catalogue's categories, and "My pictures" last when it has pages.
+    std::int64_t categoriesCount() const;
+    static constexpr const char* importedCategoryTitle = "My pictures";
+    // True for the family's pictures' category.
+    bool isImportedCategory(std::int64_t categoryIndex) const;
     std::int64_t imagesCount(std::int64_t categoryIndex) const;
     std::string categoryTitle(std::int64_t categoryIndex) const;
     // The line-art resource name of a picture; the name is also written to the log.
@@ -108,10 +122,19 @@ public:
 
     // "" at scale 1, otherwise "@" + the integer part of the scale + "x".
     static std::string scaleSuffix(double scale);
+    // Every name the saved work of the family's picture from file `source` may have in the
+    // documents folder (picture and thumbnail at each density).
+    static std::vector<std::string> importedArtworkFileNames(const std::string& source);
 
 private:
     foundation::Json picture(std::int64_t categoryIndex, std::int64_t imageIndex) const;
     foundation::Json category(std::int64_t categoryIndex) const;
+    // The family's picture at that place, or nothing for the catalogue's pictures.
+    const ImportedPicture* imported(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+    // The line art of a picture, located and measured from its file's header.
+    std::optional<graphics::ImageFile> lineArtFile(std::int64_t categoryIndex, std::int64_t imageIndex) const;
+    // What names a picture's saved files, before the density and extension.
+    std::string artworkName(std::int64_t categoryIndex, std::int64_t imageIndex) const;
     std::string lineArtName(std::int64_t categoryIndex, std::int64_t imageIndex) const;
     // The scale of the selected line art. Every picture of the catalogue ships its line art;
     // should one be missing, the screen's scale is the one it would have been loaded at.
@@ -136,6 +159,7 @@ private:
     static graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt);
 
     std::int64_t categoriesCount_ = 0;
+    const PictureImporter& importer_;
 };
 
 } // namespace content

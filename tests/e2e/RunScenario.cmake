@@ -22,8 +22,14 @@ foreach(template IN LISTS TEMPLATES)
     string(REPLACE "{px:${n}}" "${scaled}" text "${text}")
   endwhile()
   string(REPLACE "{sfx}" "${sfx}" text "${text}")
+  string(REPLACE "{data}" "${DATA}" text "${text}")
   file(WRITE "${OUT}/${template}" "${text}")
 endforeach()
+
+# The family's pictures the first run finds (the folder's script that made them stays out).
+if(PICTURES)
+  file(COPY "${DATA}/${PICTURES}/" DESTINATION "${OUT}/documents/My pictures" PATTERN "*.py" EXCLUDE)
+endif()
 
 # One run of the app; scripts write into the output folder, which they reach as the working
 # directory. A second run (ARGS2) sees the documents the first left, as a relaunch would.

@@ -6,12 +6,14 @@
 // serves builds whose engine is compiled with sanitizers, far too slow for the whole bundle, so
 // that every build refuses the same pictures.
 
-#include "LineArt.hpp"
+#include "lineart/LineArt.hpp"
 
 #include <cstdint>
 #include <vector>
 
 namespace assets {
+
+using lineart::LineArt;
 
 struct ArtMeasures {
     int width = 0;

@@ -19,8 +19,8 @@
 //       as the colouring canvas does (see ArtMeasure.hpp); the line-art check of sanitizer builds.
 
 #include "ArtMeasure.hpp"
-#include "LineArt.hpp"
-#include "PictureTracer.hpp"
+#include "lineart/LineArt.hpp"
+#include "lineart/PictureTracer.hpp"
 #include "PngFile.hpp"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ bool parseNumber(const char* text, double& value)
 }
 
 // Everything a coloured drawing shows on white paper, as ink, for measuring where it lies.
-assets::LineArt opaqueNotWhite(const assets::RgbaImage& image)
+lineart::LineArt opaqueNotWhite(const assets::RgbaImage& image)
 {
     std::vector<std::uint8_t> coverage(std::size_t(image.width) * std::size_t(image.height));
     for (std::size_t i = 0; i < coverage.size(); ++i) {
@@ -55,7 +55,7 @@ assets::LineArt opaqueNotWhite(const assets::RgbaImage& image)
         bool white = p[0] > 245 && p[1] > 245 && p[2] > 245;
         coverage[i] = p[3] > 100 && !white ? 255 : 0;
     }
-    return assets::LineArt(image.width, image.height, std::move(coverage));
+    return lineart::LineArt(image.width, image.height, std::move(coverage));
 }
 
 } // namespace
@@ -113,7 +113,7 @@ int printStats(int argc, char** argv)
         std::vector<std::uint8_t> alpha(std::size_t(image->width) * std::size_t(image->height));
         for (std::size_t p = 0; p < alpha.size(); ++p)
             alpha[p] = image->pixels[4 * p + 3];
-        const assets::LineArt art(image->width, image->height, std::move(alpha));
+        const lineart::LineArt art(image->width, image->height, std::move(alpha));
         std::vector<std::uint32_t> labels;
         const assets::ArtMeasures m = assets::ArtMeasure::measure(art, scales[n], std::uint64_t(floor),
                                                                    std::uint64_t(speck), &labels);
@@ -137,7 +137,7 @@ int printStats(int argc, char** argv)
 
 int traceDensities(int argc, char** argv)
 {
-    assets::TraceOptions options;
+    lineart::TraceOptions options;
     int largest = 3;
     for (int i = 4; i < argc; i += 2) {
         std::string option = argv[i];
@@ -146,7 +146,7 @@ int traceDensities(int argc, char** argv)
         std::string value = argv[i + 1];
         double number = 0;
         if (option == "--style" && (value == "lines" || value == "shapes")) {
-            options.style = value == "lines" ? assets::TraceOptions::Style::Lines : assets::TraceOptions::Style::Shapes;
+            options.style = value == "lines" ? lineart::TraceOptions::Style::Lines : lineart::TraceOptions::Style::Shapes;
             continue;
         }
         if (!parseNumber(value.c_str(), number))
@@ -172,14 +172,14 @@ int traceDensities(int argc, char** argv)
         std::fprintf(stderr, "paintpot-ink: cannot read %s: %s\n", argv[2], error.c_str());
         return 1;
     }
-    auto traced = assets::PictureTracer::trace(image->pixels.data(), image->width, image->height, options);
+    auto traced = lineart::PictureTracer::trace(image->pixels.data(), image->width, image->height, options);
     std::printf("parts %d merged %d\n", traced.parts, traced.merged);
     for (int density = 1; density <= largest; ++density) {
         int width = traced.width, height = traced.height;
         auto coverage = density == options.scale
             ? traced.coverage
-            : assets::PictureTracer::resample(traced.coverage, traced.width, traced.height, options.scale, density, width, height);
-        assets::LineArt art(width, height, std::move(coverage));
+            : lineart::PictureTracer::resample(traced.coverage, traced.width, traced.height, options.scale, density, width, height);
+        lineart::LineArt art(width, height, std::move(coverage));
         // Resampling leaves a faint pixel here and there beside a line's soft edge, which would
         // read as grey shading; and averaging down can cut the thin end of a detail off as a dot of
         // its own, which would read as a speck. A dot holds no region, so dropping it at one
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
             return 1;
         }
         auto art = argc == 4 ? opaqueNotWhite(*image)
-                             : assets::LineArt::extractInk(image->pixels.data(), image->width, image->height);
+                             : lineart::LineArt::extractInk(image->pixels.data(), image->width, image->height);
         auto bounds = art.borderBounds();
         if (!bounds) {
             std::fprintf(stderr, "paintpot-ink: %s has no dark lines at all\n", argv[2]);
@@ -240,7 +240,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "paintpot-ink: cannot read %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    auto art = assets::LineArt::extractInk(image->pixels.data(), image->width, image->height);
+    auto art = lineart::LineArt::extractInk(image->pixels.data(), image->width, image->height);
     if (specks > 0)
         art.removeSpecks(int(specks));
     art.thicken(thicken);

@@ -25,13 +25,14 @@ def below(level_list, name):
 LEVELS = {
     "platform/foundation": [],
     "settings": [],
+    "lineart": [],
     "platform/dispatch": ["platform/foundation"],
     "platform/graphics": ["platform/foundation", "platform/dispatch"],
     **{ui: PLATFORM + below(UI, ui) for ui in UI},
     "platform/media": PLATFORM + UI,
     "platform/backend": PLATFORM + UI,
     "engine": ["platform/foundation", "platform/dispatch", "platform/graphics"],
-    "content": ["platform/foundation", "platform/dispatch", "platform/graphics"],
+    "content": ["platform/foundation", "platform/dispatch", "platform/graphics", "lineart"],
     "sound": ["platform/foundation", "platform/dispatch", "platform/media", "settings"],
     "drawingview": PLATFORM + UI + ["engine"],
     "picker": PLATFORM + UI,
@@ -39,13 +40,13 @@ LEVELS = {
     "screens/colouring": PLATFORM + UI + ["platform/media", "settings", "engine", "drawingview",
                                           "content", "sound", "palettes", "picker"],
     "screens/gallery": PLATFORM + UI + ["platform/media", "settings", "content", "sound"],
-    "app": PLATFORM + UI + ["platform/media", "platform/backend", "settings", "engine",
+    "app": PLATFORM + UI + ["platform/media", "platform/backend", "settings", "lineart", "engine",
                             "drawingview", "content", "sound", "palettes", "picker",
                             "screens/colouring", "screens/gallery"],
 }
 
 # System libraries that only the platform may see.
-SYSTEM = re.compile(r"#include\s*<(SDL|cairo|pango|turbojpeg|png\.h|rlottie|fontconfig)")
+SYSTEM = re.compile(r"#include\s*<(SDL|cairo|pango|turbojpeg|png\.h|rlottie|fontconfig|librsvg)")
 LOCAL = re.compile(r'#include\s*"([^"]+)"')
 
 

@@ -232,6 +232,13 @@ void SdlBackend::handle(const SDL_Event& e)
     case SDL_QUIT:
         app.terminate();
         break;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            const std::string path = e.drop.file;
+            SDL_free(e.drop.file);
+            app.openFile(path);
+        }
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         app.resignActive();
         break;

@@ -4,6 +4,7 @@
 
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
+#include "content/PictureImporter.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/graphics/Path.hpp"
 #include "screens/gallery/PhotoCell.hpp"
@@ -41,6 +42,8 @@ CollectionViewController::~CollectionViewController()
 {
     if (savedObserver_)
         foundation::NotificationCenter::defaultCenter().removeObserver(*savedObserver_);
+    if (importObserver_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(*importObserver_);
 }
 
 void CollectionViewController::viewDidLoad()
@@ -50,6 +53,12 @@ void CollectionViewController::viewDidLoad()
     savedObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(ArtworkSaver::didSaveNotification, [weak] {
         if (auto grid = weak.lock())
             grid->reloadSavedCell();
+    });
+    importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(content::PictureImporter::didChangeNotification, [weak] {
+        auto grid = weak.lock();
+        if (grid && DataManager::shared().isImportedCategory(grid->categoryIndex))
+            if (auto* view = grid->collectionView())
+                view->reloadData();
     });
 }
 

@@ -63,6 +63,8 @@ private:
     void reloadSavedCell();
 
     std::optional<foundation::NotificationCenter::Token> savedObserver_;
+    // The family's pictures' grid shows each page as it becomes ready.
+    std::optional<foundation::NotificationCenter::Token> importObserver_;
 };
 
 } // namespace gallery

@@ -3,6 +3,7 @@
 #include "settings/SettingsManager.hpp"
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
+#include "content/PictureImporter.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AnimationView.hpp"
@@ -53,6 +54,8 @@ HomeViewController::~HomeViewController()
 {
     if (observer_)
         foundation::NotificationCenter::defaultCenter().removeObserver(observer_);
+    if (importObserver_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(importObserver_);
 }
 
 // ---- Loading
@@ -84,6 +87,26 @@ void HomeViewController::viewDidLoad()
     view()->layoutIfNeeded();
     buildCategoryMenu();
     showFirstPage();
+    importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(content::PictureImporter::didChangeNotification, [weak] {
+        if (auto home = weak.lock())
+            home->addNewCategoriesToMenu();
+    });
+}
+
+void HomeViewController::addNewCategoriesToMenu()
+{
+    // Categories only ever come during a run (the family's pictures are never taken away while
+    // the app runs), so the entries already in the menu stay as they are.
+    auto menu = categoryMenuView.lock();
+    auto& data = DataManager::shared();
+    if (!menu || data.categoriesCount() <= menuCount_)
+        return;
+    for (std::int64_t i = menuCount_; i < data.categoriesCount(); ++i)
+        addMenuItem(data.categoryTitle(i), i);
+    menuCount_ = data.categoriesCount();
+    menu->setContentSize({offsetX, menu->bounds().height()});
+    updateMenuArrows();
+    updateSwipeHint();
 }
 
 void HomeViewController::shareDragsWithTheRow(ui::ScrollView& paging)
@@ -143,8 +166,10 @@ void HomeViewController::updateSwipeHint()
     bool rowAtEnd = true;
     if (pageVC && !pageVC->viewControllers().empty()) {
         auto* grid = dynamic_cast<CollectionViewController*>(pageVC->viewControllers().front().get());
+        // A row shorter than the screen (the family may have only a picture or two) is at its end.
         if (auto* row = grid && grid->isViewLoaded() ? grid->collectionView() : nullptr)
-            rowAtEnd = row->contentOffset().x >= row->maximumContentOffset().x - 0.5;
+            rowAtEnd = row->contentOffset().x >= row->maximumContentOffset().x - 0.5
+                || row->contentSize().width <= row->bounds().width() + 0.5;
     }
     hint->setHidden(lastCategory && rowAtEnd);
 }
@@ -160,6 +185,7 @@ void HomeViewController::buildCategoryMenu()
     auto& data = DataManager::shared();
     for (std::int64_t i = 0; i < data.categoriesCount(); ++i)
         addMenuItem(data.categoryTitle(i), i);
+    menuCount_ = data.categoriesCount();
     // Looking up tag 0 must find the first entry, not the menu itself.
     menu->tag = menuTag;
     menu->showsHorizontalScrollIndicator = false;
@@ -252,9 +278,13 @@ void HomeViewController::installPage(std::shared_ptr<ui::ViewController> page, D
 {
     pageVC->isTransitionCompleted = false;
     std::weak_ptr<ManagePageViewController> weakPages = pageVC;
-    pageVC->setViewControllers({std::move(page)}, direction, true, [weakPages](bool) {
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    pageVC->setViewControllers({std::move(page)}, direction, true, [weakPages, weak](bool) {
         if (auto pages = weakPages.lock())
             pages->isTransitionCompleted = true;
+        // Until now the hint measured the row of the page that was leaving.
+        if (auto home = weak.lock())
+            home->updateSwipeHint();
     });
 }
 

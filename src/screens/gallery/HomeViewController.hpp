@@ -105,6 +105,10 @@ private:
     // Pushes the colouring screen for the selected picture on `leavingFrom_`.
     void openPictureAfterLeaving();
     foundation::NotificationCenter::Token observer_ = 0;
+    // The family's pictures bring their category once the first page is ready.
+    void addNewCategoriesToMenu();
+    foundation::NotificationCenter::Token importObserver_ = 0;
+    std::int64_t menuCount_ = 0;
     // Set by the home button until the gallery has gone: a thumbnail tapped meanwhile (or a
     // loading animation cut short by the leaving) opens its picture once the slide is over, on
     // the navigation stack the gallery left.

@@ -11,7 +11,7 @@
 namespace {
 
 using assets::ArtMeasure;
-using assets::LineArt;
+using lineart::LineArt;
 
 LineArt grid(const std::vector<std::string>& rows)
 {

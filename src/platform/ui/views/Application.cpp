@@ -63,6 +63,12 @@ void Application::enterForeground()
         delegate_->applicationWillEnterForeground(*this);
 }
 
+void Application::openFile(const std::string& path)
+{
+    if (delegate_ && !terminating_)
+        delegate_->applicationOpenFile(*this, path);
+}
+
 void Application::terminate()
 {
     if (terminating_ || state_ == ApplicationState::NotRunning)

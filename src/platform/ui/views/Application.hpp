@@ -38,6 +38,9 @@ public:
     // a closing window does) and asks the loop to stop.
     void terminate();
     bool isTerminating() const { return terminating_; }
+    // A file dropped onto the window, reported by the backend (or the scripted driver); handed
+    // to the delegate.
+    void openFile(const std::string& path);
 
     // One turn of the loop without waiting: runs ready main-queue blocks, moves animations to
     // the clock, lays out and composes. True when a new frame was painted.

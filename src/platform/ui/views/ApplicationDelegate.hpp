@@ -24,6 +24,8 @@ public:
     virtual void applicationDidEnterBackground(Application&) {}
     virtual void applicationWillEnterForeground(Application&) {}
     virtual void applicationWillTerminate(Application&) {}
+    // A file the user dropped onto the window (its path; the file is theirs, not to be changed).
+    virtual void applicationOpenFile(Application&, const std::string&) {}
 
     // The main window, set by the application before launching finishes.
     std::shared_ptr<Window> window;

@@ -1,7 +1,7 @@
 // Line-art clean-up of the asset pipeline on small literal grids: '#' is solid ink, '+' faint ink
 // (below the canvas's border threshold), '.' transparent paper.
 
-#include "LineArt.hpp"
+#include "lineart/LineArt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using assets::LineArt;
+using lineart::LineArt;
 
 LineArt grid(const std::vector<std::string>& rows)
 {

@@ -1,6 +1,6 @@
-#include "PictureTracer.hpp"
+#include "lineart/PictureTracer.hpp"
 
-#include "LineArt.hpp"
+#include "lineart/LineArt.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <map>
 #include <numeric>
 
-namespace assets {
+namespace lineart {
 
 namespace {
 
@@ -482,4 +482,4 @@ std::vector<std::uint8_t> PictureTracer::resample(const std::vector<std::uint8_t
     return out;
 }
 
-} // namespace assets
+} // namespace lineart

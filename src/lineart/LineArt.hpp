@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace assets {
+namespace lineart {
 
 struct PixelBounds {
     int left = 0, top = 0, right = 0, bottom = 0; // right and bottom are exclusive
@@ -80,4 +80,4 @@ private:
     std::vector<std::uint8_t> coverage_;
 };
 
-} // namespace assets
+} // namespace lineart

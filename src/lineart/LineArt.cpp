@@ -1,10 +1,10 @@
-#include "LineArt.hpp"
+#include "lineart/LineArt.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace assets {
+namespace lineart {
 
 namespace {
 
@@ -329,4 +329,4 @@ std::vector<std::uint8_t> LineArt::toRGBA() const
     return rgba;
 }
 
-} // namespace assets
+} // namespace lineart

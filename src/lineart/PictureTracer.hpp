@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace assets {
+namespace lineart {
 
 struct TraceOptions {
     enum class Style { Lines, Shapes };
@@ -55,4 +55,4 @@ public:
                                                 int from, int to, int& outWidth, int& outHeight);
 };
 
-} // namespace assets
+} // namespace lineart

@@ -1,8 +1,8 @@
 // Tracing a drawing into even line art at one master density and resampling it to the others,
 // on small synthetic drawings: black outlines on a transparent page.
 
-#include "LineArt.hpp"
-#include "PictureTracer.hpp"
+#include "lineart/LineArt.hpp"
+#include "lineart/PictureTracer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 namespace {
 
-using assets::LineArt;
-using assets::PictureTracer;
-using assets::TraceOptions;
+using lineart::LineArt;
+using lineart::PictureTracer;
+using lineart::TraceOptions;
 
 struct Page {
     int side;
