@@ -212,6 +212,51 @@ TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
     EXPECT_EQ(compositor.pixels()[50 * 100 + 55], red);
 }
 
+// A brush stroke is a shape layer masked by its region. A new mask shows only where the shape
+// paints: nowhere before the stroke has a path, along the path once it has one.
+TEST(Compositor, ANewMaskRepaintsOnlyWhereTheMaskedShapePaints)
+{
+    auto root = solid({0, 0, 100, 100}, Color(1, 1, 1));
+    auto stroke = ShapeLayer::create();
+    stroke->setFrame({0, 0, 100, 100});
+    stroke->setFillColor(std::nullopt);
+    stroke->setStrokeColor(Color(1, 0, 0));
+    stroke->setLineWidth(4);
+    stroke->setLineJoin(LineJoin::Round);
+    auto mask = solid({0, 0, 100, 100}, Color(0, 0, 0));
+    stroke->setMask(mask);
+    root->addSublayer(stroke);
+    Compositor compositor(100, 100, 1);
+    compositor.compose(*root);
+
+    auto halfMask = [](double width) {
+        std::vector<std::uint32_t> px(100 * 100, 0);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < int(width); ++x)
+                px[std::size_t(y) * 100 + std::size_t(x)] = 0xFF000000u;
+        return graphics::Image::make(100, 100, std::move(px));
+    };
+    mask->setBackgroundColor(std::nullopt);
+    mask->setContents(halfMask(50));
+    EXPECT_FALSE(compositor.compose(*root)) << "the shape paints nothing yet";
+
+    graphics::Path path;
+    path.moveTo({10, 20});
+    path.lineTo({90, 20});
+    stroke->setPath(path);
+    ASSERT_TRUE(compositor.compose(*root));
+    EXPECT_EQ(compositor.pixels()[20 * 100 + 30], red);
+    EXPECT_EQ(compositor.pixels()[20 * 100 + 70], white) << "masked out";
+
+    mask->setContents(halfMask(80));
+    ASSERT_TRUE(compositor.compose(*root));
+    Rect box;
+    for (const Rect& r : compositor.lastDirtyRects())
+        box = box.united(r);
+    EXPECT_LT(box.height(), 20) << "only along the stroke";
+    EXPECT_EQ(compositor.pixels()[20 * 100 + 70], red) << "the wider mask lets more of the stroke through";
+}
+
 namespace {
 
 // A big opaque picture with detail at every pixel, so any difference in resampling shows.

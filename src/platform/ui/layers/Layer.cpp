@@ -375,9 +375,14 @@ void Layer::markSubtreeChanged()
 
 void Layer::setNeedsComposite()
 {
-    // A mask's change shows through its owner.
-    if (maskOwner_)
-        maskOwner_->markSubtreeChanged();
+    // A mask's change shows through its owner, where the owner paints.
+    if (maskOwner_) {
+        const std::optional<Rect> area = maskOwner_->maskedArea();
+        if (!area)
+            maskOwner_->markSubtreeChanged();
+        else if (!area->isEmpty())
+            maskOwner_->markChangedIn(*area);
+    }
     rootLayer()->treeNeedsComposite_ = true;
 }
 

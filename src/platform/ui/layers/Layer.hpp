@@ -179,6 +179,9 @@ public:
     virtual foundation::Rect contentExtent() const;
     // True when drawContent draws something at present.
     virtual bool drawsContent() const { return false; }
+    // The part of the bounds a change of this layer's mask can show through: only where the
+    // layer itself paints. Nothing means anywhere; an empty rectangle, nowhere.
+    virtual std::optional<foundation::Rect> maskedArea() const { return std::nullopt; }
 
     // Rectangles (window pixels) uncovered by layers that left the tree, for the compositor.
     std::vector<foundation::Rect> takeUncoveredRects() { return std::move(uncovered_); }

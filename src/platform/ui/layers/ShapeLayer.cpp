@@ -99,15 +99,32 @@ void ShapeLayer::drawContent(cairo_t* cr) const
     cairo_restore(cr);
 }
 
+std::optional<foundation::Rect> ShapeLayer::maskedArea() const
+{
+    const LayerState& s = presentation();
+    const bool bare = sublayers().empty() && !contents() && !(s.backgroundColor && s.backgroundColor->alpha > 0)
+        && borderWidth() <= 0 && shadowOpacity() <= 0;
+    if (!bare)
+        return std::nullopt;
+    if (path_.isEmpty())
+        return foundation::Rect();
+    return pathExtent();
+}
+
+foundation::Rect ShapeLayer::pathExtent() const
+{
+    // Half the line on each side, and the reach of square caps and mitred joins.
+    double pad = strokeColor_ ? lineWidth_ * (lineJoin_ == LineJoin::Miter ? 5.0 : 0.75) + 1 : 1;
+    foundation::Rect p = path_.boundingBox();
+    return foundation::Rect(p.minX() - pad, p.minY() - pad, p.width() + 2 * pad, p.height() + 2 * pad);
+}
+
 foundation::Rect ShapeLayer::contentExtent() const
 {
     foundation::Rect r = presentation().bounds;
     if (path_.isEmpty())
         return r;
-    // Half the line on each side, and the reach of square caps and mitred joins.
-    double pad = strokeColor_ ? lineWidth_ * (lineJoin_ == LineJoin::Miter ? 5.0 : 0.75) + 1 : 1;
-    foundation::Rect p = path_.boundingBox();
-    return r.united(foundation::Rect(p.minX() - pad, p.minY() - pad, p.width() + 2 * pad, p.height() + 2 * pad));
+    return r.united(pathExtent());
 }
 
 } // namespace ui

@@ -31,8 +31,14 @@ public:
     void drawContent(cairo_t* cr) const override;
     foundation::Rect contentExtent() const override;
     bool drawsContent() const override { return !path_.isEmpty(); }
+    // A bare shape paints only along its path: a new mask under a live brush stroke repaints the
+    // stroke, not the whole canvas.
+    std::optional<foundation::Rect> maskedArea() const override;
 
 private:
+    // The path's box grown by what the stroke reaches beyond it.
+    foundation::Rect pathExtent() const;
+
     graphics::Path path_;
     std::optional<foundation::Color> fillColor_ = foundation::Color::black();
     std::optional<foundation::Color> strokeColor_;
