@@ -1,7 +1,5 @@
 #include "screens/gallery/CollectionViewController.hpp"
 
-#include "screens/gallery/ThumbnailLoader.hpp"
-
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "content/PictureImporter.hpp"
