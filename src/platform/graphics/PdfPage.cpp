@@ -1,5 +1,7 @@
 #include "platform/graphics/PdfPage.hpp"
 
+#include "platform/graphics/CairoHandles.hpp"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -9,15 +11,6 @@
 namespace graphics {
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -68,18 +61,18 @@ std::optional<std::vector<std::uint8_t>> PdfPage::render(const Image& picture, P
 
     std::vector<std::uint8_t> bytes;
     {
-        SurfacePtr pdf(cairo_pdf_surface_create_for_stream(append, &bytes, page.width, page.height));
+        CairoSurfacePtr pdf(cairo_pdf_surface_create_for_stream(append, &bytes, page.width, page.height));
         if (failed(cairo_surface_status(pdf.get()), error))
             return std::nullopt;
         cairo_pdf_surface_set_metadata(pdf.get(), CAIRO_PDF_METADATA_TITLE, "Paintpot");
         cairo_pdf_surface_set_metadata(pdf.get(), CAIRO_PDF_METADATA_CREATOR, "Paintpot");
         // Cairo only reads the pixels, which are premultiplied ARGB32 in the same layout.
         auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.data()));
-        SurfacePtr image(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, picture.pixelWidth(),
+        CairoSurfacePtr image(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, picture.pixelWidth(),
                                                              picture.pixelHeight(), picture.pixelWidth() * 4));
         if (failed(cairo_surface_status(image.get()), error))
             return std::nullopt;
-        ContextPtr cr(cairo_create(pdf.get()));
+        CairoPtr cr(cairo_create(pdf.get()));
         cairo_translate(cr.get(), placed.x(), placed.y());
         cairo_scale(cr.get(), placed.width() / pixels.width, placed.height() / pixels.height);
         cairo_set_source_surface(cr.get(), image.get(), 0, 0);

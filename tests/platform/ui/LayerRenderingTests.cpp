@@ -40,6 +40,19 @@ std::string picture(const graphics::Image& image, const std::map<std::uint32_t, 
 
 const std::map<std::uint32_t, char> legend = {{red, 'r'}, {blue, 'b'}, {white, 'w'}, {black, 'k'}, {clear, '.'}};
 
+// A live brush stroke as the canvas draws it: a red line 4 points wide, round ends and joins.
+std::shared_ptr<ShapeLayer> brushStroke(const Rect& frame)
+{
+    auto stroke = ShapeLayer::create();
+    stroke->setFrame(frame);
+    stroke->setFillColor(std::nullopt);
+    stroke->setStrokeColor(Color(1, 0, 0));
+    stroke->setLineWidth(4);
+    stroke->setLineCap(LineCap::Round);
+    stroke->setLineJoin(LineJoin::Round);
+    return stroke;
+}
+
 } // namespace
 
 TEST(LayerRendering, CornerRadiusClipsContentsAndSublayersOnlyWhenMasking)
@@ -177,13 +190,7 @@ TEST(Compositor, PaintsOnlyWhenSomethingChangedAndOnlyThere)
 TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
 {
     auto root = solid({0, 0, 100, 100}, Color(1, 1, 1));
-    auto stroke = ShapeLayer::create();
-    stroke->setFrame({0, 0, 100, 100});
-    stroke->setFillColor(std::nullopt);
-    stroke->setStrokeColor(Color(1, 0, 0));
-    stroke->setLineWidth(4);
-    stroke->setLineCap(LineCap::Round);
-    stroke->setLineJoin(LineJoin::Round);
+    auto stroke = brushStroke({0, 0, 100, 100});
     root->addSublayer(stroke);
     graphics::Path path;
     path.moveTo({10, 10});
@@ -217,12 +224,7 @@ TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
 TEST(Compositor, ANewMaskRepaintsOnlyWhereTheMaskedShapePaints)
 {
     auto root = solid({0, 0, 100, 100}, Color(1, 1, 1));
-    auto stroke = ShapeLayer::create();
-    stroke->setFrame({0, 0, 100, 100});
-    stroke->setFillColor(std::nullopt);
-    stroke->setStrokeColor(Color(1, 0, 0));
-    stroke->setLineWidth(4);
-    stroke->setLineJoin(LineJoin::Round);
+    auto stroke = brushStroke({0, 0, 100, 100});
     auto mask = solid({0, 0, 100, 100}, Color(0, 0, 0));
     stroke->setMask(mask);
     root->addSublayer(stroke);

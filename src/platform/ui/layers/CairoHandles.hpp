@@ -1,22 +1,12 @@
 #pragma once
-// Owning handles for the cairo objects the toolkit creates.
+// The toolkit's names for the graphics level's owning cairo handles.
 
-#include <cairo.h>
-#include <memory>
+#include "platform/graphics/CairoHandles.hpp"
 
 namespace ui {
 
-struct CairoSurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct CairoDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-struct CairoPatternDeleter {
-    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
-using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
-using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+using graphics::CairoPatternPtr;
+using graphics::CairoPtr;
+using graphics::CairoSurfacePtr;
 
 } // namespace ui
