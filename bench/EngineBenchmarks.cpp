@@ -184,29 +184,23 @@ void BM_FillLargeRegion(benchmark::State& state)
     setPixelCounters(state, int(state.range(0)));
 }
 
-void BM_BuildMask(benchmark::State& state)
+void BM_RegionMask(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const Labelled& l = labelled(n);
-    std::vector<std::uint32_t> mask(std::size_t(n) * n, 0);
-    // Two small regions in turn: each mask clears the other's pixels and writes its own.
-    const std::uint32_t first = regionNear(l.map, 5000);
-    const std::uint32_t second = regionNear(l.map, 5000, first);
-    const std::pair<int, int> taps[2] = {firstPixel(l.map, first), firstPixel(l.map, second)};
-    std::uint32_t shown = buildMask(mask.data(), l.map, taps[1].first, taps[1].second, 0);
-    int turn = 0;
-    for (auto _ : state) {
-        shown = buildMask(mask.data(), l.map, taps[turn].first, taps[turn].second, shown);
-        benchmark::DoNotOptimize(mask.data());
-        turn ^= 1;
-    }
+    // The mask a stroke shows: an image of one small region's box.
+    const std::uint32_t region = regionNear(l.map, 5000);
+    PixelBox box;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(regionMask(l.map, region, box).data());
+    state.counters["boxPixels"] = double(box.x1 - box.x0) * double(box.y1 - box.y0);
 }
 
 void BM_MergeStroke(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const Labelled& l = labelled(n);
-    std::vector<std::uint32_t> picture = l.picture, mask(std::size_t(n) * n, 0);
+    std::vector<std::uint32_t> picture = l.picture;
     // A canvas 1024 points wide: the picture's scale is n / 1024 pixels per point.
     const double scale = n / 1024.0;
     std::vector<StrokePoint> points;
@@ -215,8 +209,7 @@ void BM_MergeStroke(benchmark::State& state)
         points.push_back({n * (0.2 + 0.6 * t), n * (0.5 + 0.2 * std::sin(t * 6.283))});
     }
     const std::uint32_t region = l.map.regionAt(int(points[0].x), int(points[0].y));
-    buildMask(mask.data(), l.map, int(points[0].x), int(points[0].y), 0);
-    StrokeMerge stroke {points, 70 * scale, 0xFF996633, mask.data(), nullptr};
+    StrokeMerge stroke {points, 70 * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(), region};
     mergeStroke(picture.data(), n, n, stroke);  // untimed: the coverage buffer's first allocation
     for (auto _ : state) {
         benchmark::DoNotOptimize(mergeStroke(picture.data(), n, n, stroke));
@@ -251,7 +244,7 @@ BENCHMARK(BM_LabelRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_LabelRegionsManyRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillSmallRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillLargeRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildMask)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegionMask)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeStroke)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeSnapshot)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 

@@ -38,11 +38,8 @@ DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders)
     drawingLayer_->setFillColor(std::nullopt);
     layer().addSublayer(drawingLayer_);
     maskLayer_->name = "maskLayer";
-    if (smartBorders_) {
-        maskLayer_->setBounds(bounds());
-        maskLayer_->setPosition(bounds().center());
+    if (smartBorders_)
         drawingLayer_->setMask(maskLayer_);
-    }
 }
 
 DrawingView::~DrawingView()
@@ -126,21 +123,26 @@ void DrawingView::setBounds(const foundation::Rect& newBounds)
 {
     View::setBounds(newBounds);
     drawingLayer_->setFrame(bounds());
-    if (smartBorders_) {
-        maskLayer_->setBounds(bounds());
-        maskLayer_->setPosition(bounds().center());
-    }
     syncCanvasGeometry();
+    placeMaskLayer();
+}
+
+void DrawingView::placeMaskLayer()
+{
+    // The mask image covers only its region's box: outside the mask layer nothing shows, which
+    // is what the rest of the picture needs. The box follows the view's size, as taps do.
+    if (!canvas_ || !maskLayer_->contents())
+        return;
+    const foundation::Rect box = canvas_->maskBounds();
+    const double sx = bounds().width() / canvas_->imageWidth(), sy = bounds().height() / canvas_->imageHeight();
+    const foundation::Rect frame(box.minX() * sx, box.minY() * sy, box.width() * sx, box.height() * sy);
+    maskLayer_->setBounds(foundation::Rect(0, 0, frame.width(), frame.height()));
+    maskLayer_->setPosition(frame.center());
 }
 
 graphics::ImagePtr DrawingView::image() const
 {
     return canvas_ ? canvas_->image() : nullptr;
-}
-
-graphics::ImagePtr DrawingView::borders() const
-{
-    return canvas_ ? canvas_->borders() : nullptr;
 }
 
 std::optional<int> DrawingView::imageWidth() const
@@ -268,8 +270,10 @@ void DrawingView::touchesBegan(const ui::TouchList& touches)
     canvas_->beginStroke(p);
     // The mask layer follows the mask buffer whenever the stroke picked a new region, or when
     // choosing the brush emptied the layer while the buffer kept its region.
-    if (smartBorders_ && canvas_->maskRegion() != 0 && (canvas_->maskRegion() != shownRegion || !maskLayer_->contents()))
+    if (smartBorders_ && canvas_->maskRegion() != 0 && (canvas_->maskRegion() != shownRegion || !maskLayer_->contents())) {
         maskLayer_->setContents(canvas_->maskImage());
+        placeMaskLayer();
+    }
     stroking_ = true;
 }
 

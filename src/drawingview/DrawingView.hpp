@@ -76,9 +76,8 @@ public:
     // Brush width in points.
     std::optional<double> lineWidth;
 
-    // The current picture and the lines, empty until prepared.
+    // The current picture, empty until prepared.
     graphics::ImagePtr image() const;
-    graphics::ImagePtr borders() const;
     std::optional<int> imageWidth() const;
     std::optional<int> imageHeight() const;
     std::optional<double> imageScale() const;
@@ -121,6 +120,8 @@ private:
     // Takes the stroke in progress out, merged parts and all.
     void dropStroke();
     void syncCanvasGeometry();
+    // Puts the mask layer over the mask's region box, in the view's points.
+    void placeMaskLayer();
     // True when a gesture of two or more fingers on the zoom view has taken the touches.
     bool takenByMultiTouchGesture() const;
 

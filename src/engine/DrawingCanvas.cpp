@@ -1,6 +1,7 @@
 #include "engine/DrawingCanvas.hpp"
 
 #include "engine/DrawingManager.hpp"
+#include "platform/graphics/BitmapContext.hpp"
 #include "platform/foundation/Log.hpp"
 
 #include <algorithm>
@@ -59,19 +60,17 @@ std::unique_ptr<DrawingCanvas> DrawingCanvas::processPicture(const graphics::Ima
 
     // The line art, drawn into a fresh transparent picture, then reduced to black lines on white
     // and labelled. The map is computed once here and only read afterwards.
-    canvas->imageContext_ = std::make_unique<graphics::BitmapContext>(w, h);
+    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h), 0);
     const foundation::Rect whole(0, 0, w, h);
-    canvas->imageContext_->drawImage(*lineArt, whole);
-    canvas->regions_ = RegionMap::thresholdAndLabel(canvas->imageContext_->data(), w, h);
-    canvas->borders_ = canvas->imageContext_->makeImage(canvas->imageScale_);
+    graphics::BitmapContext(pixels.data(), w, h).drawImage(*lineArt, whole);
+    canvas->regions_ = RegionMap::thresholdAndLabel(pixels.data(), w, h);
 
     // The saved colouring goes over the lines; the region map stays as the line art made it.
     if (colouredImage)
-        canvas->imageContext_->drawImage(*colouredImage, whole);
-    canvas->image_ = canvas->imageContext_->makeImage(1);
+        graphics::BitmapContext(pixels.data(), w, h).drawImage(*colouredImage, whole);
+    canvas->image_ = graphics::Image::make(w, h, std::move(pixels), 1);
 
-    // The mask starts fully transparent: a stroke is hidden until it begins inside a region.
-    canvas->maskContext_ = std::make_unique<graphics::BitmapContext>(w, h);
+    // The mask starts empty: a stroke is hidden until it begins inside a region.
     canvas->fillQueue_ = std::make_unique<dispatch::SerialQueue>("canvas.fill");
     return canvas;
 }
@@ -127,14 +126,29 @@ std::optional<PixelPoint> DrawingCanvas::pixelForPoint(foundation::Point point) 
     return PixelPoint {int(fx), int(fy)};
 }
 
+std::uint32_t* DrawingCanvas::beginChange()
+{
+    const std::vector<std::uint32_t>& pixels = image_->pixels();
+    working_.assign(pixels.begin(), pixels.end());
+    return working_.data();
+}
+
+const graphics::ImagePtr& DrawingCanvas::finishChange()
+{
+    image_ = graphics::Image::make(imageWidth_, imageHeight_, std::move(working_), 1);
+    working_ = {};
+    return image_;
+}
+
 graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Color& color)
 {
+    // A tap on a line or outside changes nothing, so it copies nothing either.
+    if (!regions_.isRegionId(regions_.regionAt(x, y)))
+        return nullptr;
     const std::uint32_t word = color.packedARGB();
     std::lock_guard guard(bufferLock_);
-    if (engine::fillRegion(imageContext_->data(), regions_, x, y, word) == FillOutcome::Ignored)
-        return nullptr;
-    image_ = imageContext_->makeImage(1);
-    return image_;
+    engine::fillRegion(beginChange(), regions_, x, y, word);
+    return finishChange();
 }
 
 void DrawingCanvas::enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr, foundation::Rect)> done)
@@ -151,16 +165,8 @@ void DrawingCanvas::enqueueFill(foundation::Point point, std::function<void(grap
 
 foundation::Rect DrawingCanvas::regionBounds(int x, int y) const
 {
-    // The runs come in raster order: the first and last give the rows.
-    const auto runs = regions_.runsOf(regions_.regionAt(x, y));
-    if (runs.empty())
-        return {};
-    std::uint32_t left = runs.front().begin, right = runs.front().end;
-    for (const RegionRun& run : runs) {
-        left = std::min(left, run.begin);
-        right = std::max(right, run.end);
-    }
-    return foundation::Rect(left, runs.front().row, right - left, runs.back().row + 1 - runs.front().row);
+    const PixelBox box = regionBox(regions_, regions_.regionAt(x, y));
+    return foundation::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 void DrawingCanvas::waitForFills()
@@ -171,28 +177,36 @@ void DrawingCanvas::waitForFills()
 bool DrawingCanvas::hasColouring() const
 {
     std::lock_guard guard(bufferLock_);
-    const std::size_t count = std::size_t(imageWidth_) * std::size_t(imageHeight_);
-    return engine::hasColouring({imageContext_->data(), count});
+    return engine::hasColouring(image_->pixels());
 }
 
 bool DrawingCanvas::buildMask(int x, int y)
 {
-    const std::uint32_t shown = engine::buildMask(maskContext_->data(), regions_, x, y, maskRegion_);
-    if (shown == maskRegion_)
+    const std::uint32_t region = regions_.regionAt(x, y);
+    if (!regions_.isRegionId(region) || region == maskRegion_)
         return false;
-    maskRegion_ = shown;
+    maskRegion_ = region;
     return true;
 }
 
 void DrawingCanvas::clearMask()
 {
-    maskContext_->clear();
     maskRegion_ = 0;
 }
 
 graphics::ImagePtr DrawingCanvas::maskImage() const
 {
-    return maskContext_->makeImage(imageScale_);
+    PixelBox box;
+    std::vector<std::uint32_t> mask = regionMask(regions_, maskRegion_, box);
+    if (box.isEmpty())
+        return nullptr;
+    return graphics::Image::make(box.x1 - box.x0, box.y1 - box.y0, std::move(mask), imageScale_);
+}
+
+foundation::Rect DrawingCanvas::maskBounds() const
+{
+    const PixelBox box = regionBox(regions_, maskRegion_);
+    return foundation::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 void DrawingCanvas::beginStroke(foundation::Point point)
@@ -268,10 +282,9 @@ graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
     stroke.points = pixels;
     stroke.width = lineWidth_ * imageScale_;
     stroke.color = DrawingManager::shared().selectedColor().packedARGB();
-    if (smartBorders_)
-        stroke.mask = maskContext_->data();
-    else
-        stroke.borders = borders_->data();
+    stroke.regionMap = regions_.data();
+    stroke.borders = smartBorders_ ? StrokeBorders::InsideRegion : StrokeBorders::LinesOnTop;
+    stroke.region = maskRegion_;
 
     stroke.cornerRadius = cornerRadius() * sx;
 
@@ -289,9 +302,8 @@ graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
                             .intersection(foundation::Rect(0, 0, imageWidth_, imageHeight_));
 
     std::lock_guard guard(bufferLock_);
-    mergeStroke(imageContext_->data(), imageWidth_, imageHeight_, stroke);
-    image_ = imageContext_->makeImage(1);
-    return image_;
+    mergeStroke(beginChange(), imageWidth_, imageHeight_, stroke);
+    return finishChange();
 }
 
 void DrawingCanvas::restoreImage(const graphics::ImagePtr& snapshot)
@@ -299,14 +311,16 @@ void DrawingCanvas::restoreImage(const graphics::ImagePtr& snapshot)
     if (!snapshot)
         return;
     std::lock_guard guard(bufferLock_);
+    // A snapshot of the picture's own size is the picture: images never change, so it is shown
+    // and changed from as it is.
     if (snapshot->pixelWidth() == imageWidth_ && snapshot->pixelHeight() == imageHeight_) {
-        std::memcpy(imageContext_->data(), snapshot->data(), std::size_t(imageWidth_) * std::size_t(imageHeight_) * 4);
-    } else {
-        imageContext_->drawImage(*snapshot, foundation::Rect(0, 0, imageWidth_, imageHeight_), graphics::BlendMode::Copy);
-        image_ = imageContext_->makeImage(1);
+        image_ = snapshot;
         return;
     }
-    image_ = snapshot;
+    working_.assign(std::size_t(imageWidth_) * std::size_t(imageHeight_), 0);
+    graphics::BitmapContext(working_.data(), imageWidth_, imageHeight_)
+        .drawImage(*snapshot, foundation::Rect(0, 0, imageWidth_, imageHeight_), graphics::BlendMode::Copy);
+    finishChange();
 }
 
 } // namespace engine

@@ -5,16 +5,21 @@
 // views, layers or touches, so the whole of the canvas's pixel work is testable without a screen.
 //
 // A canvas holds, for one opened picture:
-//   - the picture buffer (`imageData`, the memory of `imageContext`): what the child colours;
-//   - the region map (`regions`): every pixel's region id or the border value, fixed for life;
-//   - the mask buffer (`maskData`, the memory of `maskContext`): the region a stroke is kept in;
-//   - `borders`: the black-and-white lines; `image`: the latest picture as an image.
+//   - `image`: the picture as it stands, what the child colours (black lines on white beneath);
+//   - the region map (`regions`): every pixel's region id or the border value, fixed for life.
+//     It also stands for the black-and-white lines: a pixel is a line where it holds the
+//     border value;
+//   - the mask: the id of the region a stroke is kept in (`maskRegion`), shown on screen as an
+//     image of that region's box only.
+// Between changes `image` is the only copy of the picture's pixels: a change copies them into a
+// working buffer, edits that and hands the buffer to the new image without copying again. So
+// an open picture costs the line art, the picture and the map, and nothing of its size more.
 //
 // Threads: a canvas is made on a background queue by `processPicture`. After that, fills run on
 // the canvas's own serial fill queue, strokes, masks and restores on the main thread. Every
-// writer of the picture buffer (fill, stroke merge, restore) and every reader that makes an image
-// of it holds the buffer lock, so they never overlap; `image` is read and written under the same
-// lock. The mask buffer and the stroke in progress belong to the main thread.
+// change of the picture (fill, stroke merge, restore) holds the buffer lock, so they never
+// overlap; `image` is read and written under the same lock. The mask and the stroke in progress
+// belong to the main thread.
 //
 // Bad line art: an image that is missing, has no pixels, has other than 8 bits per component or
 // more than 2^31 pixels gives no canvas (one diagnostic line), so the screen shows no picture
@@ -25,7 +30,6 @@
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
-#include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/graphics/Path.hpp"
 
@@ -47,8 +51,8 @@ struct PixelPoint {
 
 class DrawingCanvas {
 public:
-    // The preparation of a picture: threshold, region labelling, `borders`, the saved colouring
-    // drawn over the lines, the first `image`, and an empty mask. Runs on any thread; the caller
+    // The preparation of a picture: threshold, region labelling, the saved colouring drawn over
+    // the lines, the first `image`, and an empty mask. Runs on any thread; the caller
     // shows `image()` on the main thread afterwards. `smartBorders` and `lineWidth` (points) are
     // the view's settings at construction.
     static std::unique_ptr<DrawingCanvas> processPicture(const graphics::ImagePtr& lineArt,
@@ -70,7 +74,6 @@ public:
     bool smartBorders() const { return smartBorders_; }
     double lineWidth() const { return lineWidth_; }
     const RegionMap& regions() const { return regions_; }
-    const graphics::ImagePtr& borders() const { return borders_; }
     // The latest picture image.
     graphics::ImagePtr image() const;
 
@@ -119,12 +122,16 @@ public:
     // The stroke in progress in canvas points, for the live shape layer, and its point count.
     const graphics::Path& path() const { return path_; }
     int pointsCount() const { return int(strokePoints_.size()); }
-    // Fills the mask with the region under the pixel; false (mask unchanged) on a line or outside.
+    // Makes the mask the region under the pixel; false (mask unchanged) on a line or outside,
+    // or when the mask already holds that region.
     bool buildMask(int x, int y);
     // Empties the mask, so that a stroke begun on a line paints nothing until one begins in a region.
     void clearMask();
-    // The mask as an image, for the mask layer.
+    // The mask as an image of its region's bounding box (opaque on the region's pixels, clear
+    // elsewhere), for the mask layer, and that box in pixels. Nothing and an empty box when the
+    // mask holds no region.
     graphics::ImagePtr maskImage() const;
+    foundation::Rect maskBounds() const;
     // The region the mask holds, or 0 when it holds none.
     std::uint32_t maskRegion() const { return maskRegion_; }
 
@@ -133,13 +140,16 @@ public:
     // picture when the sizes differ), and it becomes `image`. Main thread.
     void restoreImage(const graphics::ImagePtr& snapshot);
 
-    // The buffers, for tests and benchmarks. Read them only while no writer runs.
-    const std::uint32_t* imageData() const { return imageContext_->data(); }
-    const std::uint32_t* maskData() const { return maskContext_->data(); }
+    // The picture's pixels, for tests and benchmarks. Read them only while no writer runs.
+    const std::uint32_t* imageData() const { return image_->data(); }
 
 private:
     DrawingCanvas() = default;
     graphics::ImagePtr mergeCurrentStroke();
+    // A change of the picture, under the buffer lock: the working copy of the picture's pixels
+    // to edit, then the new `image` made of it.
+    std::uint32_t* beginChange();
+    const graphics::ImagePtr& finishChange();
     // The bounding box of the region under a pixel, in pixels; empty on a line.
     foundation::Rect regionBounds(int x, int y) const;
 
@@ -150,14 +160,13 @@ private:
     bool smartBorders_ = true;
     double lineWidth_ = 70;
 
-    // Guards the picture buffer and `image_`.
+    // Guards `image_` and the working buffer.
     mutable std::mutex bufferLock_;
-    std::unique_ptr<graphics::BitmapContext> imageContext_;
     graphics::ImagePtr image_;
-    graphics::ImagePtr borders_;
+    // Holds pixels only while a change runs.
+    std::vector<std::uint32_t> working_;
     RegionMap regions_;
 
-    std::unique_ptr<graphics::BitmapContext> maskContext_;
     std::uint32_t maskRegion_ = 0;
     std::vector<StrokePoint> strokePoints_;
     graphics::Path path_;

@@ -110,21 +110,31 @@ bool hasColouring(std::span<const std::uint32_t> picture)
     return false;
 }
 
-std::uint32_t buildMask(std::uint32_t* mask, const RegionMap& map, int x, int y, std::uint32_t previousRegion)
+PixelBox regionBox(const RegionMap& map, std::uint32_t region)
 {
-    const std::uint32_t region = map.regionAt(x, y);
-    if (!map.isRegionId(region))
-        return previousRegion;
-    const std::size_t width = std::size_t(map.width());
-    if (map.isRegionId(previousRegion)) {
-        for (const RegionRun& run : map.runsOf(previousRegion))
-            words::fill(mask + std::size_t(run.row) * width + run.begin, run.end - run.begin, 0);
-    } else {
-        std::memset(mask, 0, map.words().size() * 4u);
+    // The runs come in raster order: the first and last give the rows.
+    const auto runs = map.runsOf(region);
+    if (runs.empty())
+        return {};
+    PixelBox box {int(runs.front().begin), int(runs.front().row), int(runs.front().end), int(runs.back().row) + 1};
+    for (const RegionRun& run : runs) {
+        box.x0 = std::min(box.x0, int(run.begin));
+        box.x1 = std::max(box.x1, int(run.end));
     }
+    return box;
+}
+
+std::vector<std::uint32_t> regionMask(const RegionMap& map, std::uint32_t region, PixelBox& box)
+{
+    box = regionBox(map, region);
+    if (box.isEmpty())
+        return {};
+    const std::size_t width = std::size_t(box.x1 - box.x0);
+    std::vector<std::uint32_t> mask(width * std::size_t(box.y1 - box.y0), 0);
     for (const RegionRun& run : map.runsOf(region))
-        words::fill(mask + std::size_t(run.row) * width + run.begin, run.end - run.begin, RegionMap::blackColor);
-    return region;
+        words::fill(mask.data() + (run.row - box.y0) * width + (run.begin - box.x0), run.end - run.begin,
+            RegionMap::blackColor);
+    return mask;
 }
 
 namespace {
@@ -173,19 +183,16 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
     for (int y = box.y0; y < box.y1; ++y) {
         std::uint32_t* row = picture + std::size_t(y) * stride;
         const std::uint8_t* coverage = rasterizer.row(y) - box.x0;
-        const std::uint32_t* maskRow = stroke.mask ? stroke.mask + std::size_t(y) * stride : nullptr;
+        const std::uint32_t* mapRow = stroke.regionMap ? stroke.regionMap + std::size_t(y) * stride : nullptr;
+        const bool inside = stroke.borders == StrokeBorders::InsideRegion && mapRow;
         const bool nearCorner = radius > 0 && (y < radius || y + 1 > height - radius);
         auto blend = [&](int x) {
             std::uint32_t c = coverage[x];
             if (c == 0)
                 return;
-            if (maskRow) {
-                // The mask is opaque or clear everywhere but on edges a caller may have smoothed.
-                const std::uint32_t m = maskRow[x] >> 24;
-                if (m != 255)
-                    c = divide255(c * m);
-            }
-            if (nearCorner && c)
+            if (inside && mapRow[x] != stroke.region)
+                return;
+            if (nearCorner)
                 c = divide255(c * cornerCoverage(x, y, width, height, radius));
             if (c == 0)
                 return;
@@ -211,18 +218,19 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
         // is one or the other, and only its rim needs blending.
         if (alpha == 255 && !nearCorner) {
             const __m128i solid = _mm_set1_epi8(char(0xFF)), none = _mm_setzero_si128();
-            const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+            const __m128i region = _mm_set1_epi32(int(stroke.region));
             const __m128i colour = _mm_set1_epi32(int(stroke.color));
             for (; x + 16 <= end; x += 16) {
                 const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + x));
                 if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, none)) == 0xFFFF)
                     continue;
                 bool replace = _mm_movemask_epi8(_mm_cmpeq_epi8(c, solid)) == 0xFFFF;
-                if (replace && maskRow) {
-                    __m128i all = opaque;
+                if (replace && inside) {
+                    __m128i all = _mm_set1_epi32(-1);
                     for (int k = 0; k < 16; k += 4)
-                        all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(maskRow + x + k)));
-                    replace = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, opaque), opaque)) == 0xFFFF;
+                        all = _mm_and_si128(all, _mm_cmpeq_epi32(region,
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapRow + x + k))));
+                    replace = _mm_movemask_epi8(all) == 0xFFFF;
                 }
                 if (replace) {
                     for (int k = 0; k < 16; k += 4)
@@ -236,16 +244,12 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
 #endif
         for (; x < end; ++x)
             blend(x);
-        if (!stroke.mask && stroke.borders) {
-            // Without smart borders the lines come back over the paint: each channel keeps the
-            // darker of the picture and the line image.
-            const std::uint32_t* lines = stroke.borders + std::size_t(y) * stride;
+        if (stroke.borders == StrokeBorders::LinesOnTop && mapRow) {
+            // Without smart borders the lines come back over the paint: a line pixel is black
+            // again, with the alpha it has.
             for (int x = box.x0; x < box.x1; ++x) {
-                const std::uint32_t p = row[x], l = lines[x];
-                std::uint32_t out = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                    out |= std::min((p >> shift) & 0xFF, (l >> shift) & 0xFF) << shift;
-                row[x] = out;
+                if (mapRow[x] == RegionMap::blackColor)
+                    row[x] &= 0xFF000000u;
             }
         }
     }

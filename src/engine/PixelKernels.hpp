@@ -9,7 +9,7 @@
 //   threshold, thresholdRow   line art to black lines on white
 //   fillRegion                the fill bucket, with clear-on-second-tap
 //   hasColouring              whether a picture carries any colour
-//   buildMask                 the smart-border mask of one region
+//   regionBox, regionMask     the box of one region, and its smart-border mask over that box
 //   mergeStroke               a brush stroke composited into the picture
 
 #include "engine/RegionMap.hpp"
@@ -47,12 +47,19 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
 // True when any pixel is something other than opaque white, opaque black or fully clear.
 bool hasColouring(std::span<const std::uint32_t> picture);
 
-// The mask of the region under (x, y): 0xFF000000 on its pixels, 0 elsewhere. The mask buffer is
-// expected to hold the mask of `previousRegion` (any value that is not a region id, such as 0,
-// means "unknown", and the whole buffer is cleared first). Returns the region whose mask the buffer
-// now holds: the new region, or `previousRegion` unchanged when (x, y) is on a line or outside
-// the picture, in which case the mask is left as it was.
-std::uint32_t buildMask(std::uint32_t* mask, const RegionMap& map, int x, int y, std::uint32_t previousRegion);
+// A box of pixels {x0, y0, x1, y1} (half-open).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const PixelBox&) const = default;
+};
+
+// The bounding box of a region; empty for anything that is not a region id of the map.
+PixelBox regionBox(const RegionMap& map, std::uint32_t region);
+// The mask of a region over its bounding box, row by row with no padding: 0xFF000000 on the
+// region's pixels, 0 elsewhere. Its cost follows the box, not the picture. Empty (and an empty
+// box) for anything that is not a region id.
+std::vector<std::uint32_t> regionMask(const RegionMap& map, std::uint32_t region, PixelBox& box);
 
 // A point of a stroke in picture pixels.
 struct StrokePoint {
@@ -60,28 +67,30 @@ struct StrokePoint {
     double y = 0;
 };
 
+enum class StrokeBorders { None, InsideRegion, LinesOnTop };
+
 // Everything the merge of one stroke needs besides the picture itself.
 struct StrokeMerge {
     std::span<const StrokePoint> points;  // the polyline in picture pixels
     double width = 0;                     // line width in pixels, round caps and joins
     std::uint32_t color = 0;              // packed colour, not premultiplied
-    // With smart borders, paint stays where the mask is opaque; without, every channel of the
-    // result is then darkened to the same channel of `borders` (black lines on white).
-    const std::uint32_t* mask = nullptr;
-    const std::uint32_t* borders = nullptr;
+    // How the picture's lines limit the paint, read from its region map (`RegionMap::data()`,
+    // which every mode but None needs):
+    //   InsideRegion: paint lands only on the pixels of `region` (smart borders), and nowhere
+    //                 when `region` is 0 (a stroke begun on a line);
+    //   LinesOnTop:   paint lands everywhere, then the lines come back over it (line pixels keep
+    //                 only their alpha: black).
+    StrokeBorders borders = StrokeBorders::None;
+    const std::uint32_t* regionMap = nullptr;
+    std::uint32_t region = 0;
     // Pixels outside a rectangle with corners of this radius (in pixels) stay as they are, as
     // the canvas clips everything it renders to its rounded corners. 0 means square corners.
     double cornerRadius = 0;
 };
 
 // Rasterises the stroke with anti-aliased edges and composites it source-over onto the picture,
-// touching only the stroke's bounding rectangle. Returns that rectangle as
-// {x0, y0, x1, y1} (half-open), all zero when the stroke covers nothing.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
-    bool operator==(const PixelBox&) const = default;
-};
+// touching only the stroke's bounding rectangle. Returns that rectangle, all zero when the
+// stroke covers nothing.
 PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const StrokeMerge& stroke);
 
 } // namespace engine

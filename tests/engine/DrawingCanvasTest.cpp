@@ -12,6 +12,7 @@
 using namespace engine;
 using foundation::Color;
 using foundation::Point;
+using foundation::Rect;
 
 namespace {
 
@@ -81,13 +82,11 @@ TEST(DrawingCanvas, PreparesBlackLinesOnWhiteAndLabelsRegions)
     EXPECT_EQ(canvas->regions().regionAt(39, 19), 0xFF000002u);
     EXPECT_EQ(at(*canvas, 0, 0), W);
     EXPECT_EQ(at(*canvas, 20, 5), B);
-    EXPECT_EQ(canvas->borders()->scale(), 2);
-    EXPECT_EQ(canvas->borders()->pixels(), std::vector<std::uint32_t>(canvas->imageData(), canvas->imageData() + 800));
     EXPECT_FALSE(canvas->hasColouring());
-    EXPECT_EQ(canvas->maskData()[0], 0u);
+    EXPECT_EQ(canvas->maskImage(), nullptr);
 }
 
-TEST(DrawingCanvas, SavedColouringGoesOverThePictureButNotTheBordersOrTheMap)
+TEST(DrawingCanvas, SavedColouringGoesOverThePictureButNotTheMap)
 {
     const std::uint32_t red = 0xFFFF0000;
     auto coloured = graphics::Image::make(40, 20, std::vector<std::uint32_t>(800, red), 2);
@@ -96,7 +95,6 @@ TEST(DrawingCanvas, SavedColouringGoesOverThePictureButNotTheBordersOrTheMap)
     EXPECT_EQ(at(*canvas, 3, 3), red);
     EXPECT_EQ(canvas->image()->pixel(3, 3), red);
     EXPECT_TRUE(canvas->hasColouring());
-    EXPECT_EQ(canvas->borders()->pixels(), plain->borders()->pixels());
     EXPECT_TRUE(std::equal(canvas->regions().words().begin(), canvas->regions().words().end(), plain->regions().words().begin()));
 }
 
@@ -228,6 +226,33 @@ TEST(DrawingCanvas, StrokeStartingOnALineOrOutsideKeepsThePreviousMask)
         EXPECT_EQ(canvas->maskRegion(), 0xFF000002u);
     }
     EXPECT_EQ(at(*canvas, 5, 10), W);  // region A never painted
+
+    // The mask on screen is the region's box only, at the picture's scale.
+    const auto mask = canvas->maskImage();
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(canvas->maskBounds(), Rect(21, 0, 19, 20));
+    EXPECT_EQ(mask->pixelWidth(), 19);
+    EXPECT_EQ(mask->scale(), 2);
+    EXPECT_EQ(mask->pixels(), std::vector<std::uint32_t>(19 * 20, B));
+}
+
+TEST(DrawingCanvas, ImagesHandedOutNeverChangeAfterwards)
+{
+    // The picture's pixels live in its latest image; every kind of change must work on a copy.
+    auto canvas = prepare(true, nullptr);
+    const auto first = canvas->image();
+    const auto firstPixels = first->pixels();
+    canvas->fillRegion(0, 0, Color(0, 1, 0, 1));
+    const auto filled = canvas->image();
+    const auto filledPixels = filled->pixels();
+    canvas->beginStroke({15, 5});
+    canvas->endStroke({18, 5});
+    canvas->restoreImage(first);
+    canvas->fillRegion(30, 5, Color(1, 0, 0, 1));
+    EXPECT_EQ(first->pixels(), firstPixels);
+    EXPECT_EQ(filled->pixels(), filledPixels);
+    EXPECT_NE(canvas->image(), first);
+    EXPECT_EQ(at(*canvas, 0, 0), W);  // the restore took the first fill out again
 }
 
 TEST(DrawingCanvas, RestoreReplacesEveryPixel)

@@ -104,32 +104,23 @@ TEST(HasColouring, FalseAgainAfterAFillIsCleared)
     EXPECT_FALSE(hasColouring(canvas.picture));
 }
 
-TEST(BuildMask, HoldsOnlyTheLatestRegionAndKeepsItOnLines)
+TEST(RegionMask, CoversOnlyTheRegionsBox)
 {
     Canvas canvas;
-    std::vector<std::uint32_t> mask(canvas.picture.size(), 0x12345678);  // unknown content
-    std::uint32_t shown = buildMask(mask.data(), canvas.map, 4, 1, 0);
-    EXPECT_EQ(shown, 0xFF000002u);
-    std::vector<std::uint32_t> expected = {
-        0, 0, 0, B, B, B,
-        0, 0, 0, B, B, B,
-        0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(mask, expected);
-
-    // On a line or outside the picture the previous mask stays.
-    for (auto [x, y] : {std::pair {2, 1}, std::pair {-3, 1}, std::pair {0, 9}})
-        EXPECT_EQ(buildMask(mask.data(), canvas.map, x, y, shown), shown);
-    EXPECT_EQ(mask, expected);
-
-    shown = buildMask(mask.data(), canvas.map, 5, 3, shown);
-    EXPECT_EQ(shown, 0xFF000003u);
-    expected = {
-        0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0,
-        B, B, B, B, B, B};
-    EXPECT_EQ(mask, expected);
+    PixelBox box;
+    EXPECT_EQ(regionMask(canvas.map, 0xFF000002u, box), (std::vector<std::uint32_t> {B, B, B, B, B, B}));
+    EXPECT_EQ(box, (PixelBox {3, 0, 6, 2}));
+    // A region that winds around lines: clear on the lines inside its box.
+    auto grid = lineArt({"######", "#.#..#", "#...##", "##...#", "######"});
+    const RegionMap winding = RegionMap::thresholdAndLabel(grid.pixels.data(), grid.width, grid.height);
+    EXPECT_EQ(regionMask(winding, winding.regionAt(1, 1), box),
+        (std::vector<std::uint32_t> {B, 0, B, B, B, B, B, 0, 0, B, B, B}));
+    EXPECT_EQ(box, (PixelBox {1, 1, 5, 4}));
+    // Not a region: the border value, no region at all, an id past the last.
+    for (std::uint32_t notARegion : {B, 0u, 0xFF000009u}) {
+        EXPECT_TRUE(regionMask(canvas.map, notARegion, box).empty());
+        EXPECT_TRUE(box.isEmpty());
+    }
 }
 
 TEST(FillRegion, LongRunsArePaintedAndClearedWhole)

@@ -22,12 +22,10 @@ struct Picture {
         auto grid = engine::testing::lineArt(rows);
         pixels = grid.pixels;
         map = RegionMap::thresholdAndLabel(pixels.data(), width, height);
-        borders = pixels;
     }
     std::uint32_t at(int x, int y) const { return pixels[std::size_t(y * width + x)]; }
     int width = 24, height = 12;
     std::vector<std::uint32_t> pixels;
-    std::vector<std::uint32_t> borders;
     RegionMap map;
 };
 
@@ -55,10 +53,9 @@ TEST(MergeStroke, SinglePointLeavesARoundDotOfTheLineWidth)
 TEST(MergeStroke, SmartBordersKeepPaintInsideTheStartingRegion)
 {
     Picture p;
-    std::vector<std::uint32_t> mask(p.pixels.size(), 0);
-    buildMask(mask.data(), p.map, 2, 6, 0);
     const StrokePoint line[] = {{2.0, 6.0}, {22.0, 6.0}};
-    mergeStroke(p.pixels.data(), p.width, p.height, {line, 4.0, C, mask.data(), nullptr});
+    mergeStroke(p.pixels.data(), p.width, p.height,
+        {line, 4.0, C, StrokeBorders::InsideRegion, p.map.data(), p.map.regionAt(2, 6)});
     EXPECT_EQ(p.at(5, 6), C);
     EXPECT_EQ(p.at(11, 6), C);
     EXPECT_EQ(p.at(12, 6), B);  // the line
@@ -71,7 +68,7 @@ TEST(MergeStroke, WithoutSmartBordersTheLinesComeBackOverThePaint)
 {
     Picture p;
     const StrokePoint line[] = {{2.0, 6.0}, {22.0, 6.0}};
-    mergeStroke(p.pixels.data(), p.width, p.height, {line, 4.0, C, nullptr, p.borders.data()});
+    mergeStroke(p.pixels.data(), p.width, p.height, {line, 4.0, C, StrokeBorders::LinesOnTop, p.map.data()});
     EXPECT_EQ(p.at(5, 6), C);
     EXPECT_EQ(p.at(12, 6), B);
     EXPECT_EQ(p.at(13, 6), C);
@@ -114,10 +111,8 @@ TEST(MergeStroke, WideStrokePaintsSolidlyInsideItsMaskAndNothingOutside)
     std::vector<std::string> rows(h, std::string(120, '.') + "#" + std::string(79, '.'));
     auto grid = engine::testing::lineArt(rows);
     RegionMap map = RegionMap::thresholdAndLabel(grid.pixels.data(), w, h);
-    std::vector<std::uint32_t> mask(grid.pixels.size(), 0);
-    buildMask(mask.data(), map, 0, 0, 0);
     const StrokePoint line[] = {{10.0, 30.0}, {190.0, 30.0}};
-    mergeStroke(grid.pixels.data(), w, h, {line, 30.0, C, mask.data(), nullptr});
+    mergeStroke(grid.pixels.data(), w, h, {line, 30.0, C, StrokeBorders::InsideRegion, map.data(), map.regionAt(0, 0)});
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const double cx = std::clamp(x + 0.5, 10.0, 190.0);
