@@ -24,6 +24,9 @@ SCREEN = (1280, 800)
 # The fill colour the colouring screen opens with, and a point of the page around the monkey (picture points).
 PAINT = (0x5D, 0x11, 0xF7)
 MANE = (380, 120)
+# A stroke down from the region below the mane across the line at y = 307..318: its start, a
+# point of it in its own region, and its end in the region past the line.
+STROKE = ((380, 200), (380, 260), (380, 340))
 # The colouring screen's background.
 BACKGROUND = (0xFF, 0xF7, 0xE6)
 PICTURE_POINTS = 1024
@@ -214,6 +217,23 @@ def main():
         expect_screen(mane, (255, 255, 255), 8, "after Ctrl+Z")
         key("ctrl+y")
         expect_screen(mane, PAINT, 24, "after Ctrl+Y")
+        # A brush stroke held down across a line: while the finger is still down, the live
+        # stroke shows only in the region it began in, and so does the merged one after it.
+        click(centre(picture["brush"]))
+        start, inside, beyond = (picture_point(*p) for p in STROKE)
+        xdo("mousemove", str(round(start[0])), str(round(start[1])))
+        xdo("mousedown", "1")
+        for step in range(1, 11):
+            xdo("mousemove", str(round(start[0])), str(round(start[1] + (beyond[1] - start[1]) * step / 10)))
+            time.sleep(0.05)
+        time.sleep(0.5)
+        screen.save_png(os.path.join(out, "3b-stroke-held.png"))
+        expect_screen(inside, PAINT, 24, "the live stroke in the region it began in")
+        expect_screen(beyond, (255, 255, 255), 8, "the live stroke past the line")
+        xdo("mouseup", "1")
+        time.sleep(1)
+        expect_screen(inside, PAINT, 24, "the stroke in the region it began in")
+        expect_screen(beyond, (255, 255, 255), 8, "the stroke past the line")
         # Rolling the wheel up zooms in: the picture grows over the screen's background beside it
         # (left of it on a tablet, above it on a phone, where it fills the width).
         c = picture["canvas"]
