@@ -192,7 +192,7 @@ void BM_RegionMask(benchmark::State& state)
     const std::uint32_t region = regionNear(l.map, 5000);
     PixelBox box;
     for (auto _ : state)
-        benchmark::DoNotOptimize(regionMask(l.map, region, box).data());
+        benchmark::DoNotOptimize(regionMask(l.map, region, 2, box).data());
     state.counters["boxPixels"] = double(box.x1 - box.x0) * double(box.y1 - box.y0);
 }
 

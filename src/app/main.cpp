@@ -173,6 +173,7 @@ int afterBackgroundWork(int status)
 
 int main(int argc, char** argv)
 {
+    foundation::useLargePagesForPictures(argv);
     foundation::keepPictureMemory();
     dispatch::MainQueue::markMainThread();
     std::string error;

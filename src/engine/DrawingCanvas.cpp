@@ -194,18 +194,27 @@ void DrawingCanvas::clearMask()
     maskRegion_ = 0;
 }
 
+int DrawingCanvas::maskStep() const
+{
+    // About one mask pixel per point: the live stroke's edge then lies within a point of the
+    // region's, under lines that are several points wide, and the mask of the picture's largest
+    // region is a quarter (at 2x) or less of the picture's size.
+    return std::max(1, int(imageScale_));
+}
+
 graphics::ImagePtr DrawingCanvas::maskImage() const
 {
     PixelBox box;
-    std::vector<std::uint32_t> mask = regionMask(regions_, maskRegion_, box);
+    const int step = maskStep();
+    std::vector<std::uint32_t> mask = regionMask(regions_, maskRegion_, step, box);
     if (box.isEmpty())
         return nullptr;
-    return graphics::Image::make(box.x1 - box.x0, box.y1 - box.y0, std::move(mask), imageScale_);
+    return graphics::Image::make((box.x1 - box.x0) / step, (box.y1 - box.y0) / step, std::move(mask), imageScale_ / step);
 }
 
 foundation::Rect DrawingCanvas::maskBounds() const
 {
-    const PixelBox box = regionBox(regions_, maskRegion_);
+    const PixelBox box = regionMaskBox(regions_, maskRegion_, maskStep());
     return foundation::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 

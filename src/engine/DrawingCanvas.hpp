@@ -128,8 +128,8 @@ public:
     // Empties the mask, so that a stroke begun on a line paints nothing until one begins in a region.
     void clearMask();
     // The mask as an image of its region's bounding box (opaque on the region's pixels, clear
-    // elsewhere), for the mask layer, and that box in pixels. Nothing and an empty box when the
-    // mask holds no region.
+    // elsewhere, at about one pixel per point), for the mask layer, and the box it covers in
+    // picture pixels. Nothing and an empty box when the mask holds no region.
     graphics::ImagePtr maskImage() const;
     foundation::Rect maskBounds() const;
     // The region the mask holds, or 0 when it holds none.
@@ -152,6 +152,8 @@ private:
     const graphics::ImagePtr& finishChange();
     // The bounding box of the region under a pixel, in pixels; empty on a line.
     foundation::Rect regionBounds(int x, int y) const;
+    // Picture pixels per mask pixel, each way.
+    int maskStep() const;
 
     int imageWidth_ = 0;
     int imageHeight_ = 0;

@@ -124,16 +124,46 @@ PixelBox regionBox(const RegionMap& map, std::uint32_t region)
     return box;
 }
 
-std::vector<std::uint32_t> regionMask(const RegionMap& map, std::uint32_t region, PixelBox& box)
+PixelBox regionMaskBox(const RegionMap& map, std::uint32_t region, int step)
 {
-    box = regionBox(map, region);
+    PixelBox box = regionBox(map, region);
+    step = std::max(step, 1);
+    if (box.isEmpty() || step == 1)
+        return box;
+    box.x0 -= box.x0 % step;
+    box.y0 -= box.y0 % step;
+    box.x1 += (step - box.x1 % step) % step;
+    box.y1 += (step - box.y1 % step) % step;
+    return box;
+}
+
+std::vector<std::uint32_t> regionMask(const RegionMap& map, std::uint32_t region, int step, PixelBox& box)
+{
+    box = regionMaskBox(map, region, step);
     if (box.isEmpty())
         return {};
-    const std::size_t width = std::size_t(box.x1 - box.x0);
-    std::vector<std::uint32_t> mask(width * std::size_t(box.y1 - box.y0), 0);
-    for (const RegionRun& run : map.runsOf(region))
-        words::fill(mask.data() + (run.row - box.y0) * width + (run.begin - box.x0), run.end - run.begin,
-            RegionMap::blackColor);
+    step = std::max(step, 1);
+    const std::size_t width = std::size_t((box.x1 - box.x0) / step);
+    std::vector<std::uint32_t> mask(width * std::size_t((box.y1 - box.y0) / step), 0);
+    if (step == 1) {
+        for (const RegionRun& run : map.runsOf(region))
+            words::fill(mask.data() + (run.row - box.y0) * width + (run.begin - box.x0), run.end - run.begin,
+                RegionMap::blackColor);
+        return mask;
+    }
+    // Count each block's pixels of the region, then turn the counts into alphas.
+    for (const RegionRun& run : map.runsOf(region)) {
+        std::uint32_t* row = mask.data() + std::size_t((int(run.row) - box.y0) / step) * width;
+        for (int x = int(run.begin); x < int(run.end);) {
+            const int block = (x - box.x0) / step;
+            const int blockEnd = std::min(int(run.end), box.x0 + (block + 1) * step);
+            row[block] += std::uint32_t(blockEnd - x);
+            x = blockEnd;
+        }
+    }
+    const std::uint32_t area = std::uint32_t(step * step);
+    for (std::uint32_t& word : mask)
+        word = (word * 255 + area / 2) / area << 24;
     return mask;
 }
 

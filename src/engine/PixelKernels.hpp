@@ -56,10 +56,15 @@ struct PixelBox {
 
 // The bounding box of a region; empty for anything that is not a region id of the map.
 PixelBox regionBox(const RegionMap& map, std::uint32_t region);
-// The mask of a region over its bounding box, row by row with no padding: 0xFF000000 on the
-// region's pixels, 0 elsewhere. Its cost follows the box, not the picture. Empty (and an empty
-// box) for anything that is not a region id.
-std::vector<std::uint32_t> regionMask(const RegionMap& map, std::uint32_t region, PixelBox& box);
+// The mask of a region over its bounding box, row by row with no padding, with one mask pixel
+// for each `step` x `step` block of picture pixels: black with an alpha of the share of the
+// block that is in the region (0xFF000000 on the region's pixels and 0 elsewhere at step 1).
+// `box` gets the box in picture pixels, grown to whole blocks (so it may reach past the
+// picture). Its cost follows the box, not the picture. Empty (and an empty box) for anything
+// that is not a region id.
+std::vector<std::uint32_t> regionMask(const RegionMap& map, std::uint32_t region, int step, PixelBox& box);
+// The box regionMask covers for these arguments.
+PixelBox regionMaskBox(const RegionMap& map, std::uint32_t region, int step);
 
 // A point of a stroke in picture pixels.
 struct StrokePoint {

@@ -227,13 +227,16 @@ TEST(DrawingCanvas, StrokeStartingOnALineOrOutsideKeepsThePreviousMask)
     }
     EXPECT_EQ(at(*canvas, 5, 10), W);  // region A never painted
 
-    // The mask on screen is the region's box only, at the picture's scale.
+    // The mask on screen is the region's box only, at one pixel per point: region B starts at
+    // column 21, so its first column of 2 x 2 blocks is half in it.
     const auto mask = canvas->maskImage();
     ASSERT_TRUE(mask);
-    EXPECT_EQ(canvas->maskBounds(), Rect(21, 0, 19, 20));
-    EXPECT_EQ(mask->pixelWidth(), 19);
-    EXPECT_EQ(mask->scale(), 2);
-    EXPECT_EQ(mask->pixels(), std::vector<std::uint32_t>(19 * 20, B));
+    EXPECT_EQ(canvas->maskBounds(), Rect(20, 0, 20, 20));
+    EXPECT_EQ(mask->pixelWidth(), 10);
+    EXPECT_EQ(mask->pixelHeight(), 10);
+    EXPECT_EQ(mask->scale(), 1);
+    EXPECT_EQ(mask->pixel(0, 5), 128u << 24);
+    EXPECT_EQ(mask->pixel(1, 5), B);
 }
 
 TEST(DrawingCanvas, ImagesHandedOutNeverChangeAfterwards)

@@ -108,17 +108,23 @@ TEST(RegionMask, CoversOnlyTheRegionsBox)
 {
     Canvas canvas;
     PixelBox box;
-    EXPECT_EQ(regionMask(canvas.map, 0xFF000002u, box), (std::vector<std::uint32_t> {B, B, B, B, B, B}));
+    EXPECT_EQ(regionMask(canvas.map, 0xFF000002u, 1, box), (std::vector<std::uint32_t> {B, B, B, B, B, B}));
     EXPECT_EQ(box, (PixelBox {3, 0, 6, 2}));
     // A region that winds around lines: clear on the lines inside its box.
     auto grid = lineArt({"######", "#.#..#", "#...##", "##...#", "######"});
     const RegionMap winding = RegionMap::thresholdAndLabel(grid.pixels.data(), grid.width, grid.height);
-    EXPECT_EQ(regionMask(winding, winding.regionAt(1, 1), box),
+    EXPECT_EQ(regionMask(winding, winding.regionAt(1, 1), 1, box),
         (std::vector<std::uint32_t> {B, 0, B, B, B, B, B, 0, 0, B, B, B}));
     EXPECT_EQ(box, (PixelBox {1, 1, 5, 4}));
+    // Two by two blocks: the alpha is the region's share of each block, and the box grows to
+    // whole blocks.
+    const std::uint32_t quarter = 64u << 24;
+    EXPECT_EQ(regionMask(winding, winding.regionAt(1, 1), 2, box),
+        (std::vector<std::uint32_t> {quarter, quarter, quarter, quarter, B, quarter}));
+    EXPECT_EQ(box, (PixelBox {0, 0, 6, 4}));
     // Not a region: the border value, no region at all, an id past the last.
     for (std::uint32_t notARegion : {B, 0u, 0xFF000009u}) {
-        EXPECT_TRUE(regionMask(canvas.map, notARegion, box).empty());
+        EXPECT_TRUE(regionMask(canvas.map, notARegion, 2, box).empty());
         EXPECT_TRUE(box.isEmpty());
     }
 }

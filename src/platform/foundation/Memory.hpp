@@ -10,4 +10,12 @@ namespace foundation {
 // Call once, first thing in main.
 void keepPictureMemory();
 
+// The heap's first touch still faults one 4 KiB page at a time: on a virtual machine a fresh
+// full-screen buffer cost 40 ms of faults before anything was drawn in it. The C library can back
+// the heap with 2 MiB pages, but only when told so in its environment before the program starts,
+// so this sets that and starts the program again in place (same process, same arguments). It
+// returns, changing nothing, when the setting is already there or the program cannot be
+// started again. Call first thing in main, before any thread starts.
+void useLargePagesForPictures(char** argv);
+
 } // namespace foundation

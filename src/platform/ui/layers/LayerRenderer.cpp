@@ -571,6 +571,21 @@ void LayerRenderer::drawShadow(cairo_t* cr, Layer& layer)
     (void)s;
 }
 
+// Narrows the clip to a layer's bounds as its superlayer (or, for a mask, the masked layer)
+// places them.
+static void clipToFrame(cairo_t* cr, const Layer& layer)
+{
+    const Rect& b = layer.presentation().bounds;
+    const foundation::AffineTransform t = layer.transformToSuperlayer();
+    const cairo_matrix_t m {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_transform(cr, &m);
+    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+    cairo_set_matrix(cr, &saved);
+    cairo_clip(cr);
+}
+
 void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
 {
     const LayerState& s = layer.presentation();
@@ -589,6 +604,17 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
     const double contentsAlpha = translucent && onlyContents ? s.opacity : 1;
     if (contentsAlpha < 1)
         translucent = false;
+    // A group is as big as the clip: without a tighter one a masked icon or a fading button
+    // composites the whole screen. Nothing shows outside the mask layer's frame, nor outside a
+    // clipping layer's bounds, so the groups stop there.
+    cairo_save(cr);
+    const Layer* maskLayer = layer.mask().get();
+    if (masked && maskLayer->sublayers().empty() && !(maskLayer->shadowOpacity() > 0 && maskLayer->shadowColor().alpha > 0)) {
+        clipToFrame(cr, *layer.mask());
+    } else if ((masked || translucent) && layer.masksToBounds() && !shadowed) {
+        cairo_rectangle(cr, s.bounds.minX(), s.bounds.minY(), s.bounds.width(), s.bounds.height());
+        cairo_clip(cr);
+    }
     if (masked)
         cairo_push_group(cr);
     if (translucent)
@@ -614,6 +640,7 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
         cairo_set_source(cr, content.get());
         cairo_mask(cr, maskPattern.get());
     }
+    cairo_restore(cr);
 }
 
 graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque)
