@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <exception>
 #include <system_error>
@@ -215,13 +216,33 @@ void runSideBySide(Here&& here, Helper&& helper)
         std::rethrow_exception(helperFailure);
 }
 
+// Runs job(0) to job(count - 1) on this thread and a helper, each taking the next job as it
+// becomes free. When the helper is slow to start or shares its core with other work, this thread
+// simply takes on more of the jobs instead of waiting for a fixed half.
+template <class Job>
+void shareJobs(std::size_t count, Job&& job)
+{
+    std::atomic<std::size_t> next {0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            job(i);
+    };
+    runSideBySide(work, work);
+}
+
+// How finely the two-thread passes are cut: enough jobs that a late or busy helper costs at most
+// one job's time, few enough that joining the bands' seams stays cheap.
+constexpr std::size_t linkBandCount = 8;
+constexpr std::size_t writeJobCount = 32;
+
 } // namespace
 
 struct RegionMap::Scratch {
-    // The whole picture's runs; for a picture labelled in two bands, the upper band's until the
-    // lower one is appended.
-    Band picture;
-    Band lowerBand;
+    // The bands labelled side by side; the first ends up holding the whole picture's runs once
+    // the others are appended to it.
+    std::vector<Band> bands = std::vector<Band>(1);
+    Band& picture() { return bands.front(); }
     std::vector<std::uint32_t> number;
     std::vector<std::uint32_t> runCounts;
     std::vector<std::uint32_t> cursor;
@@ -251,8 +272,8 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
     const std::uint32_t regions = numberRegions(std::min(regionLimit, maxRegionCount));
     countRuns(regions);
     if (twoThreads) {
-        const std::size_t middle = std::size_t(height_) / 2;
-        runSideBySide([&] { writeRows(0, middle); }, [&] { writeRows(middle, std::size_t(height_)); });
+        const std::size_t h = std::size_t(height_);
+        shareJobs(writeJobCount, [&](std::size_t i) { writeRows(h * i / writeJobCount, h * (i + 1) / writeJobCount); });
     } else {
         writeRows(0, std::size_t(height_));
     }
@@ -286,22 +307,29 @@ bool RegionMap::prepare(const std::uint32_t* lineArt, const std::uint32_t* thres
 }
 
 // First pass: threshold each row, cut it into runs and join them with the row above. On two
-// threads, each labels half the rows; the halves' regions are then joined across the seam.
+// threads, bands of rows are labelled side by side, appended in order and joined at their seams.
 void RegionMap::linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded, bool twoThreads)
 {
     const std::size_t w = std::size_t(width_), h = std::size_t(height_);
-    Band& picture = scratch_->picture;
     if (!twoThreads) {
-        linkBand(lineArt, thresholded, w, 0, h, picture);
+        linkBand(lineArt, thresholded, w, 0, h, scratch_->picture());
         return;
     }
-    const std::size_t middle = h / 2;
-    Band& lower = scratch_->lowerBand;
-    runSideBySide([&] { linkBand(lineArt, thresholded, w, 0, middle, picture); },
-        [&] { linkBand(lineArt, thresholded, w, middle, h, lower); });
-    const std::size_t seamAbove = picture.rowStart[middle - 1], seamBelow = picture.rowStart[middle];
-    appendBand(picture, lower);
-    joinRows(picture, seamAbove, seamBelow, seamBelow, picture.rowStart[middle + 1]);
+    const std::size_t bandCount = std::min(linkBandCount, h);
+    std::vector<Band>& bands = scratch_->bands;
+    if (bands.size() < bandCount)
+        bands.resize(bandCount);
+    Band& picture = bands.front();
+    auto firstRow = [&](std::size_t band) { return h * band / bandCount; };
+    shareJobs(bandCount, [&](std::size_t band) {
+        linkBand(lineArt, thresholded, w, firstRow(band), firstRow(band + 1), bands[band]);
+    });
+    for (std::size_t band = 1; band < bandCount; ++band) {
+        const std::size_t seam = firstRow(band);
+        const std::size_t above = picture.rowStart[seam - 1], below = picture.rowStart[seam];
+        appendBand(picture, bands[band]);
+        joinRows(picture, above, below, below, picture.rowStart[seam + 1]);
+    }
 }
 
 // Final ids: a root is always smaller than the labels linked below it, so one forward sweep
@@ -309,7 +337,7 @@ void RegionMap::linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholde
 // number to the labels below it. 0 stands for a region past the id space (written as border).
 std::uint32_t RegionMap::numberRegions(std::uint32_t regionLimit)
 {
-    const std::vector<std::uint32_t>& parent = scratch_->picture.parent;
+    const std::vector<std::uint32_t>& parent = scratch_->picture().parent;
     std::vector<std::uint32_t>& number = scratch_->number;
     number.resize(parent.size());
     std::uint32_t regions = 0;
@@ -339,7 +367,7 @@ void RegionMap::countRuns(std::uint32_t regions)
     // One more slot than there are regions: the runs past the id space (number 0) count into the
     // last one, so the loop needs no branch; it is dropped below.
     pixelCounts_.assign(std::size_t(regions) + 1, 0);
-    for (ProvisionalRun& run : scratch_->picture.runs) {
+    for (ProvisionalRun& run : scratch_->picture().runs) {
         const std::uint32_t n = number[run.label];
         run.label = n;
         ++runCounts[n];
@@ -378,8 +406,8 @@ inline void writeSpan(std::uint32_t* row, std::size_t begin, std::size_t end, st
 void RegionMap::writeRows(std::size_t first, std::size_t last)
 {
     const std::size_t w = std::size_t(width_);
-    const std::vector<ProvisionalRun>& runs = scratch_->picture.runs;
-    const std::vector<std::uint32_t>& rowStart = scratch_->picture.rowStart;
+    const std::vector<ProvisionalRun>& runs = scratch_->picture().runs;
+    const std::vector<std::uint32_t>& rowStart = scratch_->picture().rowStart;
     for (std::size_t y = first; y < last; ++y) {
         std::uint32_t* const out = regionsData_.get() + y * w;
         std::size_t x = 0;
@@ -397,8 +425,8 @@ void RegionMap::writeRows(std::size_t first, std::size_t last)
 void RegionMap::groupRuns(std::uint32_t regions)
 {
     const std::size_t h = std::size_t(height_);
-    const std::vector<ProvisionalRun>& runs = scratch_->picture.runs;
-    const std::vector<std::uint32_t>& rowStart = scratch_->picture.rowStart;
+    const std::vector<ProvisionalRun>& runs = scratch_->picture().runs;
+    const std::vector<std::uint32_t>& rowStart = scratch_->picture().rowStart;
     const std::vector<std::uint32_t>& runCounts = scratch_->runCounts;
     regionRunStart_.assign(std::size_t(regions) + 1, 0);
     for (std::uint32_t n = 1; n <= regions; ++n)

@@ -14,11 +14,11 @@
 // it was first seen in); the second pass gives every root its final id in one forward sweep and
 // writes the map row by row.
 //
-// Large pictures are labelled on two threads: each links the runs of half the rows, the lower
-// half's labels are appended after the upper half's (so labels stay in raster order) and the
-// regions touching across the seam are joined, then each thread writes half the map's rows.
-// Labelling is memory-bound on pictures with few regions (it reads the line art once and writes
-// two pictures); the second thread pays off on busy pictures, where following runs dominates.
+// Large pictures are labelled on two threads that take bands of rows in turn: each band's runs
+// are linked as if it were a picture of its own, the bands' labels are appended in order (so
+// labels stay in raster order) and the regions touching across each seam are joined; the map's
+// rows are then written by both threads. Labelling reads the line art once and writes two
+// pictures of the same size, so a second core's share of the memory bandwidth is what it adds.
 //
 // Id space: there are 16,777,214 ids (0xFF000001 to 0xFFFFFFFE). A picture with more regions
 // than that keeps the first 16,777,214 regions in raster order; every later region is written as

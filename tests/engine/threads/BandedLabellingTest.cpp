@@ -1,5 +1,5 @@
-// Pictures large enough to be labelled on two threads, each thread labelling half the rows: the
-// result must be the one-thread result, whatever crosses the seam between the halves.
+// Pictures large enough to be labelled on two threads, which label bands of rows on their own and
+// join them at the seams: the result must be the one-thread result, whatever crosses a seam.
 
 #include "engine/Grids.hpp"
 
@@ -15,7 +15,8 @@ using engine::testing::referenceLabels;
 
 namespace {
 
-// 1024 pixels wide and just tall enough for two threads; the odd height makes the halves differ.
+// 1024 pixels wide and just tall enough for two threads; the odd height makes the bands differ.
+// The middle row is the first row of a band whatever the number of bands, as long as it is even.
 constexpr int width = 1024;
 constexpr int height = int(RegionMap::parallelPixelCount / width) + 1;
 constexpr int seam = height / 2;
@@ -78,7 +79,7 @@ bool noise(int x, int y)
 
 } // namespace
 
-TEST(TwoBandLabelling, AgreesWithPlainLabellerAcrossTheSeam)
+TEST(BandedLabelling, AgreesWithPlainLabellerAcrossTheSeams)
 {
     const std::uint32_t all = RegionMap::maxRegionCount;
     const SeamCase cases[] = {
