@@ -272,12 +272,19 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
     const std::uint32_t regions = numberRegions(std::min(regionLimit, maxRegionCount));
     countRuns(regions);
     if (twoThreads) {
+        // Grouping the runs only reads what the map's rows are written from, so it is one more
+        // job beside them.
         const std::size_t h = std::size_t(height_);
-        shareJobs(writeJobCount, [&](std::size_t i) { writeRows(h * i / writeJobCount, h * (i + 1) / writeJobCount); });
+        shareJobs(writeJobCount + 1, [&](std::size_t i) {
+            if (i == 0)
+                groupRuns(regions);
+            else
+                writeRows(h * (i - 1) / writeJobCount, h * i / writeJobCount);
+        });
     } else {
         writeRows(0, std::size_t(height_));
+        groupRuns(regions);
     }
-    groupRuns(regions);
 }
 
 bool RegionMap::prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height)
