@@ -233,7 +233,7 @@ void shareJobs(std::size_t count, Job&& job)
 
 // How finely the two-thread passes are cut: enough jobs that a late or busy helper costs at most
 // one job's time, few enough that joining the bands' seams stays cheap.
-constexpr std::size_t linkBandCount = 8;
+constexpr std::size_t linkBandCount = 32;
 constexpr std::size_t writeJobCount = 32;
 
 } // namespace
