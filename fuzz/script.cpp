@@ -1,7 +1,8 @@
 // A driver script run on a small headless window with a few identified views. Lines naming a
 // path ("/") are dropped and the run happens inside a scratch folder, so that screenshots and
-// dumps the fuzzer invents land only there. "kill" lines are dropped too: that command ends the
-// process on purpose, as a crash would, which the fuzzer would take for a finding.
+// dumps the fuzzer invents land only there. "kill" lines are dropped too (however the driver
+// would read them, comments included): that command ends the process on purpose, as a crash
+// would, which the fuzzer would take for a finding.
 #include "FuzzFolder.hpp"
 
 #include "app/ScriptDriver.hpp"
@@ -46,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string script, line;
     while (std::getline(in, line)) {
+        // The command word as the driver reads it: after a '#' the line is a comment, so
+        // "kill#" is a kill too.
         std::string command;
-        std::istringstream(line) >> command;
+        std::istringstream(line.substr(0, line.find('#'))) >> command;
         if (line.find('/') == std::string::npos && command != "kill")
             script += line + "\n";
     }
