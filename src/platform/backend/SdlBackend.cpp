@@ -4,6 +4,7 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/views/Application.hpp"
 #include "platform/ui/layers/Compositor.hpp"
+#include "platform/ui/layers/SurfacePool.hpp"
 
 #include <SDL.h>
 
@@ -159,6 +160,10 @@ std::shared_ptr<ui::Window> SdlBackend::makeWindow()
     window_->setTraits(traits);
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
+    // Three full-screen blocks: a fade's group and the two resampled images (lines and colours)
+    // of a picture just opened, the biggest images of the turns that open a picture.
+    ui::SurfacePool::shared().reserve(std::size_t(4) * std::size_t(window_->compositor().pixelWidth())
+                                          * std::size_t(window_->compositor().pixelHeight()), 3);
     fullFrameNeeded_ = true;
     ui::Application::shared().presentFrame = [this](ui::Window& window) { present(window); };
     return window_;

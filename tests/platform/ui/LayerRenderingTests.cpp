@@ -5,6 +5,7 @@
 #include "platform/ui/layers/Layer.hpp"
 #include "platform/ui/layers/LayerRenderer.hpp"
 #include "platform/ui/layers/ShapeLayer.hpp"
+#include "platform/ui/layers/SurfacePool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -501,6 +502,77 @@ TEST(LayerRendering, ATranslucentImageLayerLooksTheSameWithoutAGroup)
         for (int i = 0; i < 2; ++i)
             EXPECT_LE(largestChannelDifference(&results[i], &results[i + 2], 1), 1) << "fading " << fading << " pixel " << i;
     }
+}
+
+TEST(Compositor, ATranslucentLayerDrawnApartLooksAsInAGroup)
+{
+    // A half-transparent layer holding a sublayer: each pixel is half the layer's own picture
+    // (red, blue where the sublayer is) over half the green below, whether it is drawn in the
+    // window (apart, in a pooled image, inside the dirty rectangles) or alone (in cairo's group).
+    // The pool's block has been used before and holds leftover pixels.
+    SurfacePool::shared().reserve(64 * 64 * 4, 1);
+    {
+        auto used = SurfacePool::shared().take(64, 64);
+        CairoPtr cr(cairo_create(used.get()));
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+    }
+    for (bool masked : {false, true}) {
+        auto root = solid({0, 0, 32, 32}, Color(0, 1, 0));
+        auto layer = solid({4, 4, 16, 16}, Color(1, 0, 0));
+        layer->addSublayer(solid({8, 0, 8, 16}, Color(0, 0, 1)));
+        layer->setOpacity(0.5);
+        if (masked)
+            layer->setMask(solid({0, 0, 12, 16}, Color(0, 0, 0)));
+        root->addSublayer(layer);
+        Compositor compositor(64, 64, 2);
+        ASSERT_TRUE(compositor.compose(*root));
+        auto alone = renderLayerToImage(*root, {32, 32}, 2, true);
+        const std::uint32_t halfRed = 0xFF808000, halfBlue = 0xFF008080, green = 0xFF00FF00;
+        struct Probe {
+            int x, y;
+            std::uint32_t expected;
+        } probes[] = {{10, 20, halfRed}, {26, 20, halfBlue}, {36, 20, masked ? green : halfBlue}, {2, 2, green}, {50, 50, green}};
+        for (const Probe& p : probes) {
+            const std::uint32_t inWindow = compositor.pixels()[p.y * 64 + p.x];
+            EXPECT_LE(largestChannelDifference(&inWindow, &p.expected, 1), 1) << "masked " << masked << " at " << p.x << "," << p.y;
+            EXPECT_LE(largestChannelDifference(&inWindow, &alone->data()[p.y * 64 + p.x], 1), 1) << "masked " << masked;
+        }
+        // A change inside part of the window repaints that part the same way.
+        layer->sublayers()[0]->setBackgroundColor(Color(1, 1, 0));
+        ASSERT_TRUE(compositor.compose(*root));
+        const std::uint32_t halfYellow = 0xFF80FF00, inWindow = compositor.pixels()[20 * 64 + 26];
+        EXPECT_LE(largestChannelDifference(&inWindow, &halfYellow, 1), 1);
+    }
+    SurfacePool::shared().clear();
+}
+
+TEST(SurfacePool, HandsOutAFreeBlockBigEnoughAndTakesItBackWithTheSurface)
+{
+    SurfacePool& pool = SurfacePool::shared();
+    pool.reserve(100 * 100 * 4, 1);
+    pool.reserve(40 * 40 * 4, 1);
+    auto small = pool.take(30, 30);
+    auto big = pool.take(90, 100);
+    auto third = pool.take(10, 10);
+    ASSERT_EQ(cairo_surface_status(small.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(big.get()), 90);
+    EXPECT_EQ(cairo_image_surface_get_stride(big.get()), 90 * 4);
+    unsigned char* smallBlock = cairo_image_surface_get_data(small.get());
+    unsigned char* bigBlock = cairo_image_surface_get_data(big.get());
+    EXPECT_NE(smallBlock, bigBlock) << "the smallest block that fits, then the other";
+    EXPECT_NE(cairo_image_surface_get_data(third.get()), smallBlock);
+    EXPECT_NE(cairo_image_surface_get_data(third.get()), bigBlock) << "both blocks are held: a new image";
+    EXPECT_EQ(cairo_surface_status(pool.take(200, 200).get()), CAIRO_STATUS_SUCCESS) << "too big for any block: a new image";
+
+    small.reset();
+    auto again = pool.take(40, 40);
+    EXPECT_EQ(cairo_image_surface_get_data(again.get()), smallBlock) << "a destroyed surface frees its block";
+    pool.clear();
+    EXPECT_EQ(cairo_image_surface_get_data(again.get()), smallBlock) << "a block in use outlives a clear";
+    again.reset();
+    big.reset();
+    pool.clear();
 }
 
 namespace {

@@ -3,9 +3,11 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/PathCairo.hpp"
 #include "platform/ui/layers/LayerBacking.hpp"
+#include "platform/ui/layers/SurfacePool.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -155,7 +157,7 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
     else if (fits(cache.spare))
         target = std::move(cache.spare);
     else
-        target.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height));
+        target = SurfacePool::shared().take(p.width, p.height);
     e.resampled.reset();
     CairoPtr cr(cairo_create(target.get()));
     // The copy has a border of one padded pixel all round, so it covers the image's rectangle
@@ -586,6 +588,59 @@ static void clipToFrame(cairo_t* cr, const Layer& layer)
     cairo_clip(cr);
 }
 
+bool LayerRenderer::drawApart(cairo_t* cr, Layer& layer, bool shadowed, double opacity)
+{
+    // The clip is copied to the image as rectangles; one that is not made of whole device
+    // pixels (a rounded or rotated clip) is left to cairo's own group.
+    std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> clip(
+        cairo_copy_clip_rectangle_list(cr), &cairo_rectangle_list_destroy);
+    if (clip->status != CAIRO_STATUS_SUCCESS)
+        return false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+    double dx0 = 1e18, dy0 = 1e18, dx1 = -1e18, dy1 = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        dx0 = std::min(dx0, xs[i]); dx1 = std::max(dx1, xs[i]);
+        dy0 = std::min(dy0, ys[i]); dy1 = std::max(dy1, ys[i]);
+    }
+    const Rect area = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0).integral();
+    if (area.isEmpty())
+        return true;
+    const int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
+    CairoSurfacePtr apart = SurfacePool::shared().take(w, h);
+    if (cairo_surface_status(apart.get()) != CAIRO_STATUS_SUCCESS)
+        return false;
+    {
+        // The same user space and clip, shifted so the clip's corner is the image's.
+        CairoPtr group(cairo_create(apart.get()));
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        m.x0 -= area.minX();
+        m.y0 -= area.minY();
+        cairo_set_matrix(group.get(), &m);
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            cairo_rectangle(group.get(), r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(group.get());
+        cairo_set_operator(group.get(), CAIRO_OPERATOR_CLEAR);
+        cairo_paint(group.get());
+        cairo_set_operator(group.get(), CAIRO_OPERATOR_OVER);
+        if (shadowed)
+            drawShadow(group.get(), layer);
+        drawBody(group.get(), layer);
+    }
+    cairo_surface_flush(apart.get());
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, apart.get(), area.minX(), area.minY());
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+    return true;
+}
+
 void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
 {
     const LayerState& s = layer.presentation();
@@ -617,12 +672,15 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
     }
     if (masked)
         cairo_push_group(cr);
-    if (translucent)
+    if (!translucent) {
+        if (shadowed)
+            drawShadow(cr, layer);
+        drawBody(cr, layer, contentsAlpha);
+    } else if (!drawApart(cr, layer, shadowed, s.opacity)) {
         cairo_push_group(cr);
-    if (shadowed)
-        drawShadow(cr, layer);
-    drawBody(cr, layer, contentsAlpha);
-    if (translucent) {
+        if (shadowed)
+            drawShadow(cr, layer);
+        drawBody(cr, layer);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, s.opacity);
     }

@@ -25,6 +25,9 @@ private:
     void drawBody(cairo_t* cr, Layer& layer, double alpha = 1);
     void drawContents(cairo_t* cr, Layer& layer, const LayerState& s, double alpha);
     void drawShadow(cairo_t* cr, Layer& layer);
+    // Draws the layer's shadow and body apart, in an image from the surface pool, and blends
+    // that at `opacity`. False, with nothing drawn, when the clip is not whole device pixels.
+    bool drawApart(cairo_t* cr, Layer& layer, bool shadowed, double opacity);
     // Brings the backing store of custom drawing up to date for what `cr`'s clip shows.
     void updateBacking(cairo_t* cr, Layer& layer);
     double scale_;
