@@ -547,6 +547,62 @@ TEST(Compositor, ATranslucentLayerDrawnApartLooksAsInAGroup)
     SurfacePool::shared().clear();
 }
 
+// A fading layer of an opaque colour with an image on it (the loading screen) is painted
+// without a group; it must look as it does in one (which an empty sublayer forces): half the
+// colour around the image, half the image over the colour inside it, over half the green below.
+TEST(LayerRendering, AFadingImageOverAColourLooksTheSameWithoutAGroup)
+{
+    auto image = graphics::Image::make(2, 1, {red, 0x80800000}); // opaque red, half-transparent red
+    const std::uint32_t halfBlue = 0xFF008080, halfRed = 0xFF808000, halfRedOverBlue = 0xFF408040;
+    std::vector<std::uint32_t> results;
+    for (bool withEmptySublayer : {false, true}) {
+        auto root = solid({0, 0, 4, 2}, Color(0, 1, 0));
+        auto layer = solid({0, 0, 4, 2}, Color(0, 0, 1));
+        layer->setContents(image);
+        layer->setContentsGravity(ContentsGravity::Center);
+        layer->setOpacity(0.5);
+        if (withEmptySublayer)
+            layer->addSublayer(Layer::create());
+        root->addSublayer(layer);
+        auto out = renderLayerToImage(*root, {4, 2}, 2, true);
+        for (auto [x, y] : {std::pair {0, 0}, {7, 3}, {2, 1}, {5, 2}})
+            results.push_back(out->pixel(x, y));
+    }
+    const std::uint32_t expected[] = {halfBlue, halfBlue, halfRed, halfRedOverBlue};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LE(largestChannelDifference(&results[i], &expected[i], 1), 1) << "pixel " << i;
+        EXPECT_LE(largestChannelDifference(&results[i], &results[i + 4], 1), 1) << "pixel " << i;
+    }
+}
+
+// Its kept copy holds neither the opacity nor the place: the next frames of a fade that also
+// moves, and a new colour, show through it as they should.
+TEST(LayerRendering, AFadingImageOverAColourKeepsUpWithItsChanges)
+{
+    auto root = solid({0, 0, 8, 2}, Color(0, 1, 0));
+    auto layer = solid({0, 0, 4, 2}, Color(0, 0, 1));
+    layer->setContents(graphics::Image::make(2, 1, {red, red}));
+    layer->setContentsGravity(ContentsGravity::Center);
+    root->addSublayer(layer);
+    struct Step {
+        double opacity, x;
+        Color color;
+        std::uint32_t around, image; // at the layer's top left pixel and at its centre
+    } steps[] = {{0.5, 0, Color(0, 0, 1), 0xFF008080, 0xFF808000},
+                 {0.25, 2, Color(0, 0, 1), 0xFF00BF40, 0xFF40BF00},
+                 {0.25, 2, Color(1, 1, 1), 0xFF40FF40, 0xFF40BF00}};
+    for (const Step& step : steps) {
+        layer->setOpacity(step.opacity);
+        layer->setPosition({step.x + 2, 1});
+        layer->setBackgroundColor(step.color);
+        auto out = renderLayerToImage(*root, {8, 2}, 2, true);
+        const int left = static_cast<int>(step.x * 2);
+        const std::uint32_t around = out->pixel(left, 0), image = out->pixel(left + 4, 2);
+        EXPECT_LE(largestChannelDifference(&around, &step.around, 1), 1) << "opacity " << step.opacity << " at " << step.x;
+        EXPECT_LE(largestChannelDifference(&image, &step.image, 1), 1) << "opacity " << step.opacity << " at " << step.x;
+    }
+}
+
 TEST(SurfacePool, HandsOutAFreeBlockBigEnoughAndTakesItBackWithTheSurface)
 {
     SurfacePool& pool = SurfacePool::shared();

@@ -275,6 +275,9 @@ void Layer::removeFromSuperlayer()
     auto& list = parent->sublayers_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](auto& l) { return l.get() == this; }), list.end());
     superlayer_ = nullptr;
+    // A faded-out layer (the loading screen) gives its full-screen copy back to the pool.
+    if (surfaceCache_)
+        surfaceCache_->overBackground.reset();
 }
 
 void Layer::bringSublayerToFront(Layer* layer)

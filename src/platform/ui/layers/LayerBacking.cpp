@@ -31,6 +31,7 @@ void Layer::SurfaceCache::keepOnly(const graphics::Image* image, const graphics:
             spare = std::move(e.resampled);
     }
     entries = std::move(kept);
+    overBackground.reset();
 }
 
 void Layer::SurfaceCache::derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed, bool keepFrom)

@@ -64,8 +64,24 @@ struct Layer::SurfaceCache {
     };
     std::optional<Shadow> shadow;
 
+    // The layer's bounds in device pixels, its contents laid over its opaque background
+    // colour: a fading layer that shows only these two paints this at its opacity, one unscaled
+    // paint a frame. Made for the bounds, the colour, the image and the scale; the layer may
+    // move (it lands on whole device pixels). Kept only while the layer fades, in a block of
+    // the surface pool.
+    struct OverBackground {
+        graphics::ImagePtr image;
+        foundation::Color color;
+        foundation::Rect bounds;
+        double scaleX = 0;
+        double scaleY = 0;
+        CairoSurfacePtr surface;
+    };
+    std::optional<OverBackground> overBackground;
+
     Entry* find(const graphics::Image* image);
     // Forgets every entry but the one of `image` (which may be null); keeps a copy as spare.
+    // The copy over the background goes too: the contents are drawn the ordinary way now.
     void keepOnly(const graphics::Image* image, const graphics::Image* also = nullptr);
     // `to` replaces `from`, which it equals outside `changed` (image pixels): its entry takes over
     // from's shrunk copy, stale only inside `changed`. With `keepFrom`, from's entry stays (a

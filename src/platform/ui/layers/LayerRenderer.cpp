@@ -588,6 +588,53 @@ static void clipToFrame(cairo_t* cr, const Layer& layer)
     cairo_clip(cr);
 }
 
+bool LayerRenderer::drawImageOverColor(cairo_t* cr, Layer& layer, double opacity)
+{
+    const LayerState& s = layer.presentation();
+    const graphics::ImagePtr& image = layer.contents();
+    if (!image || layer.contentsFade() || !layer.sublayers().empty() || layer.delegate() || layer.drawsContent()
+        || layer.mask() || layer.borderWidth() > 0 || layer.cornerRadius() > 0 || !s.backgroundColor
+        || s.backgroundColor->alpha < 1)
+        return false;
+    const Rect& b = s.bounds;
+    const Rect into = placeContents(layer.contentsGravity(), b, image->size());
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (b.isEmpty() || into.isEmpty() || into.intersection(b) != into || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    const int w = static_cast<int>(std::ceil(b.width() * m.xx - 1e-6)), h = static_cast<int>(std::ceil(b.height() * m.yy - 1e-6));
+    if (!layer.surfaceCache())
+        layer.setSurfaceCache(std::make_unique<Layer::SurfaceCache>());
+    auto& kept = layer.surfaceCache()->overBackground;
+    if (!kept || kept->image != image || kept->color != *s.backgroundColor || kept->bounds != b || kept->scaleX != m.xx
+        || kept->scaleY != m.yy) {
+        kept.reset();
+        CairoSurfacePtr surface = SurfacePool::shared().take(w, h);
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            return false;
+        CairoPtr c(cairo_create(surface.get()));
+        cairo_set_operator(c.get(), CAIRO_OPERATOR_SOURCE);
+        setColor(c.get(), *s.backgroundColor);
+        cairo_paint(c.get());
+        cairo_scale(c.get(), m.xx, m.yy);
+        cairo_translate(c.get(), -b.minX(), -b.minY());
+        CairoSurfacePtr own = surfaceForImage(*image);
+        paintImage(c.get(), own.get(), image->pixelWidth(), image->pixelHeight(), into, CAIRO_OPERATOR_OVER, 1);
+        c.reset();
+        cairo_surface_flush(surface.get());
+        kept = Layer::SurfaceCache::OverBackground {image, *s.backgroundColor, b, m.xx, m.yy, std::move(surface)};
+    }
+    const double x = std::round(m.xx * b.minX() + m.x0), y = std::round(m.yy * b.minY() + m.y0);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, kept->surface.get(), x, y);
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+    return true;
+}
+
 bool LayerRenderer::drawApart(cairo_t* cr, Layer& layer, bool shadowed, double opacity)
 {
     // The clip is copied to the image as rectangles; one that is not made of whole device
@@ -676,7 +723,7 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
         if (shadowed)
             drawShadow(cr, layer);
         drawBody(cr, layer, contentsAlpha);
-    } else if (!drawApart(cr, layer, shadowed, s.opacity)) {
+    } else if ((shadowed || !drawImageOverColor(cr, layer, s.opacity)) && !drawApart(cr, layer, shadowed, s.opacity)) {
         cairo_push_group(cr);
         if (shadowed)
             drawShadow(cr, layer);

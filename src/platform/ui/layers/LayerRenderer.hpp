@@ -28,6 +28,10 @@ private:
     // Draws the layer's shadow and body apart, in an image from the surface pool, and blends
     // that at `opacity`. False, with nothing drawn, when the clip is not whole device pixels.
     bool drawApart(cairo_t* cr, Layer& layer, bool shadowed, double opacity);
+    // Paints a layer that shows only an opaque background colour and a contents image inside
+    // its bounds at `opacity`, from a kept copy of the two. False, with nothing drawn, for any
+    // other layer, or under a rotation.
+    bool drawImageOverColor(cairo_t* cr, Layer& layer, double opacity);
     // Brings the backing store of custom drawing up to date for what `cr`'s clip shows.
     void updateBacking(cairo_t* cr, Layer& layer);
     double scale_;
