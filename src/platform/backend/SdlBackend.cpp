@@ -160,10 +160,10 @@ std::shared_ptr<ui::Window> SdlBackend::makeWindow()
     window_->setTraits(traits);
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
-    // Three full-screen blocks: a fade's group and the two resampled images (lines and colours)
-    // of a picture just opened, the biggest images of the turns that open a picture.
+    // Five full-screen blocks: the two resampled images (lines and colours) of an open
+    // picture, a fade's group, and the stroke and its mask drawn apart while the brush paints.
     ui::SurfacePool::shared().reserve(std::size_t(4) * std::size_t(window_->compositor().pixelWidth())
-                                          * std::size_t(window_->compositor().pixelHeight()), 3);
+                                          * std::size_t(window_->compositor().pixelHeight()), 5);
     fullFrameNeeded_ = true;
     ui::Application::shared().presentFrame = [this](ui::Window& window) { present(window); };
     return window_;

@@ -635,14 +635,22 @@ bool LayerRenderer::drawImageOverColor(cairo_t* cr, Layer& layer, double opacity
     return true;
 }
 
-bool LayerRenderer::drawApart(cairo_t* cr, Layer& layer, bool shadowed, double opacity)
+namespace {
+
+// An image of the surface pool drawn apart, and the device pixel of its top left corner.
+struct Apart {
+    CairoSurfacePtr surface; // null when the clip shows nothing
+    double x = 0;
+    double y = 0;
+};
+
+// Draws with `draw` apart, in an image of the surface pool covering the clip's extents in
+// device pixels, in `cr`'s user space: what cairo_push_group does, without taking fresh memory
+// for every group. Whatever lies outside the clip is cut off when the image is painted back
+// through the same clip. Nothing when cairo cannot make the image.
+template <typename Draw>
+std::optional<Apart> drawnApart(cairo_t* cr, Draw&& draw)
 {
-    // The clip is copied to the image as rectangles; one that is not made of whole device
-    // pixels (a rounded or rotated clip) is left to cairo's own group.
-    std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> clip(
-        cairo_copy_clip_rectangle_list(cr), &cairo_rectangle_list_destroy);
-    if (clip->status != CAIRO_STATUS_SUCCESS)
-        return false;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
@@ -654,37 +662,45 @@ bool LayerRenderer::drawApart(cairo_t* cr, Layer& layer, bool shadowed, double o
     }
     const Rect area = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0).integral();
     if (area.isEmpty())
-        return true;
-    const int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
-    CairoSurfacePtr apart = SurfacePool::shared().take(w, h);
-    if (cairo_surface_status(apart.get()) != CAIRO_STATUS_SUCCESS)
-        return false;
+        return Apart {};
+    CairoSurfacePtr surface = SurfacePool::shared().take(static_cast<int>(area.width()), static_cast<int>(area.height()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return std::nullopt;
     {
-        // The same user space and clip, shifted so the clip's corner is the image's.
-        CairoPtr group(cairo_create(apart.get()));
+        CairoPtr group(cairo_create(surface.get()));
+        cairo_set_operator(group.get(), CAIRO_OPERATOR_CLEAR);
+        cairo_paint(group.get());
+        cairo_set_operator(group.get(), CAIRO_OPERATOR_OVER);
+        // The same user space, shifted so the area's corner is the image's.
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
         m.x0 -= area.minX();
         m.y0 -= area.minY();
         cairo_set_matrix(group.get(), &m);
-        for (int i = 0; i < clip->num_rectangles; ++i) {
-            const cairo_rectangle_t& r = clip->rectangles[i];
-            cairo_rectangle(group.get(), r.x, r.y, r.width, r.height);
-        }
-        cairo_clip(group.get());
-        cairo_set_operator(group.get(), CAIRO_OPERATOR_CLEAR);
-        cairo_paint(group.get());
-        cairo_set_operator(group.get(), CAIRO_OPERATOR_OVER);
-        if (shadowed)
-            drawShadow(group.get(), layer);
-        drawBody(group.get(), layer);
+        draw(group.get());
     }
-    cairo_surface_flush(apart.get());
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, apart.get(), area.minX(), area.minY());
-    cairo_paint_with_alpha(cr, opacity);
-    cairo_restore(cr);
+    cairo_surface_flush(surface.get());
+    return Apart {std::move(surface), area.minX(), area.minY()};
+}
+
+} // namespace
+
+bool LayerRenderer::drawApart(cairo_t* cr, Layer& layer, bool shadowed, double opacity)
+{
+    std::optional<Apart> apart = drawnApart(cr, [&](cairo_t* group) {
+        if (shadowed)
+            drawShadow(group, layer);
+        drawBody(group, layer);
+    });
+    if (!apart)
+        return false;
+    if (apart->surface) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, apart->surface.get(), apart->x, apart->y);
+        cairo_paint_with_alpha(cr, opacity);
+        cairo_restore(cr);
+    }
     return true;
 }
 
@@ -717,32 +733,51 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
         cairo_rectangle(cr, s.bounds.minX(), s.bounds.minY(), s.bounds.width(), s.bounds.height());
         cairo_clip(cr);
     }
-    if (masked)
-        cairo_push_group(cr);
-    if (!translucent) {
-        if (shadowed)
-            drawShadow(cr, layer);
-        drawBody(cr, layer, contentsAlpha);
-    } else if ((shadowed || !drawImageOverColor(cr, layer, s.opacity)) && !drawApart(cr, layer, shadowed, s.opacity)) {
-        cairo_push_group(cr);
-        if (shadowed)
-            drawShadow(cr, layer);
-        drawBody(cr, layer);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, s.opacity);
-    }
-    if (masked) {
-        CairoPatternPtr content(cairo_pop_group(cr));
-        Layer& mask = *layer.mask();
-        cairo_push_group(cr);
-        cairo_save(cr);
-        foundation::AffineTransform t = mask.transformToSuperlayer();
-        cairo_matrix_t mm{t.a, t.b, t.c, t.d, t.tx, t.ty};
-        cairo_transform(cr, &mm);
-        drawLayer(cr, mask);
+    auto drawUnmasked = [&](cairo_t* c) {
+        if (!translucent) {
+            if (shadowed)
+                drawShadow(c, layer);
+            drawBody(c, layer, contentsAlpha);
+        } else if ((shadowed || !drawImageOverColor(c, layer, s.opacity)) && !drawApart(c, layer, shadowed, s.opacity)) {
+            cairo_push_group(c);
+            if (shadowed)
+                drawShadow(c, layer);
+            drawBody(c, layer);
+            cairo_pop_group_to_source(c);
+            cairo_paint_with_alpha(c, s.opacity);
+        }
+    };
+    if (!masked) {
+        drawUnmasked(cr);
         cairo_restore(cr);
+        return;
+    }
+    Layer& mask = *layer.mask();
+    const foundation::AffineTransform t = mask.transformToSuperlayer();
+    const cairo_matrix_t mm {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    auto drawMask = [&](cairo_t* c) {
+        cairo_save(c);
+        cairo_transform(c, &mm);
+        drawLayer(c, mask);
+        cairo_restore(c);
+    };
+    // The layer and its mask are each drawn apart, and the layer is painted through the mask.
+    std::optional<Apart> content = drawnApart(cr, drawUnmasked);
+    std::optional<Apart> maskImage = content ? drawnApart(cr, drawMask) : std::nullopt;
+    if (content && maskImage) {
+        if (content->surface && maskImage->surface) {
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, content->surface.get(), content->x, content->y);
+            cairo_mask_surface(cr, maskImage->surface.get(), maskImage->x, maskImage->y);
+        }
+    } else {
+        cairo_push_group(cr);
+        drawUnmasked(cr);
+        CairoPatternPtr contentPattern(cairo_pop_group(cr));
+        cairo_push_group(cr);
+        drawMask(cr);
         CairoPatternPtr maskPattern(cairo_pop_group(cr));
-        cairo_set_source(cr, content.get());
+        cairo_set_source(cr, contentPattern.get());
         cairo_mask(cr, maskPattern.get());
     }
     cairo_restore(cr);

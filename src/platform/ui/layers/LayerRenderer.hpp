@@ -26,7 +26,7 @@ private:
     void drawContents(cairo_t* cr, Layer& layer, const LayerState& s, double alpha);
     void drawShadow(cairo_t* cr, Layer& layer);
     // Draws the layer's shadow and body apart, in an image from the surface pool, and blends
-    // that at `opacity`. False, with nothing drawn, when the clip is not whole device pixels.
+    // that at `opacity`. False, with nothing drawn, when cairo cannot make the image.
     bool drawApart(cairo_t* cr, Layer& layer, bool shadowed, double opacity);
     // Paints a layer that shows only an opaque background colour and a contents image inside
     // its bounds at `opacity`, from a kept copy of the two. False, with nothing drawn, for any
