@@ -1,12 +1,14 @@
 #include "engine/DrawingCanvas.hpp"
 
 #include "engine/DrawingManager.hpp"
+#include "platform/dispatch/GlobalQueue.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/foundation/Log.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -129,8 +131,35 @@ std::optional<PixelPoint> DrawingCanvas::pixelForPoint(foundation::Point point) 
 std::uint32_t* DrawingCanvas::beginChange()
 {
     const std::vector<std::uint32_t>& pixels = image_->pixels();
-    working_.assign(pixels.begin(), pixels.end());
+    {
+        std::lock_guard guard(spare_->lock);
+        if (spare_->pixels.size() == pixels.size())
+            working_ = std::exchange(spare_->pixels, {});
+    }
+    if (working_.size() == pixels.size())
+        std::copy(pixels.begin(), pixels.end(), working_.begin());
+    else
+        working_.assign(pixels.begin(), pixels.end());
     return working_.data();
+}
+
+void DrawingCanvas::prepareSpareBuffer()
+{
+    const std::size_t count = static_cast<std::size_t>(imageWidth_) * static_cast<std::size_t>(imageHeight_);
+    {
+        std::lock_guard guard(spare_->lock);
+        if (spare_->pending || spare_->pixels.size() == count)
+            return;
+        spare_->pending = true;
+    }
+    dispatch::GlobalQueue::shared().async([spare = spare_, count] {
+        // Filling the new buffer touches every page of it here, not on the main thread (with
+        // zeros the allocation could be made lazily, untouched, by the C library).
+        std::vector<std::uint32_t> pixels(count, 0xFFFFFFFFu);
+        std::lock_guard guard(spare->lock);
+        spare->pixels = std::move(pixels);
+        spare->pending = false;
+    });
 }
 
 const graphics::ImagePtr& DrawingCanvas::finishChange()
@@ -230,6 +259,7 @@ void DrawingCanvas::beginStroke(foundation::Point point)
     // Points stay in canvas points until the merge converts them to pixels.
     strokePoints_.assign(1, {point.x, point.y});
     beforeStroke_.reset();
+    prepareSpareBuffer();
 }
 
 graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
@@ -247,6 +277,7 @@ graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
     path_ = graphics::Path();
     path_.moveTo(point);
     strokePoints_.assign(1, {point.x, point.y});
+    prepareSpareBuffer();
     return merged;
 }
 
@@ -265,6 +296,11 @@ graphics::ImagePtr DrawingCanvas::endStroke(foundation::Point point)
 
 graphics::ImagePtr DrawingCanvas::cancelStroke()
 {
+    {
+        // No merge follows: the buffer made ready for one is not kept.
+        std::lock_guard guard(spare_->lock);
+        spare_->pixels = {};
+    }
     path_ = graphics::Path();
     strokePoints_.clear();
     graphics::ImagePtr before = std::move(beforeStroke_);

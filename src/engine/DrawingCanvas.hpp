@@ -14,6 +14,9 @@
 // Between changes `image` is the only copy of the picture's pixels: a change copies them into a
 // working buffer, edits that and hands the buffer to the new image without copying again. So
 // an open picture costs the line art, the picture and the map, and nothing of its size more.
+// While a stroke is drawn, the buffer its merge will need is made on a background thread: a
+// fresh picture-sized buffer costs tens of milliseconds of page faults on first touch, which
+// the main thread would otherwise pay when the finger lifts.
 //
 // Threads: a canvas is made on a background queue by `processPicture`. After that, fills run on
 // the canvas's own serial fill queue, strokes, masks and restores on the main thread. Every
@@ -167,6 +170,15 @@ private:
     graphics::ImagePtr image_;
     // Holds pixels only while a change runs.
     std::vector<std::uint32_t> working_;
+    // The next working buffer, made ready (every page touched) on a background thread while a
+    // stroke is drawn; empty otherwise. Shared with that thread's job, which may outlive the canvas.
+    struct SpareBuffer {
+        std::mutex lock;
+        std::vector<std::uint32_t> pixels;
+        bool pending = false;
+    };
+    std::shared_ptr<SpareBuffer> spare_ = std::make_shared<SpareBuffer>();
+    void prepareSpareBuffer();
     RegionMap regions_;
 
     std::uint32_t maskRegion_ = 0;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace engine;
 using foundation::Color;
@@ -174,6 +176,27 @@ TEST(DrawingCanvas, BrushTapLeavesADotOfTheLineWidth)
     EXPECT_EQ(canvas->pointsCount(), 0);
     EXPECT_FALSE(canvas->endStroke({5, 5}));  // no stroke in progress
     DrawingManager::shared().setSelectedColor(Color(0.6, 0.4, 0.2, 1));
+}
+
+// The buffer a stroke's merge writes into is made on another thread while the stroke is drawn,
+// and holds no picture until the merge copies it in: whether it was ready in time (a pause) or
+// not (none), a dot in region B keeps region A's fill and every line pixel.
+TEST(DrawingCanvas, AStrokeMergedIntoTheBufferMadeReadyKeepsTheRestOfThePicture)
+{
+    for (bool pause : {true, false}) {
+        auto canvas = prepare();
+        ASSERT_TRUE(canvas->fillRegion(2, 2, Color(1, 0, 0, 1)));
+        DrawingManager::shared().setSelectedColor(Color(0, 0, 1, 1));
+        canvas->beginStroke({15, 5});
+        if (pause)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(canvas->endStroke({15, 5}));
+        EXPECT_EQ(at(*canvas, 30, 10), 0xFF0000FFu) << "pause " << pause;
+        EXPECT_EQ(at(*canvas, 2, 2), 0xFFFF0000u) << "pause " << pause;
+        EXPECT_EQ(at(*canvas, 20, 10), B) << "pause " << pause;
+        EXPECT_EQ(at(*canvas, 39, 0), W) << "pause " << pause;
+        DrawingManager::shared().setSelectedColor(Color(0.6, 0.4, 0.2, 1));
+    }
 }
 
 TEST(DrawingCanvas, LongStrokeIsMergedEveryHundredPoints)
