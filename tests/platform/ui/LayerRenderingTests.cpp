@@ -210,7 +210,8 @@ TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
     EXPECT_EQ(compositor.pixels()[50 * 100 + 80], red);
     EXPECT_EQ(compositor.pixels()[10 * 100 + 20], red);
 
-    // A new stroke replaces the old one everywhere.
+    // A new stroke replaces the old one everywhere, and only there: the rest of the layer is
+    // not painted again.
     graphics::Path fresh;
     fresh.moveTo({50, 50});
     fresh.lineTo({60, 50});
@@ -218,6 +219,26 @@ TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
     ASSERT_TRUE(compositor.compose(*root));
     EXPECT_EQ(compositor.pixels()[10 * 100 + 20], white);
     EXPECT_EQ(compositor.pixels()[50 * 100 + 55], red);
+    auto repainted = [&] {
+        Rect box;
+        for (const Rect& r : compositor.lastDirtyRects())
+            box = box.united(r);
+        return box;
+    };
+    EXPECT_FALSE(repainted().contains({5, 95})) << "far from both strokes";
+
+    // Taken away, it is painted over where it was; a first dot of the next one, only there.
+    stroke->setPath(graphics::Path());
+    ASSERT_TRUE(compositor.compose(*root));
+    EXPECT_EQ(compositor.pixels()[50 * 100 + 55], white);
+    EXPECT_LT(repainted().width() * repainted().height(), 40.0 * 40);
+    graphics::Path dot;
+    dot.moveTo({20, 80});
+    dot.lineTo({20, 80});
+    stroke->setPath(dot);
+    ASSERT_TRUE(compositor.compose(*root));
+    EXPECT_TRUE(repainted().contains({20, 80}));
+    EXPECT_LT(repainted().width() * repainted().height(), 40.0 * 40) << "a dot repaints only its own place";
 }
 
 // A brush stroke is a shape layer masked by its region. A new mask shows only where the shape

@@ -21,8 +21,18 @@ void ShapeLayer::setPath(graphics::Path p)
                   a.clockwise == b.clockwise;
     }
     if (!extends || fillColor_) {
+        // A bare layer paints nothing but its path: only where the old and the new path lie
+        // changes (a stroke's first dot, or the stroke taken away), not the whole layer.
+        const std::optional<foundation::Rect> before = maskedArea();
         path_ = std::move(p);
-        markChanged();
+        const std::optional<foundation::Rect> after = maskedArea();
+        if (!before || !after) {
+            markChanged();
+            return;
+        }
+        const foundation::Rect area = before->isEmpty() ? *after : after->isEmpty() ? *before : before->united(*after);
+        if (!area.isEmpty())
+            markChangedIn(area);
         return;
     }
     graphics::Path tail;
