@@ -13,8 +13,10 @@ const cairo_user_data_key_t blockKey {};
 
 SurfacePool& SurfacePool::shared()
 {
-    static SurfacePool pool;
-    return pool;
+    // Never destroyed: a layer kept by another static object may give its image back after
+    // the end of main, and its block must still be there.
+    static SurfacePool* pool = new SurfacePool;
+    return *pool;
 }
 
 CairoSurfacePtr SurfacePool::take(int width, int height)
