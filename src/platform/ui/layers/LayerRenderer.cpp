@@ -450,6 +450,27 @@ void blurAlpha(cairo_surface_t* a8, double sigma)
 
 namespace {
 
+// The bounding box in device space of a rectangle in `cr`'s user space.
+Rect deviceBox(cairo_t* cr, const Rect& r)
+{
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()}, ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        x0 = std::min(x0, xs[i]); x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]); y1 = std::max(y1, ys[i]);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The clip's extents in device space.
+Rect clipDeviceBox(cairo_t* cr)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    return deviceBox(cr, Rect(x1, y1, x2 - x1, y2 - y1));
+}
+
 // Masks bigger than this are not kept: the clipped mask drawn for each frame is smaller.
 constexpr double largestKeptShadow = 4096.0 * 4096.0;
 
@@ -519,32 +540,11 @@ void LayerRenderer::drawShadow(cairo_t* cr, Layer& layer)
 
     // The shadow's shape in device pixels, limited to what the clip lets through.
     Rect shape = layer.shadowPath() ? layer.shadowPath()->boundingBox() : layer.contentExtent();
-    double x0 = shape.minX(), y0 = shape.minY(), x1 = shape.maxX(), y1 = shape.maxY();
-    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
-    double dx0 = 1e18, dy0 = 1e18, dx1 = -1e18, dy1 = -1e18;
-    for (int i = 0; i < 4; ++i) {
-        double px = xs[i], py = ys[i];
-        cairo_user_to_device(cr, &px, &py);
-        dx0 = std::min(dx0, px); dx1 = std::max(dx1, px);
-        dy0 = std::min(dy0, py); dy1 = std::max(dy1, py);
-    }
     double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
     cairo_user_to_device_distance(cr, &ox, &oy);
-    Rect area = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0).insetBy(-margin, -margin).integral();
-    double cx0, cy0, cx1, cy1;
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-    // Clip extents are in user space; only the device clip matters here, so compare there.
-    {
-        double ux[4] = {cx0, cx1, cx0, cx1}, uy[4] = {cy0, cy0, cy1, cy1};
-        double a0 = 1e18, b0 = 1e18, a1 = -1e18, b1 = -1e18;
-        for (int i = 0; i < 4; ++i) {
-            cairo_user_to_device(cr, &ux[i], &uy[i]);
-            a0 = std::min(a0, ux[i]); a1 = std::max(a1, ux[i]);
-            b0 = std::min(b0, uy[i]); b1 = std::max(b1, uy[i]);
-        }
-        Rect clip = Rect(a0 - ox, b0 - oy, a1 - a0, b1 - b0).insetBy(-margin, -margin).integral();
-        area = area.intersection(clip);
-    }
+    Rect area = deviceBox(cr, shape).insetBy(-margin, -margin).integral();
+    // Only the device clip matters here, moved back by the offset the shadow is painted at.
+    area = area.intersection(clipDeviceBox(cr).offsetBy(-ox, -oy).insetBy(-margin, -margin).integral());
     if (area.isEmpty())
         return;
     int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
@@ -651,16 +651,7 @@ struct Apart {
 template <typename Draw>
 std::optional<Apart> drawnApart(cairo_t* cr, Draw&& draw)
 {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
-    double dx0 = 1e18, dy0 = 1e18, dx1 = -1e18, dy1 = -1e18;
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr, &xs[i], &ys[i]);
-        dx0 = std::min(dx0, xs[i]); dx1 = std::max(dx1, xs[i]);
-        dy0 = std::min(dy0, ys[i]); dy1 = std::max(dy1, ys[i]);
-    }
-    const Rect area = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0).integral();
+    const Rect area = clipDeviceBox(cr).integral();
     if (area.isEmpty())
         return Apart {};
     CairoSurfacePtr surface = SurfacePool::shared().take(static_cast<int>(area.width()), static_cast<int>(area.height()));
