@@ -1,7 +1,6 @@
 #include "engine/DrawingCanvas.hpp"
 
 #include "engine/DrawingManager.hpp"
-#include "platform/dispatch/GlobalQueue.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/foundation/Log.hpp"
 
@@ -131,11 +130,8 @@ std::optional<PixelPoint> DrawingCanvas::pixelForPoint(foundation::Point point) 
 std::uint32_t* DrawingCanvas::beginChange()
 {
     const std::vector<std::uint32_t>& pixels = image_->pixels();
-    {
-        std::lock_guard guard(spare_->lock);
-        if (spare_->pixels.size() == pixels.size())
-            working_ = std::exchange(spare_->pixels, {});
-    }
+    if (std::vector<std::uint32_t> spare = spare_.take(pixels.size()); !spare.empty())
+        working_ = std::move(spare);
     if (working_.size() == pixels.size())
         std::copy(pixels.begin(), pixels.end(), working_.begin());
     else
@@ -145,21 +141,7 @@ std::uint32_t* DrawingCanvas::beginChange()
 
 void DrawingCanvas::prepareSpareBuffer()
 {
-    const std::size_t count = static_cast<std::size_t>(imageWidth_) * static_cast<std::size_t>(imageHeight_);
-    {
-        std::lock_guard guard(spare_->lock);
-        if (spare_->pending || spare_->pixels.size() == count)
-            return;
-        spare_->pending = true;
-    }
-    dispatch::GlobalQueue::shared().async([spare = spare_, count] {
-        // Filling the new buffer touches every page of it here, not on the main thread (with
-        // zeros the allocation could be made lazily, untouched, by the C library).
-        std::vector<std::uint32_t> pixels(count, 0xFFFFFFFFu);
-        std::lock_guard guard(spare->lock);
-        spare->pixels = std::move(pixels);
-        spare->pending = false;
-    });
+    spare_.prepare(static_cast<std::size_t>(imageWidth_) * static_cast<std::size_t>(imageHeight_));
 }
 
 const graphics::ImagePtr& DrawingCanvas::finishChange()
@@ -296,11 +278,8 @@ graphics::ImagePtr DrawingCanvas::endStroke(foundation::Point point)
 
 graphics::ImagePtr DrawingCanvas::cancelStroke()
 {
-    {
-        // No merge follows: the buffer made ready for one is not kept.
-        std::lock_guard guard(spare_->lock);
-        spare_->pixels = {};
-    }
+    // No merge follows: the buffer made ready for one is not kept.
+    spare_.drop();
     path_ = graphics::Path();
     strokePoints_.clear();
     graphics::ImagePtr before = std::move(beforeStroke_);

@@ -29,6 +29,7 @@
 // instead of stopping the program.
 
 #include "engine/PixelKernels.hpp"
+#include "engine/PreparedBuffer.hpp"
 #include "engine/RegionMap.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/foundation/Color.hpp"
@@ -170,14 +171,8 @@ private:
     graphics::ImagePtr image_;
     // Holds pixels only while a change runs.
     std::vector<std::uint32_t> working_;
-    // The next working buffer, made ready (every page touched) on a background thread while a
-    // stroke is drawn; empty otherwise. Shared with that thread's job, which may outlive the canvas.
-    struct SpareBuffer {
-        std::mutex lock;
-        std::vector<std::uint32_t> pixels;
-        bool pending = false;
-    };
-    std::shared_ptr<SpareBuffer> spare_ = std::make_shared<SpareBuffer>();
+    // The next working buffer, made ready while a stroke is drawn; empty otherwise.
+    PreparedBuffer spare_;
     void prepareSpareBuffer();
     RegionMap regions_;
 

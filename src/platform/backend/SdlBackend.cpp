@@ -16,6 +16,7 @@
 #include <vector>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <csignal>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -36,6 +37,28 @@ double fittingZoom(foundation::Size size)
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= titleBarRoom)
         return 1;
     return std::min({1.0, usable.w / size.width, (usable.h - titleBarRoom) / size.height});
+}
+
+// True when the renderer draws with OpenGL that the processor rasterises (Mesa's llvmpipe or
+// softpipe: a display without a GPU, such as Xvfb, a virtual machine or a remote desktop). Its
+// full-window copy then runs on rasteriser threads that compete with ours, and SDL's own
+// software renderer presents the same frame in less time.
+bool rasterisesOnTheProcessor(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    if (!name)
+        return false;
+    const std::string description(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (description.find(software) != std::string::npos)
+            return true;
+    return false;
 }
 
 // A hang-up (the terminal or session that started us went away) ends the app as SIGTERM does:
@@ -127,6 +150,11 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
         return false;
     }
     renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    // A renderer the user chose (SDL_RENDER_DRIVER) is kept as it is.
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && rasterisesOnTheProcessor(renderer_.get())) {
+        renderer_.reset();
+        renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!renderer_)
         renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) {

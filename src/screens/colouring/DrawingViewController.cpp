@@ -9,6 +9,7 @@
 #include "palettes/RgbValue.hpp"
 #include "palettes/VellPalettePickerController.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/ui/layers/LayerImage.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/ui/views/Application.hpp"
@@ -502,7 +503,8 @@ graphics::ImagePtr DrawingViewController::renderedPicture()
     if (!drawingView || !drawingView->isPrepared() || !imageSize || !imageScale)
         return nullptr;
     drawingView->finishPendingWork();
-    return ui::renderLayerToImage(drawingView->layer(), *imageSize, *imageScale, true);
+    return ui::renderLayerToImage(drawingView->layer(), *imageSize, *imageScale, true,
+        renderBuffer_.take(ui::renderedPixelCount(*imageSize, *imageScale)));
 }
 
 bool DrawingViewController::savePicture()
@@ -520,6 +522,8 @@ bool DrawingViewController::savePicture()
 void DrawingViewController::pictureChanged()
 {
     const std::uint64_t change = ++changes_;
+    if (imageSize && imageScale)
+        renderBuffer_.prepare(ui::renderedPixelCount(*imageSize, *imageScale));
     std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
     dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {
         if (auto screen = weak.lock())

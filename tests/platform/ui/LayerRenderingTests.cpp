@@ -84,6 +84,18 @@ TEST(LayerRendering, OpaqueImagesShowClippedCornersBlack)
     ASSERT_EQ(image->pixelWidth(), 16);
     EXPECT_EQ(image->pixel(0, 0), black);
     EXPECT_EQ(image->pixel(8, 8), white);
+
+    // Memory handed in to draw into is drawn over from the start, whatever it held or its size.
+    for (bool opaque : {true, false}) {
+        auto fresh = renderLayerToImage(*layer, {8, 8}, 2, opaque);
+        for (std::size_t words : {std::size_t(16 * 16), std::size_t(400), std::size_t(10)}) {
+            auto reused = renderLayerToImage(*layer, {8, 8}, 2, opaque, std::vector<std::uint32_t>(words, 0x80402010u));
+            EXPECT_EQ(reused->pixels(), fresh->pixels()) << "opaque " << opaque << ", " << words << " words";
+        }
+    }
+    EXPECT_EQ(renderedPixelCount({8, 8}, 2), 256u);
+    EXPECT_EQ(renderedPixelCount({7.5, 0.2}, 2), 15u);
+    EXPECT_EQ(renderedPixelCount({8, 0}, 2), 0u);
 }
 
 TEST(LayerRendering, MaskKeepsOnlyWhereTheMaskIsOpaque)

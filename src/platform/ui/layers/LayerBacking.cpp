@@ -1,5 +1,7 @@
 #include "platform/ui/layers/LayerBacking.hpp"
 
+#include "platform/ui/layers/SurfacePool.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -52,7 +54,7 @@ void Layer::SurfaceCache::derive(const graphics::Image* from, const graphics::Im
     if (cairo_surface_t* copy = e->resampled.get()) {
         const int w = cairo_image_surface_get_width(copy), h = cairo_image_surface_get_height(copy);
         const bool spareFits = spare && cairo_image_surface_get_width(spare.get()) == w && cairo_image_surface_get_height(spare.get()) == h;
-        next.resampled = spareFits ? std::move(spare) : CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+        next.resampled = spareFits ? std::move(spare) : SurfacePool::shared().take(w, h);
         cairo_surface_flush(copy);
         cairo_surface_flush(next.resampled.get());
         const int stride = cairo_image_surface_get_stride(copy);

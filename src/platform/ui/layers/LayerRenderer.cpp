@@ -774,13 +774,29 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
     cairo_restore(cr);
 }
 
-graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque)
+namespace {
+
+int renderedLength(double points, double scale)
 {
-    int w = static_cast<int>(std::ceil(size.width * scale - 1e-6));
-    int h = static_cast<int>(std::ceil(size.height * scale - 1e-6));
+    return static_cast<int>(std::ceil(points * scale - 1e-6));
+}
+
+} // namespace
+
+std::size_t renderedPixelCount(foundation::Size size, double scale)
+{
+    const int w = renderedLength(size.width, scale), h = renderedLength(size.height, scale);
+    return w > 0 && h > 0 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) : 0;
+}
+
+graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque,
+    std::vector<std::uint32_t> buffer)
+{
+    const int w = renderedLength(size.width, scale), h = renderedLength(size.height, scale);
     if (w <= 0 || h <= 0)
         return nullptr;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, opaque ? 0xFF000000u : 0u);
+    std::vector<std::uint32_t> pixels = std::move(buffer);
+    pixels.assign(static_cast<std::size_t>(w) * h, opaque ? 0xFF000000u : 0u);
     {
         CairoSurfacePtr surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                     CAIRO_FORMAT_ARGB32, w, h, w * 4));
