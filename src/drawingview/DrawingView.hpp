@@ -83,6 +83,8 @@ public:
     std::optional<double> imageScale() const;
     // True when the picture carries any colour. Waits for fills still queued.
     bool hasColouring() const;
+    // The canvas's picture-sized buffer made ready in the background; none before the canvas.
+    engine::PreparedBuffer* spareBuffer() { return canvas_ ? &canvas_->spareBuffer() : nullptr; }
 
     // The tap handler: with the fill tool, fills the region under the tap on the fill queue.
     void imageTapped(ui::GestureRecognizer& recognizer);

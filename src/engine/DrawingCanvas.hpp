@@ -104,6 +104,10 @@ public:
     void waitForFills();
     // True when the picture carries any colour.
     bool hasColouring() const;
+    // A picture-sized buffer made ready in the background for whatever needs one next: a
+    // change to the picture takes it (a stroke makes one ready as it starts), and so can a save
+    // of the picture. One buffer serves all, so only one is ever held.
+    PreparedBuffer& spareBuffer() { return spare_; }
 
     // --- Brush (main thread) ----------------------------------------------------------------
     // Touch began: with smart borders, the mask becomes the region under the point (kept as it
@@ -171,7 +175,7 @@ private:
     graphics::ImagePtr image_;
     // Holds pixels only while a change runs.
     std::vector<std::uint32_t> working_;
-    // The next working buffer, made ready while a stroke is drawn; empty otherwise.
+    // The next working buffer (see spareBuffer()).
     PreparedBuffer spare_;
     void prepareSpareBuffer();
     RegionMap regions_;

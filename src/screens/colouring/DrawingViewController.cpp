@@ -503,8 +503,12 @@ graphics::ImagePtr DrawingViewController::renderedPicture()
     if (!drawingView || !drawingView->isPrepared() || !imageSize || !imageScale)
         return nullptr;
     drawingView->finishPendingWork();
-    return ui::renderLayerToImage(drawingView->layer(), *imageSize, *imageScale, true,
-        renderBuffer_.take(ui::renderedPixelCount(*imageSize, *imageScale)));
+    // Memory made ready by the last change: a fresh picture-sized image would stall the frame
+    // that saves with page faults.
+    std::vector<std::uint32_t> buffer;
+    if (engine::PreparedBuffer* spare = drawingView->spareBuffer())
+        buffer = spare->take(ui::renderedPixelCount(*imageSize, *imageScale));
+    return ui::renderLayerToImage(drawingView->layer(), *imageSize, *imageScale, true, std::move(buffer));
 }
 
 bool DrawingViewController::savePicture()
@@ -522,8 +526,9 @@ bool DrawingViewController::savePicture()
 void DrawingViewController::pictureChanged()
 {
     const std::uint64_t change = ++changes_;
-    if (imageSize && imageScale)
-        renderBuffer_.prepare(ui::renderedPixelCount(*imageSize, *imageScale));
+    // The save that follows renders into a buffer made ready meanwhile.
+    if (engine::PreparedBuffer* spare = drawingView ? drawingView->spareBuffer() : nullptr; spare && imageSize && imageScale)
+        spare->prepare(ui::renderedPixelCount(*imageSize, *imageScale));
     std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
     dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {
         if (auto screen = weak.lock())

@@ -13,7 +13,6 @@
 // Index: outlets - life cycle - actions - palette - zoom (ZoomLayout in the .cpp) - leaving.
 
 #include "drawingview/DrawingView.hpp"
-#include "engine/PreparedBuffer.hpp"
 #include "palettes/VellPalettePickerButton.hpp"
 #include "palettes/VellPalettePickerDataSource.hpp"
 #include "palettes/VellPalettePickerDelegate.hpp"
@@ -138,9 +137,6 @@ private:
     bool leaving_ = false;
     // Counts changes to the picture, so that only the timer of the latest change saves.
     std::uint64_t changes_ = 0;
-    // Memory for the next save's rendering, made ready on a background thread once the picture
-    // changes: a fresh picture-sized image would stall the frame that saves with page faults.
-    engine::PreparedBuffer renderBuffer_;
     // The first picture the canvas reports is the one it opened with, not a change.
     bool openingPictureReported_ = false;
     std::optional<foundation::NotificationCenter::Token> terminateObserver_;
