@@ -4,7 +4,30 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace dispatch {
+
+namespace {
+
+// Background work gives way to the main thread when both want a core: a frame held up by a
+// decode, an encode or a buffer being made ready is a stutter the child sees, while the work
+// itself finishing a few milliseconds later is not. Threads the work starts inherit the setting.
+void giveWayToTheMainThread()
+{
+#if defined(__linux__)
+    constexpr int backgroundNiceness = 10;
+    // Lowering a thread's own priority is always allowed; should it fail, the thread simply
+    // keeps the normal one.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), backgroundNiceness);
+#endif
+}
+
+} // namespace
 
 WorkerPool::WorkerPool(unsigned threadCount)
 {
@@ -42,6 +65,7 @@ bool WorkerPool::isWorkerThread() const
 
 void WorkerPool::work()
 {
+    giveWayToTheMainThread();
     for (;;) {
         Block block;
         {
