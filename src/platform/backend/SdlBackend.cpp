@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/ui/views/Application.hpp"
 #include "platform/ui/layers/Compositor.hpp"
 #include "platform/ui/layers/SurfacePool.hpp"
@@ -154,6 +155,7 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && rasterisesOnTheProcessor(renderer_.get())) {
         renderer_.reset();
         renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
+        foundation::log("SdlBackend: OpenGL is drawn by the processor here; frames are shown with SDL's software renderer");
     }
     if (!renderer_)
         renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
