@@ -13,7 +13,9 @@
 #include <cmath>
 #include <chrono>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <thread>
 #include <utility>
 
 #if PAINTPOT_HAVE_OPENCV
@@ -92,6 +94,30 @@ void BM_Memcpy(benchmark::State& state)
     setPixelCounters(state, n);
 }
 
+// The wall-clock seconds of the fastest of five runs of `work`.
+template <class Work>
+double bestOfFive(Work&& work)
+{
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Runs work(first, last) over the two halves of [0, count), one on a thread of its own, as
+// labelling shares a large picture between two threads.
+template <class Work>
+void onTwoThreads(std::size_t count, Work&& work)
+{
+    std::thread helper([&] { work(count / 2, count); });
+    work(0, count / 2);
+    helper.join();
+}
+
 void labelRegions(benchmark::State& state, bench::ArtKind kind)
 {
     const int n = int(state.range(0));
@@ -104,13 +130,23 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
     map.rebuild(source.data(), picture.data(), n, n);
     // The floor in this same run: the best of a few copies of the picture's bytes. Labelling
     // runs on two threads for large pictures, so both are wall-clock times.
-    double floor = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(picture.data(), source.data(), source.size() * 4);
-        benchmark::ClobberMemory();
-        floor = std::min(floor, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    const double floor = bestOfFive([&] { std::memcpy(picture.data(), source.data(), source.size() * 4); });
+    // The least memory traffic labelling makes, on the two threads it uses: the line art read
+    // once, and two pictures of its size written (the thresholded picture in the first pass,
+    // the map in the second), with the library's copy and a plain fill. A labeller that writes
+    // both pictures can hardly beat this, so the labeller's time over it shows how much is left
+    // to gain; over the memcpy, how it compares with the plainest work on one picture's bytes.
+    std::vector<std::uint32_t> mapSized(source.size());
+    const double traffic = bestOfFive([&] {
+        onTwoThreads(source.size(), [&](std::size_t first, std::size_t last) {
+            std::memcpy(picture.data() + first, source.data() + first, (last - first) * 4);
+        });
+        onTwoThreads(source.size(), [&](std::size_t first, std::size_t last) {
+            std::fill(mapSized.begin() + std::ptrdiff_t(first), mapSized.begin() + std::ptrdiff_t(last), RegionMap::blackColor);
+        });
+    });
+    // Timed the same way as the floors, best of five, so the two compare like with like.
+    const double best = bestOfFive([&] { map.rebuild(source.data(), picture.data(), n, n); });
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         map.rebuild(source.data(), picture.data(), n, n);
@@ -118,8 +154,10 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
     }
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
     state.counters["regions"] = double(map.regionCount());
-    // Time per picture over the time of one memcpy of its bytes (1.0 is the memory floor).
+    // Time per picture over the time of one memcpy of its bytes; the best time over the traffic
+    // floor above.
     state.counters["xMemcpy"] = each / floor;
+    state.counters["xTraffic"] = best / traffic;
     setPixelCounters(state, n);
 }
 
