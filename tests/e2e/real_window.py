@@ -7,7 +7,7 @@ Where to click comes from the view tree of a headless run of the same device (`d
 happened is read from the X server's frame buffer (screenshots written as PNG beside the
 results) and from the files the app saved, checked by the app's own headless driver.
 
-Usage: real_window.py PAINTPOT OUT [--device tablet|phone]
+Usage: real_window.py PAINTPOT OUT [--device tablet|phone] [--scale N]
 Exit status 0 when every check holds, 1 on a failure, 77 when no X server can be started.
 """
 
@@ -263,11 +263,15 @@ def main():
         xvfb.terminate()
         xvfb.wait()
 
-    # The saved picture, checked by the app's own driver (the window ran at the virtual display's
-    # scale, 1, so the files carry no scale in their names).
+    # The saved picture, checked by the app's own driver. Without --scale the window runs at the
+    # virtual display's scale, 1, and the files carry no scale in their names; with it, the line
+    # art and the files are of that scale.
+    scale = int(options[options.index("--scale") + 1]) if "--scale" in options else 1
+    suffix = "@%dx" % scale if scale > 1 else ""
+    mane = (MANE[0] * scale, MANE[1] * scale)
     with open(os.path.join(out, "check.script"), "w") as f:
-        f.write("expect-pixel documents/Animals0.png %d %d %02X%02X%02X 8\n" % (*MANE, *PAINT))
-        f.write("expect-pixel documents/Animals0thumb.png %d %d %02X%02X%02X 8\n" % (*MANE, *PAINT))
+        f.write("expect-pixel documents/Animals0%s.png %d %d %02X%02X%02X 8\n" % (suffix, *mane, *PAINT))
+        f.write("expect-pixel documents/Animals0thumb%s.png %d %d %02X%02X%02X 8\n" % (suffix, *mane, *PAINT))
     r = run([binary, "--headless", *options, "--documents", "layout/documents", "--temp", "layout/temp",
              "--script", "check.script"], cwd=out, env=dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy"))
     if r.returncode != 0:
