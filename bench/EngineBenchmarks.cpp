@@ -18,6 +18,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if PAINTPOT_HAVE_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -94,18 +98,40 @@ void BM_Memcpy(benchmark::State& state)
     setPixelCounters(state, n);
 }
 
-// The wall-clock seconds of the fastest of five runs of `work`.
-template <class Work>
-double bestOfFive(Work&& work)
+// The wall-clock seconds of the fastest of five runs of `work`, each after an untimed `prepare`.
+template <class Prepare, class Work>
+double bestOfFive(Prepare&& prepare, Work&& work)
 {
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
+        prepare();
         const auto start = std::chrono::steady_clock::now();
         work();
         benchmark::ClobberMemory();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
+}
+
+template <class Work>
+double bestOfFive(Work&& work)
+{
+    return bestOfFive([] {}, work);
+}
+
+// Writes back and drops the lines of `bytes` bytes at `p` from every cache level, so the next
+// pass over them starts from memory.
+void evict(const void* p, std::size_t bytes)
+{
+#if defined(__SSE2__)
+    const char* const c = static_cast<const char*>(p);
+    for (std::size_t i = 0; i < bytes; i += 64)
+        _mm_clflush(c + i);
+    _mm_mfence();
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 // Runs work(first, last) over the two halves of [0, count), one on a thread of its own, as
@@ -158,6 +184,42 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
     // floor above.
     state.counters["xMemcpy"] = each / floor;
     state.counters["xTraffic"] = best / traffic;
+    setPixelCounters(state, n);
+}
+
+// Labelling as the colouring screen runs it: the decoded picture thresholded in place, so each
+// row is written over the lines just read from it. Every run starts from the line art again,
+// copied in untimed. The picture and the map, and the memcpy's buffers before each copy it is
+// compared with, are first evicted from the caches, so both start from memory (a picture of
+// this size is mostly there once decoded: the caches hold a fraction of it).
+void BM_LabelRegionsInPlace(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const auto& source = art(n, bench::ArtKind::Typical);
+    const std::size_t bytes = source.size() * 4;
+    std::vector<std::uint32_t> picture = source, target(source.size());
+    RegionMap map;
+    map.rebuild(picture.data(), picture.data(), n, n);  // untimed: the map's first touch
+    const double floor = bestOfFive(
+        [&] {
+            evict(source.data(), bytes);
+            evict(target.data(), bytes);
+        },
+        [&] { std::memcpy(target.data(), source.data(), bytes); });
+    double total = 0;
+    for (auto _ : state) {
+        std::memcpy(picture.data(), source.data(), bytes);
+        evict(picture.data(), bytes);
+        evict(map.data(), bytes);
+        const auto start = std::chrono::steady_clock::now();
+        map.rebuild(picture.data(), picture.data(), n, n);
+        benchmark::DoNotOptimize(map.data());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["regions"] = double(map.regionCount());
+    state.counters["xMemcpy"] = total / double(state.iterations()) / floor;
     setPixelCounters(state, n);
 }
 
@@ -279,6 +341,7 @@ void BM_EncodeSnapshot(benchmark::State& state)
 
 BENCHMARK(BM_Memcpy)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LabelRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabelRegionsInPlace)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LabelRegionsManyRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillSmallRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillLargeRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
