@@ -153,8 +153,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     // A renderer the user chose (SDL_RENDER_DRIVER) is kept as it is.
     if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && rasterisesOnTheProcessor(renderer_.get())) {
+        // The software renderer made below, as for a window without OpenGL, takes its place.
         renderer_.reset();
-        renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
         foundation::log("SdlBackend: OpenGL is drawn by the processor here; frames are shown with SDL's software renderer");
     }
     if (!renderer_)

@@ -9,7 +9,6 @@
 #include "palettes/RgbValue.hpp"
 #include "palettes/VellPalettePickerController.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/layers/LayerImage.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/ui/views/Application.hpp"
