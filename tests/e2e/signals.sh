@@ -6,6 +6,7 @@
 #   signals.sh BINARY BUNDLE OUT
 set -uo pipefail
 binary=$1 bundle=$2 out=$3
+source "$(dirname "$0")/../../scripts/lib/virtual-display.sh"
 rm -rf "$out" && mkdir -p "$out/documents" "$out/temp" || exit 1
 export SDL_AUDIODRIVER=dummy
 args=(--bundle "$bundle" --documents "$out/documents" --temp "$out/temp" --mute)
@@ -19,10 +20,7 @@ SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --script "$out/colour.sc
 failures=0
 for way in TERM HUP display; do
   rm -f "$thumb"
-  display=":$((90 + RANDOM % 400))"
-  Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-  xvfb=$!
-  sleep 1
+  start_virtual_display 1280x900x24 || exit 1
   rm -rf "$out/temp"
   DISPLAY=$display SDL_VIDEODRIVER=x11 "$binary" "${args[@]}" --open 0,0 >"$out/$way.log" 2>&1 &
   app=$!
