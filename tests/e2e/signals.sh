@@ -2,7 +2,8 @@
 # The real window under a virtual X server, ended three ways while a coloured picture is open:
 # SIGTERM, SIGHUP, and the display going away (SIGINT is left out: a script's background job
 # starts with it ignored). Each time the picture is saved on the way out, as the back button
-# would: its thumbnail, removed beforehand, is written again.
+# would: its thumbnail, removed beforehand, is written again; and the app ends by itself, never
+# by a crash. The display goes away three times, as its loss once raced with other threads.
 #   signals.sh BINARY BUNDLE OUT
 set -uo pipefail
 binary=$1 bundle=$2 out=$3
@@ -18,7 +19,7 @@ SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --script "$out/colour.sc
   && [ -e "$thumb" ] || { echo "could not colour the picture"; cat "$out/colour.log"; exit 1; }
 
 failures=0
-for way in TERM HUP display; do
+for way in TERM HUP display display display; do
   rm -f "$thumb"
   start_virtual_display 1280x900x24 || exit 1
   rm -rf "$out/temp"
@@ -40,6 +41,10 @@ for way in TERM HUP display; do
     echo "$way: exited without saving"; tail -n 5 "$out/$way.log"; failures=$((failures + 1))
   fi
   wait "$app" 2>/dev/null
+  status=$?
+  if [ "$status" -gt 128 ]; then
+    echo "$way: ended by signal $((status - 128))"; failures=$((failures + 1))
+  fi
   kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
 done
 [ "$failures" -eq 0 ]

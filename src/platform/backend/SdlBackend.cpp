@@ -8,8 +8,10 @@
 #include "platform/ui/layers/SurfacePool.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include <string>
 #include <csignal>
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace backend {
@@ -69,26 +73,70 @@ void forwardHangUp(int)
     kill(getpid(), SIGTERM);
 }
 
-// The X library calls this when the display connection is lost and then ends the process
-// itself, so the open picture is saved here, as a quit would. Nothing in saving needs the display.
-int displayLost(void*)
+// Set by the X library's handler when the connection to the display is found lost. The main
+// loop then quits, and quitting saves the open picture.
+std::atomic<bool> displayWasLost {false};
+
+int noteLostDisplay(void*)
 {
-    ui::Application::shared().terminate();
+    displayWasLost = true;
     return 0;
 }
 
-void saveOnHangUpAndLostDisplay()
+// After the handler above the X library would end the process itself with exit(), in the
+// middle of whatever called it: the program's destructors would run while other threads still
+// use what they destroy, and the open picture would not be saved. Instead the failing call
+// returns, every later call on the dead connection does nothing, and the app ends as a quit
+// does.
+void keepRunningWithoutDisplay(void*, void*) {}
+
+// An X library without a replaceable exit (before 1.7) ends the process after the handler:
+// the picture is saved there, on the main thread, as a quit would. Nothing in saving needs
+// the display.
+int saveBeforeTheXLibraryExits(void*)
+{
+    if (dispatch::MainQueue::isMainThread())
+        ui::Application::shared().terminate();
+    return 0;
+}
+
+// The X library's connection behind an SDL window on an X display, else null.
+void* x11Display(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.display;
+    return nullptr;
+}
+
+// SDL loads the X library itself when it drives an X display; it is looked up, not linked.
+void* x11Symbol(const char* name)
+{
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    return x11 ? dlsym(x11, name) : nullptr;
+}
+
+// Installs the handlers for a lost display; true when losing it leaves the process running.
+bool saveOnHangUpAndLostDisplay(void* display)
 {
     struct sigaction action {};
     action.sa_handler = forwardHangUp;
     sigemptyset(&action.sa_mask);
     sigaction(SIGHUP, &action, nullptr);
-    // SDL loads the X library itself when it drives an X display; it is looked up, not linked.
-    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
-        using Handler = int (*)(void*);
-        if (auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
-            setHandler(displayLost);
+    using Handler = int (*)(void*);
+    using ExitHandler = void (*)(void*, void*);
+    auto setHandler = reinterpret_cast<Handler (*)(Handler)>(x11Symbol("XSetIOErrorHandler"));
+    auto setExitHandler = reinterpret_cast<void (*)(void*, ExitHandler, void*)>(x11Symbol("XSetIOErrorExitHandler"));
+    if (!display || !setHandler)
+        return false;
+    if (!setExitHandler) {
+        setHandler(saveBeforeTheXLibraryExits);
+        return false;
     }
+    setExitHandler(display, keepRunningWithoutDisplay, nullptr);
+    setHandler(noteLostDisplay);
+    return true;
 }
 
 } // namespace
@@ -114,6 +162,14 @@ SdlBackend::~SdlBackend()
 {
     dispatch::MainQueue::shared().setWakeUp({});
     ui::Application::shared().presentFrame = nullptr;
+    if (displayWasLost) {
+        // Taking the window down waits for the server's answers, which never come; the
+        // process is ending and the system takes everything back.
+        (void)texture_.release();
+        (void)renderer_.release();
+        (void)sdlWindow_.release();
+        return;
+    }
     texture_.reset();
     renderer_.reset();
     sdlWindow_.reset();
@@ -164,16 +220,32 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
             *error = SDL_GetError();
         return false;
     }
-    wakeEvent_ = SDL_RegisterEvents(1);
-    Uint32 wake = wakeEvent_;
+    void* display = x11Display(sdlWindow_.get());
+    auto connectionNumber = reinterpret_cast<int (*)(void*)>(x11Symbol("XConnectionNumber"));
+    const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (saveOnHangUpAndLostDisplay(display) && connectionNumber && wake >= 0) {
+        displayConnection_ = connectionNumber(display);
+        // Closed once the last copy of the wake-up is gone: a thread may still hold one.
+        wakeDescriptor_ = std::shared_ptr<int>(new int(wake), [](int* fd) {
+            close(*fd);
+            delete fd;
+        });
+        dispatch::MainQueue::shared().setWakeUp([descriptor = wakeDescriptor_] {
+            const std::uint64_t one = 1;
+            (void)!write(*descriptor, &one, sizeof one);
+        });
+        return true;
+    }
+    if (wake >= 0)
+        close(wake);
+    const Uint32 wakeType = SDL_RegisterEvents(1);
     // Blocks added from other threads wake the loop so they run promptly.
-    dispatch::MainQueue::shared().setWakeUp([wake] {
+    dispatch::MainQueue::shared().setWakeUp([wakeType] {
         SDL_Event e;
         std::memset(&e, 0, sizeof e);
-        e.type = wake;
+        e.type = wakeType;
         SDL_PushEvent(&e);
     });
-    saveOnHangUpAndLostDisplay();
     return true;
 }
 
@@ -366,6 +438,21 @@ void SdlBackend::handle(const SDL_Event& e)
     }
 }
 
+bool SdlBackend::waitForEvent(SDL_Event& event, int timeout)
+{
+    if (displayConnection_ < 0)
+        return SDL_WaitEventTimeout(&event, timeout);
+    // Only this thread talks to the X server: SDL reads what the connection holds when polled.
+    if (SDL_PollEvent(&event))
+        return true;
+    pollfd sources[2] = {{displayConnection_, POLLIN, 0}, {*wakeDescriptor_, POLLIN, 0}};
+    if (poll(sources, 2, timeout) > 0 && (sources[1].revents & POLLIN)) {
+        std::uint64_t count;
+        (void)!read(*wakeDescriptor_, &count, sizeof count);
+    }
+    return SDL_PollEvent(&event);
+}
+
 int SdlBackend::run()
 {
     auto& app = ui::Application::shared();
@@ -379,6 +466,11 @@ int SdlBackend::run()
     std::vector<std::pair<double, double>> frameTimes;
     auto busyFrom = std::chrono::steady_clock::now();
     while (!app.isTerminating()) {
+        if (displayWasLost) {
+            foundation::log("SdlBackend: the display went away; quitting");
+            app.terminate();
+            break;
+        }
         bool painted = app.runOnce();
         if (frameLog) {
             auto now = std::chrono::steady_clock::now();
@@ -397,7 +489,7 @@ int SdlBackend::run()
             timeout = std::clamp(static_cast<int>(std::ceil((*due - dispatch::Clock::now()) * 1000)), 0, 1000);
         }
         SDL_Event event;
-        bool woke = SDL_WaitEventTimeout(&event, timeout);
+        bool woke = waitForEvent(event, timeout);
         busyFrom = std::chrono::steady_clock::now();
         if (woke) {
             handle(event);
@@ -412,7 +504,7 @@ int SdlBackend::run()
             std::fclose(out);
         }
     }
-    return 0;
+    return displayWasLost ? 1 : 0;
 }
 
 } // namespace backend

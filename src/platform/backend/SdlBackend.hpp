@@ -57,6 +57,9 @@ private:
     foundation::Point mousePoint(int x, int y) const;
     // The size in points of an SDL window of w x h.
     foundation::Size pointsForWindowSize(int w, int h) const;
+    // The next event, waiting at most timeout milliseconds; false if none came (a block queued
+    // by another thread also ends the wait).
+    bool waitForEvent(SDL_Event& event, int timeout);
 
     DeviceProfile profile_;
     std::optional<double> requestedScale_;
@@ -70,7 +73,11 @@ private:
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
     std::shared_ptr<ui::Window> window_;
-    std::uint32_t wakeEvent_ = 0;
+    // On an X display the loop waits on the display's connection and on a descriptor of its own
+    // that other threads write to. SDL's own wake-up would have them send to the X server, and
+    // one that finds the server gone would end the process under the main thread's feet.
+    int displayConnection_ = -1;
+    std::shared_ptr<int> wakeDescriptor_;
     bool mouseDown_ = false;
     bool fullFrameNeeded_ = true;
 };
