@@ -3,7 +3,8 @@
 # SIGTERM, SIGHUP, and the display going away (SIGINT is left out: a script's background job
 # starts with it ignored). Each time the picture is saved on the way out, as the back button
 # would: its thumbnail, removed beforehand, is written again; and the app ends by itself, never
-# by a crash. The display goes away three times, as its loss once raced with other threads.
+# by a crash. The display goes away three times: what the app does after losing it must not
+# depend on which of its threads noticed first.
 #   signals.sh BINARY BUNDLE OUT
 set -uo pipefail
 binary=$1 bundle=$2 out=$3
