@@ -10,10 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <chrono>
-#include <cstring>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <utility>
@@ -53,7 +53,7 @@ const Labelled& labelled(int n)
     static std::map<int, Labelled> cache;
     auto found = cache.find(n);
     if (found == cache.end()) {
-        Labelled l {art(n, bench::ArtKind::Typical), {}};
+        Labelled l{art(n, bench::ArtKind::Typical), {}};
         l.map = RegionMap::thresholdAndLabel(l.picture.data(), n, n);
         found = cache.emplace(n, std::move(l)).first;
     }
@@ -168,7 +168,8 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
             std::memcpy(picture.data() + first, source.data() + first, (last - first) * 4);
         });
         onTwoThreads(source.size(), [&](std::size_t first, std::size_t last) {
-            std::fill(mapSized.begin() + std::ptrdiff_t(first), mapSized.begin() + std::ptrdiff_t(last), RegionMap::blackColor);
+            std::fill(mapSized.begin() + std::ptrdiff_t(first), mapSized.begin() + std::ptrdiff_t(last),
+                      RegionMap::blackColor);
         });
     });
     // Timed the same way as the floors, best of five, so the two compare like with like.
@@ -178,7 +179,8 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
         map.rebuild(source.data(), picture.data(), n, n);
         benchmark::DoNotOptimize(map.data());
     }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    const double each
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
     state.counters["regions"] = double(map.regionCount());
     // Time per picture over the time of one memcpy of its bytes; the best time over the traffic
     // floor above.
@@ -199,7 +201,7 @@ void BM_LabelRegionsInPlace(benchmark::State& state)
     const std::size_t bytes = source.size() * 4;
     std::vector<std::uint32_t> picture = source, target(source.size());
     RegionMap map;
-    map.rebuild(picture.data(), picture.data(), n, n);  // untimed: the map's first touch
+    map.rebuild(picture.data(), picture.data(), n, n); // untimed: the map's first touch
     const double floor = bestOfFive(
         [&] {
             evict(source.data(), bytes);
@@ -245,7 +247,7 @@ void BM_OpenCVConnectedComponents(benchmark::State& state)
         for (int x = 0; x < n; ++x)
             open.at<std::uint8_t>(y, x) = (source[std::size_t(y) * n + x] >> 24) > thresholdAlpha ? 0 : 255;
     cv::Mat labels(n, n, CV_32S);
-    int count = cv::connectedComponents(open, labels, 4, CV_32S);  // untimed: first touch of memory
+    int count = cv::connectedComponents(open, labels, 4, CV_32S); // untimed: first touch of memory
     for (auto _ : state) {
         count = cv::connectedComponents(open, labels, 4, CV_32S);
         benchmark::DoNotOptimize(labels.data);
@@ -309,8 +311,8 @@ void BM_MergeStroke(benchmark::State& state)
         points.push_back({n * (0.2 + 0.6 * t), n * (0.5 + 0.2 * std::sin(t * 6.283))});
     }
     const std::uint32_t region = l.map.regionAt(int(points[0].x), int(points[0].y));
-    StrokeMerge stroke {points, 70 * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(), region};
-    mergeStroke(picture.data(), n, n, stroke);  // untimed: the coverage buffer's first allocation
+    StrokeMerge stroke{points, 70 * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(), region};
+    mergeStroke(picture.data(), n, n, stroke); // untimed: the coverage buffer's first allocation
     for (auto _ : state) {
         benchmark::DoNotOptimize(mergeStroke(picture.data(), n, n, stroke));
     }

@@ -8,8 +8,8 @@
 namespace bench {
 
 enum class ArtKind {
-    Typical,      // fifty shapes on an open background: some hundred regions
-    ManyRegions,  // thousands of small shapes: several thousand regions
+    Typical,     // fifty shapes on an open background: some hundred regions
+    ManyRegions, // thousands of small shapes: several thousand regions
 };
 
 // n x n premultiplied ARGB words, the same for the same arguments.

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::size_t width = 0, height = 0;
     lottie_animation_get_size(animation, &width, &height);
-    media::AnimationGuard::problem(width, height, lottie_animation_get_framerate(animation), lottie_animation_get_duration(animation));
+    media::AnimationGuard::problem(width, height, lottie_animation_get_framerate(animation),
+                                   lottie_animation_get_duration(animation));
     lottie_animation_destroy(animation);
     return 0;
 }

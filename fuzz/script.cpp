@@ -19,8 +19,7 @@ using app::ScriptDriver;
 namespace {
 
 struct Harness {
-    Harness()
-        : backend({"fuzz", {320, 240}, ui::UserInterfaceIdiom::Pad}, 1)
+    Harness() : backend({"fuzz", {320, 240}, ui::UserInterfaceIdiom::Pad}, 1)
     {
         if (chdir(fuzz::scratchFolder().c_str()) != 0)
             std::abort();

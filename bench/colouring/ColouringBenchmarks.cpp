@@ -4,8 +4,8 @@
 // a frame is 16 ms.
 
 #include "LineArt.hpp"
-#include "engine/DrawingManager.hpp"
 #include "drawingview/DrawingView.hpp"
+#include "engine/DrawingManager.hpp"
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Memory.hpp"
@@ -49,7 +49,7 @@ struct Scene {
     }
     foundation::Point pointAt(double t) const
     {
-        foundation::Point local {512 + 300 * std::sin(t), 512 + 300 * std::cos(t * 0.7)};
+        foundation::Point local{512 + 300 * std::sin(t), 512 + 300 * std::cos(t * 0.7)};
         return canvas->convertPointToView(local, nullptr);
     }
     void frame()
@@ -137,8 +137,7 @@ void tapFillAndShow(benchmark::State& state, Scene& s, std::uint32_t shade, int 
     s.window->touchesBegan({{id, p}}, dispatch::Clock::now());
     s.window->touchesEnded({{id, p}}, dispatch::Clock::now());
     s.canvas->canvas()->waitForFills();
-    while (!dispatch::MainQueue::shared().hasReady()) {
-    }
+    while (!dispatch::MainQueue::shared().hasReady()) {}
     state.ResumeTiming();
     for (int i = 0; i < timed; ++i)
         s.frame();
@@ -178,8 +177,7 @@ void BM_PictureHandOverFrame(benchmark::State& state)
         auto canvas = std::make_shared<drawingview::DrawingView>(foundation::Rect(0, 0, 1024, 1024));
         s.canvas->superview()->addSubview(canvas);
         canvas->loadPicture(art, nullptr);
-        while (!dispatch::MainQueue::shared().hasReady()) {
-        }
+        while (!dispatch::MainQueue::shared().hasReady()) {}
         state.ResumeTiming();
         dispatch::MainQueue::shared().drain();
         s.window->composeIfNeeded();

@@ -33,9 +33,17 @@ void AppDelegate::applicationDidBecomeActive(ui::Application&)
 }
 
 // Nothing is saved on these events; leaving a picture saves it on the way back to the gallery.
-void AppDelegate::applicationWillResignActive(ui::Application&) {}
-void AppDelegate::applicationDidEnterBackground(ui::Application&) {}
-void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
-void AppDelegate::applicationWillTerminate(ui::Application&) {}
+void AppDelegate::applicationWillResignActive(ui::Application&)
+{
+}
+void AppDelegate::applicationDidEnterBackground(ui::Application&)
+{
+}
+void AppDelegate::applicationWillEnterForeground(ui::Application&)
+{
+}
+void AppDelegate::applicationWillTerminate(ui::Application&)
+{
+}
 
 } // namespace app

@@ -85,8 +85,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (a == "--size") {
             std::size_t x;
             double w = 0, h = 0;
-            if (!value(v) || (x = v.find('x')) == std::string::npos || !parseNumber(v.substr(0, x), w) ||
-                !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+            if (!value(v) || (x = v.find('x')) == std::string::npos || !parseNumber(v.substr(0, x), w)
+                || !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
                 return fail("--size takes WIDTHxHEIGHT in points, e.g. 1024x768");
             cl.size = foundation::Size{w, h};
         } else if (a == "--scale") {
@@ -97,11 +97,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (a == "--bundle" || a == "--documents" || a == "--temp" || a == "--script" || a == "--demo-out") {
             if (!value(v) || v.empty())
                 return fail(a + " takes a path");
-            (a == "--bundle"      ? cl.bundle
-             : a == "--documents" ? cl.documents
-             : a == "--temp"      ? cl.temp
-             : a == "--script"    ? cl.script
-                                  : cl.demoOut) = v;
+            (a == "--bundle"          ? cl.bundle
+                 : a == "--documents" ? cl.documents
+                 : a == "--temp"      ? cl.temp
+                 : a == "--script"    ? cl.script
+                                      : cl.demoOut)
+                = v;
         } else if (a == "--sound-effects" || a == "--smart-borders" || a == "--undo-swipe") {
             std::optional<bool> on;
             if (!value(v) || !(on = parseSwitch(v)))
@@ -110,8 +111,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (a == "--open") {
             int c = 0, p = 0;
             std::size_t comma;
-            if (!value(v) || (comma = v.find(',')) == std::string::npos || !parseInt(v.substr(0, comma), c) ||
-                !parseInt(v.substr(comma + 1), p) || c < 0 || p < 0)
+            if (!value(v) || (comma = v.find(',')) == std::string::npos || !parseInt(v.substr(0, comma), c)
+                || !parseInt(v.substr(comma + 1), p) || c < 0 || p < 0)
                 return fail("--open takes CATEGORY,PICTURE as two indices, e.g. 0,3");
             cl.open = std::make_pair(c, p);
         } else if (a == "--demo") {

@@ -4,16 +4,16 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/views/Application.hpp"
 #include "platform/ui/views/Label.hpp"
-#include "platform/ui/scrolling/ScrollView.hpp"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -255,7 +255,7 @@ std::string ScriptDriver::expectLabelsFit()
     if (!window_.snapshot())
         return "could not draw the window";
     std::string cut;
-    std::vector<ui::View*> views {&window_};
+    std::vector<ui::View*> views{&window_};
     for (std::size_t i = 0; i < views.size(); ++i) {
         for (auto& sub : views[i]->subviews())
             views.push_back(sub.get());
@@ -278,7 +278,8 @@ std::string ScriptDriver::expectApart(const std::string& first, const std::strin
     return {};
 }
 
-std::string ScriptDriver::expectViewPixel(const std::string& id, double fx, double fy, std::uint32_t rgb, double tolerance)
+std::string ScriptDriver::expectViewPixel(const std::string& id, double fx, double fy, std::uint32_t rgb,
+                                          double tolerance)
 {
     ui::View* view = findVisible(id);
     if (!view)
@@ -289,7 +290,8 @@ std::string ScriptDriver::expectViewPixel(const std::string& id, double fx, doub
         return "could not draw the window";
     Rect b = view->bounds();
     Point p = view->convertPointToView({b.minX() + fx * b.width(), b.minY() + fy * b.height()}, nullptr);
-    int px = static_cast<int>(std::floor(p.x * window_.scale())), py = static_cast<int>(std::floor(p.y * window_.scale()));
+    int px = static_cast<int>(std::floor(p.x * window_.scale())),
+        py = static_cast<int>(std::floor(p.y * window_.scale()));
     if (px < 0 || py < 0 || px >= shot->pixelWidth() || py >= shot->pixelHeight())
         return "that point of \"" + id + "\" is outside the window";
     std::uint32_t word = shot->pixel(px, py);

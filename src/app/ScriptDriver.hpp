@@ -74,7 +74,8 @@ private:
     // Each returns an empty string on success, else the reason.
     std::string tapAt(foundation::Point p);
     std::string dragAlong(foundation::Point a, foundation::Point b, int steps);
-    std::string twoFingers(foundation::Point a0, foundation::Point a1, foundation::Point b0, foundation::Point b1, int steps);
+    std::string twoFingers(foundation::Point a0, foundation::Point a1, foundation::Point b0, foundation::Point b1,
+                           int steps);
     std::string pictureToWindow(double px, double py, foundation::Point& out) const;
     // Turns the wheel at the point by the notches in words[from], with Ctrl when words[from + 1] is "ctrl".
     std::string wheel(foundation::Point p, const std::vector<std::string>& words, std::size_t from);

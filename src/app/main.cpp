@@ -4,7 +4,6 @@
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
-#include "settings/SettingsManager.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
@@ -15,12 +14,13 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
 #include "platform/media/AudioSession.hpp"
-#include "platform/ui/views/Application.hpp"
-#include "platform/ui/interface/Storyboard.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
-#include "screens/colouring/ColouringLaunch.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/views/Application.hpp"
 #include "screens/colouring/ColouringClasses.hpp"
+#include "screens/colouring/ColouringLaunch.hpp"
 #include "screens/gallery/GalleryClasses.hpp"
+#include "settings/SettingsManager.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,19 +40,29 @@ namespace {
 std::string demoScript(const std::string& folder)
 {
     return "wait 0.5\n"
-           "screenshot " + folder + "/01-gallery.png\n"
-           "dump " + folder + "/01-gallery.json\n"
-           "tap thumb.0\n"
-           "settle\n"
-           "screenshot " + folder + "/02-picture.png\n"
-           "tap fill\n"
-           "tap-picture 60 900\n"
-           "settle\n"
-           "screenshot " + folder + "/03-filled.png\n"
-           "tap back\n"
-           "settle\n"
-           "screenshot " + folder + "/04-gallery-again.png\n"
-           "quit\n";
+           "screenshot "
+        + folder
+        + "/01-gallery.png\n"
+          "dump "
+        + folder
+        + "/01-gallery.json\n"
+          "tap thumb.0\n"
+          "settle\n"
+          "screenshot "
+        + folder
+        + "/02-picture.png\n"
+          "tap fill\n"
+          "tap-picture 60 900\n"
+          "settle\n"
+          "screenshot "
+        + folder
+        + "/03-filled.png\n"
+          "tap back\n"
+          "settle\n"
+          "screenshot "
+        + folder
+        + "/04-gallery-again.png\n"
+          "quit\n";
 }
 
 void applySwitches(const CommandLine& cl)
@@ -76,7 +86,8 @@ void applySwitches(const CommandLine& cl)
     // exact pattern are removed, never anything else of the folder.
     const std::string documents = foundation::FileSystem::documentsDirectory();
     if (int removed = foundation::FileSystem::removeInterruptedWrites(documents); removed > 0)
-        foundation::log("Removed " + std::to_string(removed) + " unfinished files of interrupted saves from " + documents);
+        foundation::log("Removed " + std::to_string(removed) + " unfinished files of interrupted saves from "
+                        + documents);
 }
 
 // The screens of the main storyboard (the first screen with the gallery above it), or the
@@ -93,7 +104,8 @@ void showFirstScreen(const CommandLine& cl, ui::Window& window)
     // Every screen's classes, before any storyboard is read: the gallery segues to the colouring screen.
     gallery::registerGalleryClasses();
     registerColouringClasses();
-    ui::ViewController::setRootViewController(window, ui::Storyboard::named("Main")->instantiateInitialViewController());
+    ui::ViewController::setRootViewController(window,
+                                              ui::Storyboard::named("Main")->instantiateInitialViewController());
 }
 
 ui::LaunchOptions launchOptions(const CommandLine& cl)

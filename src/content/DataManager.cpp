@@ -44,13 +44,11 @@ DataManager& DataManager::shared()
     return manager;
 }
 
-DataManager::DataManager()
-    : DataManager(PictureImporter::shared())
+DataManager::DataManager() : DataManager(PictureImporter::shared())
 {
 }
 
-DataManager::DataManager(const PictureImporter& importer)
-    : importer_(importer)
+DataManager::DataManager(const PictureImporter& importer) : importer_(importer)
 {
     auto path = foundation::Bundle::main().pathForResource("Content", "json");
     if (!path)
@@ -143,7 +141,7 @@ std::optional<graphics::ImageFile> DataManager::lineArtFile(std::int64_t categor
     auto size = header ? graphics::pngPixelSize(*header) : std::nullopt;
     if (!size)
         return std::nullopt;
-    return graphics::ImageFile {picture->pagePath, size->first, size->second, picture->scale};
+    return graphics::ImageFile{picture->pagePath, size->first, size->second, picture->scale};
 }
 
 namespace {
@@ -193,8 +191,8 @@ std::string DataManager::thumbnailFileName(std::int64_t categoryIndex, std::int6
 std::optional<std::string> DataManager::documentPath(const std::string& fileName)
 {
     // Titles come from the catalogue; one holding a slash must not reach outside the folder.
-    if (fileName.find('/') != std::string::npos || fileName.find('\0') != std::string::npos
-        || fileName == "." || fileName == "..")
+    if (fileName.find('/') != std::string::npos || fileName.find('\0') != std::string::npos || fileName == "."
+        || fileName == "..")
         return std::nullopt;
     return FileSystem::join(FileSystem::documentsDirectory(), fileName);
 }
@@ -234,12 +232,12 @@ graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, cons
     double factor = frame.width / size.width;
     if (frame.height < factor * size.height)
         factor = frame.height / size.height;
-    foundation::Rect placed { (frame.width - factor * size.width) * 0.5, (frame.height - factor * size.height) * 0.5,
-                              factor * size.width, factor * size.height };
+    foundation::Rect placed{(frame.width - factor * size.width) * 0.5, (frame.height - factor * size.height) * 0.5,
+                            factor * size.width, factor * size.height};
 
     double scale = lineArt.scale;
     graphics::BitmapContext context(lineArt.pixelWidth, lineArt.pixelHeight);
-    context.fillRect({ 0, 0, static_cast<double>(lineArt.pixelWidth), static_cast<double>(lineArt.pixelHeight) },
+    context.fillRect({0, 0, static_cast<double>(lineArt.pixelWidth), static_cast<double>(lineArt.pixelHeight)},
                      foundation::Color::whiteColor());
     context.scale(scale, scale);
     context.drawImage(image, placed);
@@ -287,7 +285,7 @@ void DataManager::saveImage(const graphics::Image& image)
 
 std::vector<double> DataManager::densities(double scale)
 {
-    std::vector<double> result {scale};
+    std::vector<double> result{scale};
     for (double other : {1.0, 2.0, 3.0})
         if (scaleSuffix(other) != scaleSuffix(scale))
             result.push_back(other);
@@ -366,7 +364,8 @@ graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::
     return file ? decodeThumbnail(*file) : nullptr;
 }
 
-std::optional<DataManager::ThumbnailFile> DataManager::thumbnailFile(std::int64_t categoryIndex, std::int64_t imageIndex) const
+std::optional<DataManager::ThumbnailFile> DataManager::thumbnailFile(std::int64_t categoryIndex,
+                                                                     std::int64_t imageIndex) const
 {
     // The line art's header gives the thumbnail's scale; the line art itself is decoded only
     // when there is no thumbnail to show instead.

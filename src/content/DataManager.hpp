@@ -71,9 +71,9 @@ public:
     // The file a picture's thumbnail comes from, found from file headers and dates alone so the
     // gallery can look it up on the main thread and decode it on another.
     struct ThumbnailFile {
-        std::string path;                        // the saved thumbnail, else the line art
-        std::int64_t modified = 0;               // its modification time, so a newer save shows
-        std::uint64_t maxPixels = 0;             // a larger saved file is not one of ours
+        std::string path;                           // the saved thumbnail, else the line art
+        std::int64_t modified = 0;                  // its modification time, so a newer save shows
+        std::uint64_t maxPixels = 0;                // a larger saved file is not one of ours
         std::optional<graphics::ImageFile> lineArt; // shown when a saved thumbnail does not decode
         bool operator==(const ThumbnailFile&) const = default;
     };

@@ -171,7 +171,7 @@ std::optional<PictureImporter::Entry> PictureImporter::describe(const std::strin
     const auto modified = FileSystem::modificationTime(path);
     if (!FileSystem::isRegularFile(path) || error || !modified)
         return std::nullopt;
-    return Entry {source, std::to_string(size), std::to_string(*modified), ""};
+    return Entry{source, std::to_string(size), std::to_string(*modified), ""};
 }
 
 void PictureImporter::scan()
@@ -181,12 +181,14 @@ void PictureImporter::scan()
         return;
     // The manifest of the last launch, kept only at the same density.
     entries_.clear();
-    if (auto text = FileSystem::readText(FileSystem::join(pagesFolder(), "manifest.json"), nullptr, FileSystem::maxTextBytes)) {
+    if (auto text
+        = FileSystem::readText(FileSystem::join(pagesFolder(), "manifest.json"), nullptr, FileSystem::maxTextBytes)) {
         auto json = foundation::Json::parse(*text);
         if (int(json["scale"].number()) == scale_) {
             auto list = json["pictures"];
             for (std::size_t i = 0; i < list.count(); ++i) {
-                Entry e {list[i]["source"].text(), list[i]["size"].text(), list[i]["modified"].text(), list[i]["page"].text()};
+                Entry e{list[i]["source"].text(), list[i]["size"].text(), list[i]["modified"].text(),
+                        list[i]["page"].text()};
                 if (isSourceName(e.source) && e.source.find('/') == std::string::npos
                     && (e.page.empty() || e.page == pageName(e.source, scale_)))
                     entries_.push_back(std::move(e));
@@ -240,7 +242,8 @@ bool PictureImporter::update(const std::string& source)
 
     // The page is about to change: the work done on the old one no longer fits it. (A page made
     // at another density is the same drawing, so its work stays.)
-    if (known != entries_.end() && !known->page.empty() && (known->size != now->size || known->modified != now->modified))
+    if (known != entries_.end() && !known->page.empty()
+        && (known->size != now->size || known->modified != now->modified))
         setWorkAside(source);
     auto conversion = convert(FileSystem::join(folder(), source), scale_);
     std::string error;
@@ -286,8 +289,8 @@ void PictureImporter::writeManifest()
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         text += std::string(i ? ",\n  " : "\n  ") + "{\"source\": " + foundation::Json::quoted(e.source)
-            + ", \"size\": " + foundation::Json::quoted(e.size) + ", \"modified\": " + foundation::Json::quoted(e.modified)
-            + ", \"page\": " + foundation::Json::quoted(e.page) + "}";
+            + ", \"size\": " + foundation::Json::quoted(e.size) + ", \"modified\": "
+            + foundation::Json::quoted(e.modified) + ", \"page\": " + foundation::Json::quoted(e.page) + "}";
     }
     text += "\n]}\n";
     std::string error;
@@ -298,7 +301,7 @@ void PictureImporter::writeManifest()
 void PictureImporter::publish(const Entry& entry)
 {
     const int side = pagePoints * scale_;
-    ImportedPicture picture {entry.source, FileSystem::join(pagesFolder(), entry.page), side, side, double(scale_)};
+    ImportedPicture picture{entry.source, FileSystem::join(pagesFolder(), entry.page), side, side, double(scale_)};
     dispatch::MainQueue::shared().async([this, picture] {
         auto same = std::find_if(pictures_.begin(), pictures_.end(),
                                  [&](const ImportedPicture& p) { return p.source == picture.source; });

@@ -94,7 +94,7 @@ private:
     static std::optional<Entry> describe(const std::string& source);
 
     int scale_ = 1;
-    std::vector<Entry> entries_; // the manifest, owned by the queue
+    std::vector<Entry> entries_;            // the manifest, owned by the queue
     std::vector<ImportedPicture> pictures_; // main thread
     std::unique_ptr<dispatch::SerialQueue> queue_;
 };

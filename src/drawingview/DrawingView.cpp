@@ -1,15 +1,15 @@
 #include "drawingview/DrawingView.hpp"
 
-#include "engine/DrawingManager.hpp"
 #include "drawingview/SecondFingerWatcher.hpp"
+#include "engine/DrawingManager.hpp"
 #include "platform/dispatch/GlobalQueue.hpp"
 #include "platform/dispatch/MainQueue.hpp"
-#include "platform/ui/layers/Animator.hpp"
-#include "platform/ui/layers/LayerImage.hpp"
 #include "platform/ui/gestures/PanGestureRecognizer.hpp"
 #include "platform/ui/gestures/PinchGestureRecognizer.hpp"
-#include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/gestures/TapGestureRecognizer.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/layers/LayerImage.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
 
 namespace drawingview {
 
@@ -22,9 +22,7 @@ constexpr double fillFadeDuration = 0.5;
 } // namespace
 
 DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders)
-    : View(frame)
-    , drawingLayer_(ui::ShapeLayer::create())
-    , maskLayer_(ui::Layer::create())
+    : View(frame), drawingLayer_(ui::ShapeLayer::create()), maskLayer_(ui::Layer::create())
 {
     smartBorders_ = smartBorders;
     lineWidth = DrawingManager::shared().lineWidth();
@@ -214,17 +212,18 @@ void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
     std::weak_ptr<View> weak = weak_from_this();
     std::function<void()> sound = onFillSound;
     // The colour is read when the fill runs; a tap on a line or outside the picture reports nothing.
-    canvas_->enqueueFill(recognizer.locationInView(this), [weak, sound](graphics::ImagePtr filled, foundation::Rect changed) {
-        // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
-        // every pixel once, so it happens here on the fill queue rather than in a frame.
-        filled->isOpaque();
-        dispatch::MainQueue::shared().async([weak, filled, changed] {
-            if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
-                self->showFilledImage(filled, changed);
-        });
-        if (sound)
-            sound();
-    });
+    canvas_->enqueueFill(recognizer.locationInView(this),
+                         [weak, sound](graphics::ImagePtr filled, foundation::Rect changed) {
+                             // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
+                             // every pixel once, so it happens here on the fill queue rather than in a frame.
+                             filled->isOpaque();
+                             dispatch::MainQueue::shared().async([weak, filled, changed] {
+                                 if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
+                                     self->showFilledImage(filled, changed);
+                             });
+                             if (sound)
+                                 sound();
+                         });
 }
 
 void DrawingView::showFilledImage(graphics::ImagePtr filled, const foundation::Rect& changed)
@@ -270,7 +269,8 @@ void DrawingView::touchesBegan(const ui::TouchList& touches)
     canvas_->beginStroke(p);
     // The mask layer follows the mask buffer whenever the stroke picked a new region, or when
     // choosing the brush emptied the layer while the buffer kept its region.
-    if (smartBorders_ && canvas_->maskRegion() != 0 && (canvas_->maskRegion() != shownRegion || !maskLayer_->contents())) {
+    if (smartBorders_ && canvas_->maskRegion() != 0
+        && (canvas_->maskRegion() != shownRegion || !maskLayer_->contents())) {
         maskLayer_->setContents(canvas_->maskImage());
         placeMaskLayer();
     }

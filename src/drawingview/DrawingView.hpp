@@ -28,7 +28,7 @@ namespace ui {
 class GestureRecognizer;
 class ScrollView;
 class TapGestureRecognizer;
-}
+} // namespace ui
 
 namespace drawingview {
 

@@ -1,8 +1,8 @@
 #include "engine/DrawingCanvas.hpp"
 
 #include "engine/DrawingManager.hpp"
-#include "platform/graphics/BitmapContext.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/graphics/BitmapContext.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,8 @@ graphics::ImagePtr DrawingCanvas::linesByDarkness(const graphics::ImagePtr& line
 }
 
 std::unique_ptr<DrawingCanvas> DrawingCanvas::processPicture(const graphics::ImagePtr& lineArt,
-    const graphics::ImagePtr& colouredImage, bool smartBorders, double lineWidth)
+                                                             const graphics::ImagePtr& colouredImage, bool smartBorders,
+                                                             double lineWidth)
 {
     if (!lineArt || lineArt->pixelWidth() <= 0 || lineArt->pixelHeight() <= 0) {
         foundation::log("Line art cannot be coloured: it has no pixels");
@@ -124,7 +125,7 @@ std::optional<PixelPoint> DrawingCanvas::pixelForPoint(foundation::Point point) 
     const double fy = std::trunc(point.y / frame.height * imageHeight_);
     if (!(fx >= 0 && fx < imageWidth_ && fy >= 0 && fy < imageHeight_))
         return std::nullopt;
-    return PixelPoint {int(fx), int(fy)};
+    return PixelPoint{int(fx), int(fy)};
 }
 
 std::uint32_t* DrawingCanvas::beginChange()
@@ -220,7 +221,8 @@ graphics::ImagePtr DrawingCanvas::maskImage() const
     std::vector<std::uint32_t> mask = regionMask(regions_, maskRegion_, step, box);
     if (box.isEmpty())
         return nullptr;
-    return graphics::Image::make((box.x1 - box.x0) / step, (box.y1 - box.y0) / step, std::move(mask), imageScale_ / step);
+    return graphics::Image::make((box.x1 - box.x0) / step, (box.y1 - box.y0) / step, std::move(mask),
+                                 imageScale_ / step);
 }
 
 foundation::Rect DrawingCanvas::maskBounds() const

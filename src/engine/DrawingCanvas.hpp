@@ -60,7 +60,8 @@ public:
     // shows `image()` on the main thread afterwards. `smartBorders` and `lineWidth` (points) are
     // the view's settings at construction.
     static std::unique_ptr<DrawingCanvas> processPicture(const graphics::ImagePtr& lineArt,
-        const graphics::ImagePtr& colouredImage, bool smartBorders, double lineWidth);
+                                                         const graphics::ImagePtr& colouredImage, bool smartBorders,
+                                                         double lineWidth);
 
     // Lines are told by their alpha. Line art without any transparency (a white page with dark
     // lines) would be one solid line, so such a picture is read by its darkness instead: each

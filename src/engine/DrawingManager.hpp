@@ -28,7 +28,7 @@ private:
 
     mutable std::mutex lock_;
     // The platform's brown.
-    foundation::Color selectedColor_ {0.6, 0.4, 0.2, 1.0};
+    foundation::Color selectedColor_{0.6, 0.4, 0.2, 1.0};
     DrawingTools selectedTool_ = DrawingTools::Fill;
     double lineWidth_ = 70.0;
 };

@@ -5,9 +5,12 @@ namespace engine {
 std::optional<DrawingTools> drawingToolsFromRawValue(int rawValue)
 {
     switch (rawValue) {
-    case 0: return DrawingTools::Fill;
-    case 1: return DrawingTools::Pen;
-    default: return std::nullopt;
+    case 0:
+        return DrawingTools::Fill;
+    case 1:
+        return DrawingTools::Pen;
+    default:
+        return std::nullopt;
     }
 }
 

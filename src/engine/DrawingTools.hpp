@@ -6,8 +6,8 @@
 namespace engine {
 
 enum class DrawingTools : int {
-    Fill = 0,  // a tap fills a region
-    Pen = 1,   // a drag draws a brush stroke
+    Fill = 0, // a tap fills a region
+    Pen = 1,  // a drag draws a brush stroke
 };
 
 // The tool with the given raw value, or nothing for a value that names no tool.

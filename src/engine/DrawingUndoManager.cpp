@@ -36,7 +36,8 @@ bool isSnapshotFileName(const std::string& name)
         return true;
     if (rest.size() < 7 || rest[0] != '@' || rest.compare(rest.size() - 5, 5, "x.png") != 0)
         return false;
-    return std::all_of(rest.begin() + 1, rest.end() - 5, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(rest.begin() + 1, rest.end() - 5,
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 } // namespace
@@ -56,8 +57,7 @@ DrawingUndoManager& DrawingUndoManager::shared()
     return *instance;
 }
 
-DrawingUndoManager::DrawingUndoManager()
-    : queue_("undo.snapshots")
+DrawingUndoManager::DrawingUndoManager() : queue_("undo.snapshots")
 {
 }
 
@@ -155,7 +155,7 @@ void DrawingUndoManager::writeSnapshot(const graphics::ImagePtr& image, std::uin
         }
 
         std::lock_guard guard(lock_);
-        const int keepBack = maxSnapshots - 2;  // 49: with the new one, 51 entries at most
+        const int keepBack = maxSnapshots - 2; // 49: with the new one, 51 entries at most
         if (undoIndex_ > keepBack) {
             const auto drop = static_cast<std::size_t>(undoIndex_ - keepBack);
             leaving.insert(leaving.end(), snapshots_.begin(), snapshots_.begin() + static_cast<std::ptrdiff_t>(drop));

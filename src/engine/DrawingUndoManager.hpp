@@ -70,7 +70,7 @@ private:
     void writeSnapshot(const graphics::ImagePtr& image, std::uint64_t generation);
     void notify();
 
-    mutable std::mutex lock_;  // guards everything below but the queue
+    mutable std::mutex lock_; // guards everything below but the queue
     std::vector<std::string> snapshots_;
     int undoIndex_ = -1;
     // Bumped by clear(): snapshots asked for before it are dropped.

@@ -78,10 +78,12 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
     std::uint32_t difference = 0;
     std::size_t r = 0;
     for (; r < runs.size() && difference == 0; ++r)
-        difference |= words::paint(picture + std::size_t(runs[r].row) * width + runs[r].begin, runs[r].end - runs[r].begin, color);
+        difference |= words::paint(picture + std::size_t(runs[r].row) * width + runs[r].begin,
+                                   runs[r].end - runs[r].begin, color);
     if (r < runs.size()) {
         for (; r < runs.size(); ++r)
-            words::fillBypassingCache(picture + std::size_t(runs[r].row) * width + runs[r].begin, runs[r].end - runs[r].begin, color);
+            words::fillBypassingCache(picture + std::size_t(runs[r].row) * width + runs[r].begin,
+                                      runs[r].end - runs[r].begin, color);
         words::finishStreaming();
     }
     if (difference != 0)
@@ -116,7 +118,7 @@ PixelBox regionBox(const RegionMap& map, std::uint32_t region)
     const auto runs = map.runsOf(region);
     if (runs.empty())
         return {};
-    PixelBox box {int(runs.front().begin), int(runs.front().row), int(runs.front().end), int(runs.back().row) + 1};
+    PixelBox box{int(runs.front().begin), int(runs.front().row), int(runs.front().end), int(runs.back().row) + 1};
     for (const RegionRun& run : runs) {
         box.x0 = std::min(box.x0, int(run.begin));
         box.x1 = std::max(box.x1, int(run.end));
@@ -148,7 +150,7 @@ std::vector<std::uint32_t> regionMask(const RegionMap& map, std::uint32_t region
     if (step == 1) {
         for (const RegionRun& run : map.runsOf(region))
             words::fill(mask.data() + (run.row - box.y0) * width + (run.begin - box.x0), run.end - run.begin,
-                RegionMap::blackColor);
+                        RegionMap::blackColor);
         return mask;
     }
     // Count each block's pixels of the region, then turn the counts into alphas.
@@ -206,7 +208,8 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
         return {};
 
     const std::uint32_t alpha = stroke.color >> 24;
-    const std::uint32_t red = (stroke.color >> 16) & 0xFF, green = (stroke.color >> 8) & 0xFF, blue = stroke.color & 0xFF;
+    const std::uint32_t red = (stroke.color >> 16) & 0xFF, green = (stroke.color >> 8) & 0xFF,
+                        blue = stroke.color & 0xFF;
     const double radius = std::min({stroke.cornerRadius, width / 2.0, height / 2.0});
     const std::size_t stride = std::size_t(width);
 
@@ -239,7 +242,8 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
             const std::uint32_t outR = divide255(red * sourceAlpha) + divide255(((d >> 16) & 0xFF) * keep);
             const std::uint32_t outG = divide255(green * sourceAlpha) + divide255(((d >> 8) & 0xFF) * keep);
             const std::uint32_t outB = divide255(blue * sourceAlpha) + divide255((d & 0xFF) * keep);
-            row[x] = std::min(outA, 255u) << 24 | std::min(outR, 255u) << 16 | std::min(outG, 255u) << 8 | std::min(outB, 255u);
+            row[x] = std::min(outA, 255u) << 24 | std::min(outR, 255u) << 16 | std::min(outG, 255u) << 8
+                | std::min(outB, 255u);
         };
         const int end = rasterizer.rowEnd(y);
         int x = rasterizer.rowBegin(y);
@@ -258,8 +262,9 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
                 if (replace && inside) {
                     __m128i all = _mm_set1_epi32(-1);
                     for (int k = 0; k < 16; k += 4)
-                        all = _mm_and_si128(all, _mm_cmpeq_epi32(region,
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapRow + x + k))));
+                        all = _mm_and_si128(
+                            all,
+                            _mm_cmpeq_epi32(region, _mm_loadu_si128(reinterpret_cast<const __m128i*>(mapRow + x + k))));
                     replace = _mm_movemask_epi8(all) == 0xFFFF;
                 }
                 if (replace) {

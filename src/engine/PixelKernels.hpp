@@ -35,9 +35,9 @@ void thresholdRow(const std::uint32_t* in, std::uint32_t* out, std::size_t width
 void threshold(std::span<std::uint32_t> pixels);
 
 enum class FillOutcome {
-    Ignored,  // the point is on a line or outside the picture: nothing changed
-    Painted,  // at least one pixel of the region changed to the colour
-    Cleared,  // the region already held exactly the colour and is white again
+    Ignored, // the point is on a line or outside the picture: nothing changed
+    Painted, // at least one pixel of the region changed to the colour
+    Cleared, // the region already held exactly the colour and is white again
 };
 
 // Paints the region under (x, y) with the word `color`, or clears it to white when every pixel of
@@ -76,9 +76,9 @@ enum class StrokeBorders { None, InsideRegion, LinesOnTop };
 
 // Everything the merge of one stroke needs besides the picture itself.
 struct StrokeMerge {
-    std::span<const StrokePoint> points;  // the polyline in picture pixels
-    double width = 0;                     // line width in pixels, round caps and joins
-    std::uint32_t color = 0;              // packed colour, not premultiplied
+    std::span<const StrokePoint> points; // the polyline in picture pixels
+    double width = 0;                    // line width in pixels, round caps and joins
+    std::uint32_t color = 0;             // packed colour, not premultiplied
     // How the picture's lines limit the paint, read from its region map (`RegionMap::data()`,
     // which every mode but None needs):
     //   InsideRegion: paint lands only on the pixels of `region` (smart borders), and nowhere

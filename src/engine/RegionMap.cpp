@@ -83,7 +83,7 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
 // Thresholds rows [first, last) and links their runs into provisional regions, as if the band
 // were a picture of its own.
 void linkBand(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::size_t w, std::size_t first,
-    std::size_t last, Band& band)
+              std::size_t last, Band& band)
 {
     const std::size_t wordCount = (w + 63) / 64;
     band.openBits.assign(wordCount, 0);
@@ -209,7 +209,7 @@ void runSideBySide(Here&& here, Helper&& helper)
                 if (thread.joinable())
                     thread.join();
             }
-        } join {thread};
+        } join{thread};
         here();
     }
     if (helperFailure)
@@ -222,7 +222,7 @@ void runSideBySide(Here&& here, Helper&& helper)
 template <class Job>
 void shareJobs(std::size_t count, Job&& job)
 {
-    std::atomic<std::size_t> next {0};
+    std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
              i = next.fetch_add(1, std::memory_order_relaxed))
@@ -263,7 +263,7 @@ RegionMap RegionMap::thresholdAndLabel(std::uint32_t* picture, int width, int he
 }
 
 void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded, int width, int height,
-    std::uint32_t regionLimit)
+                        std::uint32_t regionLimit)
 {
     if (!prepare(lineArt, thresholded, width, height))
         return;

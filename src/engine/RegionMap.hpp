@@ -61,14 +61,14 @@ public:
     // of the thresholded picture. `regionLimit` caps the number of ids handed out (tests use a
     // small one to reach the overflow rule); it is clamped to `maxRegionCount`.
     static RegionMap thresholdAndLabel(std::uint32_t* picture, int width, int height,
-        std::uint32_t regionLimit = maxRegionCount);
+                                       std::uint32_t regionLimit = maxRegionCount);
     // The same, reusing this map's memory when the size matches, and keeping the working memory
     // of the labelling for the next call (a benchmark labels many pictures of one size, and
     // fresh memory costs a page fault per 4 KiB).
     // `lineArt` is read and its thresholded form written to `thresholded`, which may be the same
     // buffer.
     void rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded, int width, int height,
-        std::uint32_t regionLimit = maxRegionCount);
+                 std::uint32_t regionLimit = maxRegionCount);
 
     int width() const { return width_; }
     int height() const { return height_; }

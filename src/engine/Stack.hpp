@@ -9,7 +9,7 @@
 
 namespace engine {
 
-template<typename Element>
+template <typename Element>
 class Stack {
 public:
     void push(Element element) { array.push_back(std::move(element)); }

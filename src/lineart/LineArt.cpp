@@ -8,7 +8,10 @@ namespace lineart {
 
 namespace {
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
 
 // One pass of the exact squared Euclidean distance transform along a line of samples
 // (Felzenszwalb and Huttenlocher). `f` holds 0 at ink and infinity elsewhere on the first
@@ -52,9 +55,7 @@ void distanceTransform1D(const std::vector<double>& f, std::vector<double>& d, s
 } // namespace
 
 LineArt::LineArt(int width, int height, std::vector<std::uint8_t> coverage)
-    : width_(width)
-    , height_(height)
-    , coverage_(std::move(coverage))
+    : width_(width), height_(height), coverage_(std::move(coverage))
 {
 }
 
@@ -197,7 +198,7 @@ void LineArt::thicken(double radius)
     }
 }
 
-template<typename Visit>
+template <typename Visit>
 void LineArt::forEachOpenArea(Visit&& visit) const
 {
     std::vector<std::uint8_t> seen(coverage_.size(), 0);

@@ -70,7 +70,7 @@ public:
 
 private:
     // Visits each open area once (four-neighbour joins), giving its pixel indices.
-    template<typename Visit>
+    template <typename Visit>
     void forEachOpenArea(Visit&& visit) const;
 
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }

@@ -27,7 +27,7 @@ struct PageRules {
 struct CleanedPage {
     std::optional<LineArt> art; // nothing when the picture makes no usable page
     int regions = 0;
-    std::string refusal;        // why there is no page, for the log
+    std::string refusal; // why there is no page, for the log
 };
 
 class PageCleaner {

@@ -399,8 +399,8 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
             for (int x = 0; x < g.width; ++x) {
                 const std::size_t i = g.at(x, y);
                 if (labels[i]
-                    && ((x > 0 && !open[i - 1]) || (x + 1 < g.width && !open[i + 1])
-                        || (y > 0 && !open[g.at(x, y - 1)]) || (y + 1 < g.height && !open[g.at(x, y + 1)])))
+                    && ((x > 0 && !open[i - 1]) || (x + 1 < g.width && !open[i + 1]) || (y > 0 && !open[g.at(x, y - 1)])
+                        || (y + 1 < g.height && !open[g.at(x, y + 1)])))
                     ++edge[labels[i]];
             }
         for (std::size_t i = 0; i < labels.size(); ++i)
@@ -429,7 +429,8 @@ std::vector<std::uint8_t> PictureTracer::resample(const std::vector<std::uint8_t
     std::vector<std::uint8_t> out(std::size_t(outWidth) * std::size_t(outHeight));
     const double step = double(from) / double(to);
     auto source = [&](int x, int y) {
-        return double(coverage[std::size_t(std::clamp(y, 0, height - 1)) * std::size_t(width) + std::size_t(std::clamp(x, 0, width - 1))]);
+        return double(coverage[std::size_t(std::clamp(y, 0, height - 1)) * std::size_t(width)
+                               + std::size_t(std::clamp(x, 0, width - 1))]);
     };
     if (to > from) {
         // Bilinear between the master's pixel centres.
@@ -476,7 +477,8 @@ std::vector<std::uint8_t> PictureTracer::resample(const std::vector<std::uint8_t
             double sum = 0;
             for (auto [sx, weight] : w)
                 sum += rows[std::size_t(ty) * std::size_t(width) + std::size_t(sx)] * weight;
-            out[std::size_t(ty) * std::size_t(outWidth) + std::size_t(tx)] = std::uint8_t(std::lround(std::min(255.0, sum / step)));
+            out[std::size_t(ty) * std::size_t(outWidth) + std::size_t(tx)]
+                = std::uint8_t(std::lround(std::min(255.0, sum / step)));
         }
     }
     return out;

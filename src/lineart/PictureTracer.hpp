@@ -26,13 +26,13 @@ namespace lineart {
 struct TraceOptions {
     enum class Style { Lines, Shapes };
     Style style = Style::Lines;
-    int scale = 2;               // master pixels per point (the master density)
-    double lineWidth = 10;       // line weight in points
-    double gap = 6;              // gaps in the drawing's lines up to this many points are closed
-    double floor = 200;          // smallest open area in square points
-    double speck = 120;          // smallest ink dot kept, in square points
-    double neck = 3;             // open areas narrower than this many points are inked over
-    double sliver = 4;           // open areas narrower than this many points on average are inked over
+    int scale = 2;         // master pixels per point (the master density)
+    double lineWidth = 10; // line weight in points
+    double gap = 6;        // gaps in the drawing's lines up to this many points are closed
+    double floor = 200;    // smallest open area in square points
+    double speck = 120;    // smallest ink dot kept, in square points
+    double neck = 3;       // open areas narrower than this many points are inked over
+    double sliver = 4;     // open areas narrower than this many points on average are inked over
 };
 
 struct TraceResult {
@@ -52,7 +52,7 @@ public:
     // the area average of the source pixels it covers (fractional shares included, for 3 to 2);
     // going up, bilinear between source pixel centres.
     static std::vector<std::uint8_t> resample(const std::vector<std::uint8_t>& coverage, int width, int height,
-                                                int from, int to, int& outWidth, int& outHeight);
+                                              int from, int to, int& outWidth, int& outHeight);
 };
 
 } // namespace lineart

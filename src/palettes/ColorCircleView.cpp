@@ -44,7 +44,7 @@ void ColorCircleView::setup()
     graphics::Path innerPath;
     innerPath.addRoundedRect({midX - 3.5, midY - 3.5, 7, 7}, 7);
     inner->setPath(innerPath);
-    inner->setFillColor(foundation::Color {238.0 / 255.0, 238.0 / 255.0, 238.0 / 255.0, 1});
+    inner->setFillColor(foundation::Color{238.0 / 255.0, 238.0 / 255.0, 238.0 / 255.0, 1});
     selectionLayer->addSublayer(outer);
     selectionLayer->addSublayer(inner);
 
@@ -58,7 +58,7 @@ void ColorCircleView::setup()
     plusLayer->setPath(plus);
     plusLayer->setLineWidth(4);
     plusLayer->setStrokeColor(foundation::Color::whiteColor());
-    plusLayer->setFillColor(foundation::Color {1, 0, 0, 1});
+    plusLayer->setFillColor(foundation::Color{1, 0, 0, 1});
 }
 
 } // namespace palettes

@@ -22,7 +22,7 @@ public:
     std::shared_ptr<ui::ShapeLayer> plusLayer;
     std::optional<std::int64_t> id;
     ColorCircleState state = ColorCircleState::normal;
-    foundation::Color color {1, 0, 0, 1};
+    foundation::Color color{1, 0, 0, 1};
 
 private:
     // Geometry comes from the bounds at construction.

@@ -5,9 +5,7 @@
 namespace palettes {
 
 ColorPalette::ColorPalette(std::string name, std::vector<std::optional<foundation::Color>> colors, bool isUserGenerated)
-    : colors(std::move(colors))
-    , name_(std::move(name))
-    , isUserGenerated_(isUserGenerated)
+    : colors(std::move(colors)), name_(std::move(name)), isUserGenerated_(isUserGenerated)
 {
 }
 

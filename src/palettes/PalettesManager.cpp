@@ -66,7 +66,8 @@ std::optional<Color> PalettesManager::colorFromText(std::string_view text)
         return std::nullopt;
 
     // The magnitude may reach 2^63 only for a negative value; anything larger does not fit.
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    const std::uint64_t limit
+        = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
     std::uint64_t magnitude = 0;
     for (char c : text) {
         unsigned digit;

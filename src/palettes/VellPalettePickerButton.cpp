@@ -21,9 +21,8 @@ void VellPalettePickerButton::setup()
     controller = std::make_shared<VellPalettePickerController>();
     circleLayer = ui::ShapeLayer::create();
     setCurrentColor(palette_colors::systemBlue());
-    addTarget(ui::ControlEvent::TouchUpInside, [](ui::Control& sender) {
-        static_cast<VellPalettePickerButton&>(sender).shouldPresent(&sender);
-    });
+    addTarget(ui::ControlEvent::TouchUpInside,
+              [](ui::Control& sender) { static_cast<VellPalettePickerButton&>(sender).shouldPresent(&sender); });
 }
 
 void VellPalettePickerButton::setCurrentColor(const foundation::Color& color)

@@ -4,8 +4,8 @@
 #include "palettes/VellPalettePickerLayoutFlow.hpp"
 #include "palettes/VellPalettePickerSwachCell.hpp"
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/layout/LayoutConstraint.hpp"
 #include "platform/ui/controllers/PopoverPresentationController.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
 
 namespace palettes {
 
@@ -17,7 +17,8 @@ constexpr double swatchSize = 50;
 } // namespace
 
 VellPalettePickerController::VellPalettePickerController()
-    : collectionView(std::make_shared<ui::CollectionView>(foundation::Rect(), std::make_shared<VellPalettePickerLayoutFlow>()))
+    : collectionView(
+        std::make_shared<ui::CollectionView>(foundation::Rect(), std::make_shared<VellPalettePickerLayoutFlow>()))
 {
 }
 
@@ -56,20 +57,23 @@ void VellPalettePickerController::viewDidLoad()
     auto root = viewPointer();
     root->addSubview(collectionView);
     using ui::LayoutAttribute;
-    ui::LayoutConstraint::activateConstraints({ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Top, root),
-                                               ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Trailing, root),
-                                               ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Bottom, root),
-                                               ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Leading, root)});
+    ui::LayoutConstraint::activateConstraints(
+        {ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Top, root),
+         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Trailing, root),
+         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Bottom, root),
+         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Leading, root)});
     collectionView->reloadData();
 }
 
-ui::ModalPresentationStyle VellPalettePickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&)
+ui::ModalPresentationStyle
+VellPalettePickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&)
 {
     return ui::ModalPresentationStyle::None;
 }
 
-ui::ModalPresentationStyle VellPalettePickerController::adaptivePresentationStyleForPresentationController(
-    ui::PresentationController&, const ui::TraitCollection&)
+ui::ModalPresentationStyle
+VellPalettePickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&,
+                                                                                const ui::TraitCollection&)
 {
     return ui::ModalPresentationStyle::None;
 }
@@ -79,8 +83,9 @@ int VellPalettePickerController::collectionViewNumberOfItemsInSection(ui::Collec
     return static_cast<int>(colors().size());
 }
 
-std::shared_ptr<ui::CollectionViewCell> VellPalettePickerController::collectionViewCellForItemAtIndexPath(
-    ui::CollectionView& view, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::CollectionViewCell>
+VellPalettePickerController::collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
+                                                                  const ui::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<VellPalettePickerSwachCell>(
         view.dequeueReusableCellWithReuseIdentifier(reuseIdentifier, indexPath));
@@ -97,7 +102,8 @@ std::shared_ptr<ui::CollectionViewCell> VellPalettePickerController::collectionV
     return cell;
 }
 
-void VellPalettePickerController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
+void VellPalettePickerController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView&,
+                                                                         const ui::IndexPath& indexPath)
 {
     dismissViewControllerAnimated(true);
     const auto list = colors();

@@ -41,8 +41,8 @@ public:
                                                                                   const ui::TraitCollection&) override;
 
     int collectionViewNumberOfItemsInSection(ui::CollectionView&, int section) override;
-    std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView&,
-                                                                                 const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::CollectionViewCell>
+    collectionViewCellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override;
     void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override;
 
 private:

@@ -18,7 +18,7 @@ VellPalettePickerLayoutFlow::VellPalettePickerLayoutFlow()
 {
     scrollDirection = ui::ScrollDirection::Vertical;
     minimumInteritemSpacing = minimumGap;
-    sectionInset = foundation::EdgeInsets {8, 8, 8, 8};
+    sectionInset = foundation::EdgeInsets{8, 8, 8, 8};
 }
 
 void VellPalettePickerLayoutFlow::prepareLayout()
@@ -30,19 +30,20 @@ void VellPalettePickerLayoutFlow::prepareLayout()
         // full row is used for every row instead.
         double available = view->bounds().width() - sectionInset.left - sectionInset.right;
         double perRow = std::max(1.0, std::floor((available + minimumGap) / (swatchSide + minimumGap)));
-        minimumInteritemSpacing = perRow > 1 ? std::max(minimumGap, (available - perRow * swatchSide) / (perRow - 1)) : minimumGap;
+        minimumInteritemSpacing
+            = perRow > 1 ? std::max(minimumGap, (available - perRow * swatchSide) / (perRow - 1)) : minimumGap;
     }
     CollectionViewFlowLayout::prepareLayout();
 }
 
-std::shared_ptr<ui::CollectionViewLayoutInvalidationContext> VellPalettePickerLayoutFlow::invalidationContextForBoundsChange(
-    const foundation::Rect& newBounds)
+std::shared_ptr<ui::CollectionViewLayoutInvalidationContext>
+VellPalettePickerLayoutFlow::invalidationContextForBoundsChange(const foundation::Rect& newBounds)
 {
     auto context = CollectionViewFlowLayout::invalidationContextForBoundsChange(newBounds);
     if (auto* flow = dynamic_cast<ui::CollectionViewFlowLayoutInvalidationContext*>(context.get())) {
         const ui::CollectionView* view = collectionView();
-        flow->invalidateFlowLayoutDelegateMetrics = !view || newBounds.width() != view->bounds().width()
-            || newBounds.height() != view->bounds().height();
+        flow->invalidateFlowLayoutDelegateMetrics
+            = !view || newBounds.width() != view->bounds().width() || newBounds.height() != view->bounds().height();
     }
     return context;
 }

@@ -13,8 +13,8 @@ public:
 
     void prepareLayout() override;
     // Item metrics are asked for again only when the grid changes size; a pure move keeps them.
-    std::shared_ptr<ui::CollectionViewLayoutInvalidationContext> invalidationContextForBoundsChange(
-        const foundation::Rect& newBounds) override;
+    std::shared_ptr<ui::CollectionViewLayoutInvalidationContext>
+    invalidationContextForBoundsChange(const foundation::Rect& newBounds) override;
 };
 
 } // namespace palettes

@@ -7,15 +7,13 @@ namespace palettes {
 
 namespace {
 
-const foundation::Color swatchOutline {0.55, 0.53, 0.63, 1};
+const foundation::Color swatchOutline{0.55, 0.53, 0.63, 1};
 constexpr double swatchOutlineWidth = 2;
 
 } // namespace
 
 VellPalettePickerSwachCell::VellPalettePickerSwachCell(const foundation::Rect& frame)
-    : CollectionViewCell(frame)
-    , circleLayer(ui::ShapeLayer::create())
-    , color(palette_colors::systemBlue())
+    : CollectionViewCell(frame), circleLayer(ui::ShapeLayer::create()), color(palette_colors::systemBlue())
 {
     shapeSelectionRing(*circleLayer, frame.width(), traitCollection().labelColor());
     circleLayer->setHidden(true);

@@ -8,8 +8,8 @@ std::shared_ptr<ColorPickerController> ColorPickerController::create(std::shared
                                                                      std::shared_ptr<HuePicker> huePicker,
                                                                      std::shared_ptr<ColorWell> colorWell)
 {
-    auto controller = std::make_shared<ColorPickerController>(std::move(colorPicker), std::move(huePicker),
-                                                              std::move(colorWell));
+    auto controller
+        = std::make_shared<ColorPickerController>(std::move(colorPicker), std::move(huePicker), std::move(colorWell));
     std::weak_ptr<ColorPickerController> weak = controller;
     controller->colorPicker_->onColorChange = [weak](const Color& color, bool ended) {
         if (auto self = weak.lock())
@@ -23,8 +23,7 @@ std::shared_ptr<ColorPickerController> ColorPickerController::create(std::shared
 }
 
 ColorPickerController::ColorPickerController(std::shared_ptr<ColorPicker> colorPicker,
-                                             std::shared_ptr<HuePicker> huePicker,
-                                             std::shared_ptr<ColorWell> colorWell)
+                                             std::shared_ptr<HuePicker> huePicker, std::shared_ptr<ColorWell> colorWell)
     : huePicker_(std::move(huePicker)), colorWell_(std::move(colorWell)), colorPicker_(std::move(colorPicker))
 {
     const Color start = colorPicker_->color();

@@ -15,8 +15,8 @@ PickerImage::PickerImage(int width, int height) : width(width), height(height)
 void PickerImage::makeContext()
 {
     if (width < 1 || height < 1)
-        foundation::fatal("picker bitmap of " + std::to_string(width) + "x" + std::to_string(height) +
-                          " pixels cannot be created");
+        foundation::fatal("picker bitmap of " + std::to_string(width) + "x" + std::to_string(height)
+                          + " pixels cannot be created");
     imageContext = std::make_unique<graphics::BitmapContext>(width, height);
     image = imageContext->makeImage();
     imageData = imageContext->data();

@@ -66,12 +66,18 @@ std::uint32_t hueStripPixel(int column, double width)
     const double fall = d * 255;
     const double rise = (1 - d) * 255;
     switch (sector) {
-    case 0: return opaqueWord(255, rise, 0);
-    case 1: return opaqueWord(fall, 255, 0);
-    case 2: return opaqueWord(0, 255, rise);
-    case 3: return opaqueWord(0, fall, 255);
-    case 4: return opaqueWord(rise, 0, 255);
-    default: return opaqueWord(255, 0, fall);
+    case 0:
+        return opaqueWord(255, rise, 0);
+    case 1:
+        return opaqueWord(fall, 255, 0);
+    case 2:
+        return opaqueWord(0, 255, rise);
+    case 3:
+        return opaqueWord(0, fall, 255);
+    case 4:
+        return opaqueWord(rise, 0, 255);
+    default:
+        return opaqueWord(255, 0, fall);
     }
 }
 

@@ -14,7 +14,10 @@ std::vector<std::shared_ptr<media::AudioPlayer>>& AudioPlayer::pool()
     return *players;
 }
 
-const std::vector<std::shared_ptr<media::AudioPlayer>>& AudioPlayer::players() { return pool(); }
+const std::vector<std::shared_ptr<media::AudioPlayer>>& AudioPlayer::players()
+{
+    return pool();
+}
 
 std::shared_ptr<media::AudioPlayer> AudioPlayer::player(const std::string& url)
 {

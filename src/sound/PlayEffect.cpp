@@ -1,9 +1,9 @@
 #include "sound/PlayEffect.hpp"
 
-#include "settings/SettingsManager.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/media/AudioPlayer.hpp"
+#include "settings/SettingsManager.hpp"
 #include "sound/AudioPlayer.hpp"
 
 namespace sound {

@@ -1,9 +1,9 @@
 #include "sound/SoundManager.hpp"
 
-#include "platform/foundation/Bundle.hpp"
-#include "platform/foundation/Log.hpp"
 #include "platform/dispatch/GlobalQueue.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/media/AudioSession.hpp"
 

@@ -16,7 +16,10 @@ namespace {
 
 using ArtworkSaverTest = ContentTest;
 
-std::uint32_t red(const graphics::Image& image) { return (image.pixel(1, 1) >> 16) & 0xFF; }
+std::uint32_t red(const graphics::Image& image)
+{
+    return (image.pixel(1, 1) >> 16) & 0xFF;
+}
 
 TEST_F(ArtworkSaverTest, TheNewestPictureOfEachFileWinsAndOnlyItsSaveLands)
 {
@@ -41,7 +44,8 @@ TEST_F(ArtworkSaverTest, TheNewestPictureOfEachFileWinsAndOnlyItsSaveLands)
     release.set_value();
     saver.waitForPendingSaves();
     // Written by now; the announcements on the main queue may follow a moment later.
-    const std::pair<const char*, std::uint32_t> files[] = {{"Sea0.png", 0xC0}, {"Sea0thumb.png", 0xC0}, {"Sea1.png", 0x80}};
+    const std::pair<const char*, std::uint32_t> files[]
+        = {{"Sea0.png", 0xC0}, {"Sea0thumb.png", 0xC0}, {"Sea1.png", 0x80}};
     for (auto [file, expected] : files) {
         auto image = graphics::Image::fromFile((documents() / file).string());
         ASSERT_TRUE(image) << file;

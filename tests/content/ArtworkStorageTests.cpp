@@ -42,9 +42,9 @@ TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
         std::vector<std::string> saved;
     };
     const Case cases[] = {
-        { 3, { "Sea_big_1@3x.png" }, { "Sea0@3x.png", "Sea0thumb@3x.png" } },
-        { 2, { "Sea_big_1.png", "Sea_big_1@2x.png" }, { "Sea0@2x.png", "Sea0thumb@2x.png" } },
-        { 1, { "Sea_big_1.png", "Sea_big_1@2x.png" }, { "Sea0.png", "Sea0thumb.png" } },
+        {3, {"Sea_big_1@3x.png"}, {"Sea0@3x.png", "Sea0thumb@3x.png"}},
+        {2, {"Sea_big_1.png", "Sea_big_1@2x.png"}, {"Sea0@2x.png", "Sea0thumb@2x.png"}},
+        {1, {"Sea_big_1.png", "Sea_big_1@2x.png"}, {"Sea0.png", "Sea0thumb.png"}},
     };
     writeCatalogue(R"({"categories":[{"title":"Sea","images":[{"big":"1"}]}]})");
     for (const auto& c : cases) {
@@ -123,17 +123,17 @@ TEST_F(ArtworkTest, WorkSavedAtAnotherDensityIsFoundAndTheNewestWins)
 TEST_F(ArtworkTest, TheThumbnailFitsThePictureOverWhiteAtTheLineArtSize)
 {
     struct Case {
-        int artWidth, artHeight;   // line art, in pixels at scale 1
-        int width, height;         // coloured image
+        int artWidth, artHeight;      // line art, in pixels at scale 1
+        int width, height;            // coloured image
         int x, y, paintedW, paintedH; // where the picture lands in the thumbnail
     };
     const Case cases[] = {
         // Narrower than the frame: white bars of 10 on the left and right.
-        { 40, 20, 20, 20, 10, 0, 20, 20 },
+        {40, 20, 20, 20, 10, 0, 20, 20},
         // Wider than the frame: halved to 20 x 10, white bars of 15 above and below.
-        { 20, 40, 40, 20, 0, 15, 20, 10 },
+        {20, 40, 40, 20, 0, 15, 20, 10},
         // The same aspect at a different size is scaled to fill the frame.
-        { 40, 20, 20, 10, 0, 0, 40, 20 },
+        {40, 20, 20, 10, 0, 0, 40, 20},
     };
     writeCatalogue(R"({"categories":[{"title":"Fit","images":[{"big":"1"}]}]})");
     for (const auto& c : cases) {
@@ -194,7 +194,7 @@ TEST_F(ArtworkTest, DeletingANeverSavedPictureLogsTwiceAndChangesNothing)
     std::size_t first = output.find("Could not delete image ");
     EXPECT_EQ(first, 0u);
     EXPECT_NE(output.find("\nCould not delete image "), std::string::npos);
-    EXPECT_EQ(documentNames(), std::vector<std::string> { "Sea1.png" });
+    EXPECT_EQ(documentNames(), std::vector<std::string>{"Sea1.png"});
 }
 
 TEST_F(ArtworkTest, AThumbnailWithoutItsPictureStillShowsButThePictureIsNew)
@@ -234,7 +234,7 @@ TEST_F(ArtworkTest, CoincidingNamesShareFilesAndTheLaterSaveWins)
         images23 += std::string(i ? "," : "") + "{\"big\":\"" + std::to_string(i) + "\"}";
     images23 += "]";
     writeCatalogue(R"({"categories":[{"title":"A1","images":)" + images23
-        + R"(},{"title":"A12","images":[{},{},{},{"big":"3"}]}]})");
+                   + R"(},{"title":"A12","images":[{},{},{},{"big":"3"}]}]})");
     writeLineArt("A1_big_23.png", 6, 4);
     writeLineArt("A12_big_3.png", 6, 4);
     DataManager manager;
@@ -247,7 +247,7 @@ TEST_F(ArtworkTest, CoincidingNamesShareFilesAndTheLaterSaveWins)
     EXPECT_FALSE(manager.isNewImage());
     manager.saveImage(*solid(6, 4, 0xFF0000FF));
 
-    EXPECT_EQ(documentNames(), (std::vector<std::string> { "A123.png", "A123thumb.png" }));
+    EXPECT_EQ(documentNames(), (std::vector<std::string>{"A123.png", "A123thumb.png"}));
     manager.selectedCategoryIndex = 0;
     manager.selectedImageIndex = 23;
     auto loaded = manager.loadSavedImage();
@@ -290,7 +290,7 @@ TEST_F(ArtworkTest, ATitleWithASlashNeverReachesOutsideTheDocumentsFolder)
 
 TEST(ScaleSuffix, IntegerPartOfTheScaleOrNothingAtOne)
 {
-    const std::pair<double, const char*> cases[] = { { 1, "" }, { 2, "@2x" }, { 3, "@3x" }, { 2.5, "@2x" }, { 1.5, "@1x" } };
+    const std::pair<double, const char*> cases[] = {{1, ""}, {2, "@2x"}, {3, "@3x"}, {2.5, "@2x"}, {1.5, "@1x"}};
     for (auto [scale, suffix] : cases)
         EXPECT_EQ(DataManager::scaleSuffix(scale), suffix) << scale;
 }

@@ -20,17 +20,19 @@ struct CatalogueCase {
 TEST_F(CatalogueTest, LenientCatalogueShapes)
 {
     const CatalogueCase cases[] = {
-        { R"({"categories":[{"title":"Animals","images":[{"big":"1"},{"big":4}]},{"title":"Sea","images":[{}]}]})",
-          2, { "Animals", "Sea", "" }, { 2, 1, 0 } },
-        { R"({"categories":[]})", 0, { "" }, { 0 } },
-        { R"({"categories":[{"title":"Empty"}]})", 1, { "Empty" }, { 0 } },
-        { R"({"categories":[{"title":7,"images":"many"}]})", 1, { "7" }, { 0 } },
-        { R"({"categories":[{"title":true},{"title":null},{"title":["x"]}]})", 3, { "true", "", "" }, { 0, 0, 0 } },
-        { R"([{"title":"Animals"}])", 0, { "" }, { 0 } },
-        { R"("categories")", 0, { "" }, { 0 } },
-        { R"({"categories":{"a":1,"b":2}})", 2, { "", "" }, { 0, 0 } },
-        { "{\"categories\": [", 0, { "" }, { 0 } },
-        { "", 0, { "" }, { 0 } },
+        {R"({"categories":[{"title":"Animals","images":[{"big":"1"},{"big":4}]},{"title":"Sea","images":[{}]}]})",
+         2,
+         {"Animals", "Sea", ""},
+         {2, 1, 0}},
+        {R"({"categories":[]})", 0, {""}, {0}},
+        {R"({"categories":[{"title":"Empty"}]})", 1, {"Empty"}, {0}},
+        {R"({"categories":[{"title":7,"images":"many"}]})", 1, {"7"}, {0}},
+        {R"({"categories":[{"title":true},{"title":null},{"title":["x"]}]})", 3, {"true", "", ""}, {0, 0, 0}},
+        {R"([{"title":"Animals"}])", 0, {""}, {0}},
+        {R"("categories")", 0, {""}, {0}},
+        {R"({"categories":{"a":1,"b":2}})", 2, {"", ""}, {0, 0}},
+        {"{\"categories\": [", 0, {""}, {0}},
+        {"", 0, {""}, {0}},
     };
     for (const auto& c : cases) {
         writeCatalogue(c.document);
@@ -69,12 +71,8 @@ TEST_F(CatalogueTest, LineArtNamesAreTitleBigAndValueAndEachIsLogged)
         {"images":[{"big":"9"}]}]})");
     DataManager manager;
     const NameCase cases[] = {
-        { 0, 3, "Animals_big_4.png" },
-        { 0, 0, "Animals_big_1.png" },
-        { 0, 4, "Animals_big_.png" },
-        { 0, 5, "Animals_big_.png" },
-        { 1, 0, "_big_9.png" },
-        { 2, 0, "_big_.png" },
+        {0, 3, "Animals_big_4.png"}, {0, 0, "Animals_big_1.png"}, {0, 4, "Animals_big_.png"},
+        {0, 5, "Animals_big_.png"},  {1, 0, "_big_9.png"},        {2, 0, "_big_.png"},
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStdout();
@@ -99,7 +97,7 @@ TEST_F(CatalogueTest, TheSelectedLineArtFollowsTheScreenScaleWithoutLogging)
         int pixelWidth;
     };
     // Scale 3 has no variant of its own and takes the next one down.
-    for (ScaleCase c : { ScaleCase { 1, 1, 10 }, ScaleCase { 2, 2, 20 }, ScaleCase { 3, 2, 20 } }) {
+    for (ScaleCase c : {ScaleCase{1, 1, 10}, ScaleCase{2, 2, 20}, ScaleCase{3, 2, 20}}) {
         foundation::Screen::setMainScale(c.screen);
         ::testing::internal::CaptureStdout();
         auto image = manager.selectedBigImage();

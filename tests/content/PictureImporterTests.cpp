@@ -57,7 +57,7 @@ protected:
 TEST_F(PictureImporterTest, OnlyTheDrawingsBecomePagesAtTheScreensScale)
 {
     PictureImporter importer;
-    EXPECT_EQ(launch(importer, 2), (std::set<std::string> {"drawing.png", "drawing.svg"}));
+    EXPECT_EQ(launch(importer, 2), (std::set<std::string>{"drawing.png", "drawing.svg"}));
     for (const auto& picture : importer.pictures()) {
         SCOPED_TRACE(picture.source);
         auto page = graphics::Image::fromFile(picture.pagePath);
@@ -68,7 +68,7 @@ TEST_F(PictureImporterTest, OnlyTheDrawingsBecomePagesAtTheScreensScale)
         std::set<std::uint32_t> colours;
         for (std::uint32_t p : page->pixels())
             colours.insert(p & 0x00FFFFFF);
-        EXPECT_EQ(colours, std::set<std::uint32_t> {0});
+        EXPECT_EQ(colours, std::set<std::uint32_t>{0});
         EXPECT_EQ(page->pixel(0, 0), 0u);
     }
     // The family's files are left as they were.
@@ -85,7 +85,7 @@ TEST_F(PictureImporterTest, ALaunchReusesItsPagesAndFollowsChangedAndRemovedFile
     const auto before = pageTimes();
     {
         PictureImporter second;
-        EXPECT_EQ(launch(second), (std::set<std::string> {"drawing.png", "drawing.svg"}));
+        EXPECT_EQ(launch(second), (std::set<std::string>{"drawing.png", "drawing.svg"}));
         EXPECT_EQ(pageTimes(), before) << "nothing converted again";
     }
     // The drawing is replaced by the photo, the SVG is removed, the broken file mended. Work
@@ -96,7 +96,7 @@ TEST_F(PictureImporterTest, ALaunchReusesItsPagesAndFollowsChangedAndRemovedFile
     fs::remove(folder() / "drawing.svg");
     fs::copy_file(fixtures / "drawing.png", folder() / "broken.png", fs::copy_options::overwrite_existing);
     PictureImporter third;
-    EXPECT_EQ(launch(third), (std::set<std::string> {"broken.png"}));
+    EXPECT_EQ(launch(third), (std::set<std::string>{"broken.png"}));
     EXPECT_EQ(pageTimes().size(), 3u) << "one page, the manifest and the work set aside";
     EXPECT_FALSE(documentExists("Mine(drawing.png)@2x.png"));
     EXPECT_TRUE(fs::exists(pages() / "replaced" / "Mine(drawing.png)@2x.png"));
@@ -134,7 +134,7 @@ TEST_F(PictureImporterTest, ADroppedFileIsCopiedInWithoutTouchingTheOriginal)
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string> {".pages", "drawing (2).png", "drawing.png"}));
+    EXPECT_EQ(names, (std::set<std::string>{".pages", "drawing (2).png", "drawing.png"}));
 }
 
 TEST_F(PictureImporterTest, TheCatalogueShowsThemLastAndSavesWorkUnderTheSourcesName)

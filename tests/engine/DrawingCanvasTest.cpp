@@ -97,7 +97,8 @@ TEST(DrawingCanvas, SavedColouringGoesOverThePictureButNotTheMap)
     EXPECT_EQ(at(*canvas, 3, 3), red);
     EXPECT_EQ(canvas->image()->pixel(3, 3), red);
     EXPECT_TRUE(canvas->hasColouring());
-    EXPECT_TRUE(std::equal(canvas->regions().words().begin(), canvas->regions().words().end(), plain->regions().words().begin()));
+    EXPECT_TRUE(std::equal(canvas->regions().words().begin(), canvas->regions().words().end(),
+                           plain->regions().words().begin()));
 }
 
 TEST(DrawingCanvas, RefusesLineArtItCannotColour)
@@ -133,14 +134,11 @@ TEST(DrawingCanvas, MapsPointsToPixelsAndIgnoresTheOutside)
         std::optional<PixelPoint> pixel;
     };
     const Case cases[] = {
-        {{0, 0}, PixelPoint {0, 0}},
-        {{10.7, 5.2}, PixelPoint {21, 10}},
-        {{19.99, 9.99}, PixelPoint {39, 19}},
-        {{20, 5}, std::nullopt},   // right edge
-        {{5, 10}, std::nullopt},   // bottom edge
-        {{-0.1, 5}, PixelPoint {0, 10}},  // truncation towards zero keeps it in column 0
-        {{-0.6, 5}, std::nullopt},
-        {{NAN, 5}, std::nullopt},
+        {{0, 0}, PixelPoint{0, 0}},     {{10.7, 5.2}, PixelPoint{21, 10}}, {{19.99, 9.99}, PixelPoint{39, 19}},
+        {{20, 5}, std::nullopt},        // right edge
+        {{5, 10}, std::nullopt},        // bottom edge
+        {{-0.1, 5}, PixelPoint{0, 10}}, // truncation towards zero keeps it in column 0
+        {{-0.6, 5}, std::nullopt},      {{NAN, 5}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(canvas->pixelForPoint(c.point), c.pixel) << c.point.x << "," << c.point.y;
@@ -174,7 +172,7 @@ TEST(DrawingCanvas, BrushTapLeavesADotOfTheLineWidth)
     EXPECT_EQ(at(*canvas, 12, 10), 0xFF0000FFu);
     EXPECT_EQ(at(*canvas, 15, 10), W);
     EXPECT_EQ(canvas->pointsCount(), 0);
-    EXPECT_FALSE(canvas->endStroke({5, 5}));  // no stroke in progress
+    EXPECT_FALSE(canvas->endStroke({5, 5})); // no stroke in progress
     DrawingManager::shared().setSelectedColor(Color(0.6, 0.4, 0.2, 1));
 }
 
@@ -208,7 +206,7 @@ TEST(DrawingCanvas, LongStrokeIsMergedEveryHundredPoints)
         if (canvas->continueStroke({1 + (i % 15) * 0.5, 1.0 + (i % 7)}))
             mergedAt.push_back(i);
     }
-    EXPECT_EQ(mergedAt, (std::vector<int> {100, 200}));
+    EXPECT_EQ(mergedAt, (std::vector<int>{100, 200}));
     EXPECT_TRUE(canvas->endStroke({2, 2}));
 }
 
@@ -219,7 +217,7 @@ TEST(DrawingCanvas, SmartBordersKeepTheStrokeInItsRegion)
         std::uint32_t lineAfter;
         bool otherSidePainted;
     };
-    for (const Case c : {Case {true, B, false}, Case {false, B, true}}) {
+    for (const Case c : {Case{true, B, false}, Case{false, B, true}}) {
         auto canvas = prepare(c.smartBorders);
         canvas->beginStroke({2, 5});
         canvas->continueStroke({18, 5});
@@ -237,18 +235,18 @@ TEST(DrawingCanvas, StrokeStartingOnALineOrOutsideKeepsThePreviousMask)
 {
     auto canvas = prepare();
     EXPECT_EQ(canvas->maskRegion(), 0u);
-    canvas->beginStroke({10.2, 5});  // on the line: the empty mask hides the stroke
+    canvas->beginStroke({10.2, 5}); // on the line: the empty mask hides the stroke
     canvas->endStroke({12, 5});
     EXPECT_FALSE(canvas->hasColouring());
     canvas->beginStroke({15, 5});
     canvas->endStroke({15, 5});
     EXPECT_EQ(canvas->maskRegion(), 0xFF000002u);
-    for (Point outside : {Point {20, 5}, Point {-3, 2}, Point {5, 10}}) {
+    for (Point outside : {Point{20, 5}, Point{-3, 2}, Point{5, 10}}) {
         canvas->beginStroke(outside);
         canvas->endStroke(outside);
         EXPECT_EQ(canvas->maskRegion(), 0xFF000002u);
     }
-    EXPECT_EQ(at(*canvas, 5, 10), W);  // region A never painted
+    EXPECT_EQ(at(*canvas, 5, 10), W); // region A never painted
 
     // The mask on screen is the region's box only, at one pixel per point: region B starts at
     // column 21, so its first column of 2 x 2 blocks is half in it.
@@ -278,7 +276,7 @@ TEST(DrawingCanvas, ImagesHandedOutNeverChangeAfterwards)
     EXPECT_EQ(first->pixels(), firstPixels);
     EXPECT_EQ(filled->pixels(), filledPixels);
     EXPECT_NE(canvas->image(), first);
-    EXPECT_EQ(at(*canvas, 0, 0), W);  // the restore took the first fill out again
+    EXPECT_EQ(at(*canvas, 0, 0), W); // the restore took the first fill out again
 }
 
 TEST(DrawingCanvas, RestoreReplacesEveryPixel)
@@ -286,7 +284,7 @@ TEST(DrawingCanvas, RestoreReplacesEveryPixel)
     auto canvas = prepare();
     canvas->fillRegion(0, 0, Color(0, 1, 0, 1));
     std::vector<std::uint32_t> snapshotPixels(800, 0xFF123456);
-    snapshotPixels[0] = 0;  // even a transparent pixel replaces what was there
+    snapshotPixels[0] = 0; // even a transparent pixel replaces what was there
     auto snapshot = graphics::Image::make(40, 20, snapshotPixels, 2);
     canvas->restoreImage(snapshot);
     EXPECT_EQ(std::vector<std::uint32_t>(canvas->imageData(), canvas->imageData() + 800), snapshotPixels);

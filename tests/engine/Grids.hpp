@@ -23,7 +23,7 @@ struct Grid {
 
 inline Grid lineArt(const std::vector<std::string>& rows)
 {
-    Grid grid {rows.empty() ? 0 : int(rows[0].size()), int(rows.size()), {}};
+    Grid grid{rows.empty() ? 0 : int(rows[0].size()), int(rows.size()), {}};
     for (const std::string& row : rows)
         for (char c : row)
             grid.pixels.push_back(c == '#' ? 0xFF000000u : 0x00000000u);

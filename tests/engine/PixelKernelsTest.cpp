@@ -42,17 +42,14 @@ TEST(FillRegion, PaintsClearsAndRepaintsOnlyTheTappedRegion)
     };
     const Step steps[] = {
         {0, 0, C, FillOutcome::Painted},
-        {1, 1, C, FillOutcome::Cleared},  // second tap with the same colour: white again
-        {0, 1, C, FillOutcome::Painted},  // third tap paints again
-        {1, 0, D, FillOutcome::Painted},  // another colour replaces the first
+        {1, 1, C, FillOutcome::Cleared}, // second tap with the same colour: white again
+        {0, 1, C, FillOutcome::Painted}, // third tap paints again
+        {1, 0, D, FillOutcome::Painted}, // another colour replaces the first
     };
     for (const Step& s : steps)
         EXPECT_EQ(fillRegion(canvas.picture.data(), canvas.map, s.x, s.y, s.colour), s.outcome);
-    const std::vector<std::uint32_t> expected = {
-        D, D, B, W, W, W,
-        D, D, B, W, W, W,
-        B, B, B, B, B, B,
-        W, W, W, W, W, W};
+    const std::vector<std::uint32_t> expected
+        = {D, D, B, W, W, W, D, D, B, W, W, W, B, B, B, B, B, B, W, W, W, W, W, W};
     EXPECT_EQ(canvas.picture, expected);
 }
 
@@ -60,7 +57,8 @@ TEST(FillRegion, IgnoresLinesAndPointsOutsideThePicture)
 {
     Canvas canvas;
     const auto before = canvas.picture;
-    for (auto [x, y] : {std::pair {2, 0}, std::pair {0, 2}, std::pair {-1, 0}, std::pair {6, 0}, std::pair {0, 4}, std::pair {0, -1}})
+    for (auto [x, y] :
+         {std::pair{2, 0}, std::pair{0, 2}, std::pair{-1, 0}, std::pair{6, 0}, std::pair{0, 4}, std::pair{0, -1}})
         EXPECT_EQ(fillRegion(canvas.picture.data(), canvas.map, x, y, C), FillOutcome::Ignored) << x << "," << y;
     EXPECT_EQ(canvas.picture, before);
 }
@@ -68,9 +66,10 @@ TEST(FillRegion, IgnoresLinesAndPointsOutsideThePicture)
 TEST(FillRegion, PartlyPaintedRegionIsCompletedNotCleared)
 {
     Canvas canvas;
-    canvas.picture[3 * 6 + 2] = C;  // a brush dab in the bottom region
+    canvas.picture[3 * 6 + 2] = C; // a brush dab in the bottom region
     EXPECT_EQ(fillRegion(canvas.picture.data(), canvas.map, 0, 3, C), FillOutcome::Painted);
-    EXPECT_EQ(std::vector<std::uint32_t>(canvas.picture.begin() + 18, canvas.picture.end()), std::vector<std::uint32_t>(6, C));
+    EXPECT_EQ(std::vector<std::uint32_t>(canvas.picture.begin() + 18, canvas.picture.end()),
+              std::vector<std::uint32_t>(6, C));
 }
 
 TEST(HasColouring, SeesAnythingButWhiteBlackAndClear)
@@ -83,12 +82,9 @@ TEST(HasColouring, SeesAnythingButWhiteBlackAndClear)
     std::vector<std::uint32_t> longWithDab = longWhite;
     longWithDab[999] = 0xFFFEFFFF;
     const Case cases[] = {
-        {{}, false},
-        {{W, B, 0, W}, false},
-        {{W, B, C}, true},
-        {{0x80000000}, true},  // half-transparent black is a colour
-        {longWhite, false},
-        {longWithDab, true},
+        {{}, false},        {{W, B, 0, W}, false},
+        {{W, B, C}, true},  {{0x80000000}, true}, // half-transparent black is a colour
+        {longWhite, false}, {longWithDab, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hasColouring(c.picture), c.coloured) << c.picture.size();
@@ -108,20 +104,20 @@ TEST(RegionMask, CoversOnlyTheRegionsBox)
 {
     Canvas canvas;
     PixelBox box;
-    EXPECT_EQ(regionMask(canvas.map, 0xFF000002u, 1, box), (std::vector<std::uint32_t> {B, B, B, B, B, B}));
-    EXPECT_EQ(box, (PixelBox {3, 0, 6, 2}));
+    EXPECT_EQ(regionMask(canvas.map, 0xFF000002u, 1, box), (std::vector<std::uint32_t>{B, B, B, B, B, B}));
+    EXPECT_EQ(box, (PixelBox{3, 0, 6, 2}));
     // A region that winds around lines: clear on the lines inside its box.
     auto grid = lineArt({"######", "#.#..#", "#...##", "##...#", "######"});
     const RegionMap winding = RegionMap::thresholdAndLabel(grid.pixels.data(), grid.width, grid.height);
     EXPECT_EQ(regionMask(winding, winding.regionAt(1, 1), 1, box),
-        (std::vector<std::uint32_t> {B, 0, B, B, B, B, B, 0, 0, B, B, B}));
-    EXPECT_EQ(box, (PixelBox {1, 1, 5, 4}));
+              (std::vector<std::uint32_t>{B, 0, B, B, B, B, B, 0, 0, B, B, B}));
+    EXPECT_EQ(box, (PixelBox{1, 1, 5, 4}));
     // Two by two blocks: the alpha is the region's share of each block, and the box grows to
     // whole blocks.
     const std::uint32_t quarter = 64u << 24;
     EXPECT_EQ(regionMask(winding, winding.regionAt(1, 1), 2, box),
-        (std::vector<std::uint32_t> {quarter, quarter, quarter, quarter, B, quarter}));
-    EXPECT_EQ(box, (PixelBox {0, 0, 6, 4}));
+              (std::vector<std::uint32_t>{quarter, quarter, quarter, quarter, B, quarter}));
+    EXPECT_EQ(box, (PixelBox{0, 0, 6, 4}));
     // Not a region: the border value, no region at all, an id past the last.
     for (std::uint32_t notARegion : {B, 0u, 0xFF000009u}) {
         EXPECT_TRUE(regionMask(canvas.map, notARegion, 2, box).empty());
@@ -134,14 +130,14 @@ TEST(FillRegion, LongRunsArePaintedAndClearedWhole)
     // Runs long enough for the writes that bypass the cache, starting at odd offsets.
     const int w = 1031, h = 3;
     std::vector<std::uint32_t> picture(std::size_t(w) * h, 0);
-    picture[w + 3] = 0xFF000000;  // a line pixel splits the middle row
+    picture[w + 3] = 0xFF000000; // a line pixel splits the middle row
     RegionMap map = RegionMap::thresholdAndLabel(picture.data(), w, h);
     ASSERT_EQ(map.regionCount(), 1u);
     std::vector<std::uint32_t> expected(picture.size(), C);
     expected[w + 3] = B;
     EXPECT_EQ(fillRegion(picture.data(), map, 500, 2, C), FillOutcome::Painted);
     EXPECT_EQ(picture, expected);
-    picture[2 * w + 1000] = D;  // one pixel differs: painting again repaints it
+    picture[2 * w + 1000] = D; // one pixel differs: painting again repaints it
     EXPECT_EQ(fillRegion(picture.data(), map, 0, 0, C), FillOutcome::Painted);
     EXPECT_EQ(picture, expected);
     EXPECT_EQ(fillRegion(picture.data(), map, 0, 0, C), FillOutcome::Cleared);

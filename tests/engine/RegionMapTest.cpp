@@ -39,13 +39,17 @@ TEST(RegionMap, LabelsLiteralGrids)
         {"corner contact is not a join", {".#", "#."}, {"a#", "#b"}},
         {"U shape: one id for both arms", {".#.", ".#.", "..."}, {"a#a", "a#a", "aaa"}},
         {"id order follows the first pixel", {"#.#", "..#", "##."}, {"#a#", "aa#", "##b"}},
-        {"spiral corridor is one region", {".......", "######.", ".....#.", ".###.#.", ".#...#.", ".#####.", "......."},
-            {"aaaaaaa", "######a", "aaaaa#a", "a###a#a", "a#aaa#a", "a#####a", "aaaaaaa"}},
-        {"ring inside ring", {".....", ".###.", ".#.#.", ".###.", "....."},
-            {"aaaaa", "a###a", "a#b#a", "a###a", "aaaaa"}},
+        {"spiral corridor is one region",
+         {".......", "######.", ".....#.", ".###.#.", ".#...#.", ".#####.", "......."},
+         {"aaaaaaa", "######a", "aaaaa#a", "a###a#a", "a#aaa#a", "a#####a", "aaaaaaa"}},
+        {"ring inside ring",
+         {".....", ".###.", ".#.#.", ".###.", "....."},
+         {"aaaaa", "a###a", "a#b#a", "a###a", "aaaaa"}},
         {"width 1", {".", "#", ".", "."}, {"a", "#", "b", "b"}},
         {"height 1", {".#..#."}, {"a#bb#c"}},
-        {"one-pixel channel joins two rooms", {"..#..", "..#..", ".....", "..#.."}, {"aa#aa", "aa#aa", "aaaaa", "aa#aa"}},
+        {"one-pixel channel joins two rooms",
+         {"..#..", "..#..", ".....", "..#.."},
+         {"aa#aa", "aa#aa", "aaaaa", "aa#aa"}},
         {"late join of two seeds keeps the smaller id", {".#.#.", ".#.#.", "....."}, {"a#a#a", "a#a#a", "aaaaa"}},
     };
     for (const LabelCase& c : cases) {
@@ -59,15 +63,16 @@ TEST(RegionMap, ThresholdsOnAlphaAboveOneHundred)
     // Colour is ignored: only coverage counts.
     std::vector<std::uint32_t> pixels = {0x64FFFFFF, 0x65000000, 0x00FF0000, 0xFFFFFFFF, 0x80123456, 0x64000000};
     RegionMap map = RegionMap::thresholdAndLabel(pixels.data(), 6, 1);
-    EXPECT_EQ(pixels, (std::vector<std::uint32_t> {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF}));
+    EXPECT_EQ(pixels,
+              (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF}));
     EXPECT_EQ(std::vector<std::uint32_t>(map.words().begin(), map.words().end()),
-        (std::vector<std::uint32_t> {0xFF000001, 0xFF000000, 0xFF000002, 0xFF000000, 0xFF000000, 0xFF000003}));
+              (std::vector<std::uint32_t>{0xFF000001, 0xFF000000, 0xFF000002, 0xFF000000, 0xFF000000, 0xFF000003}));
 }
 
 TEST(RegionMap, EmptyPictureHasNoRegions)
 {
     std::vector<std::uint32_t> pixels(4, 0);
-    for (auto [w, h] : {std::pair {0, 4}, std::pair {4, 0}, std::pair {0, 0}, std::pair {-1, 3}}) {
+    for (auto [w, h] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{0, 0}, std::pair{-1, 3}}) {
         RegionMap map = RegionMap::thresholdAndLabel(pixels.data(), w, h);
         EXPECT_EQ(map.regionCount(), 0u);
         EXPECT_TRUE(map.words().empty());
@@ -102,7 +107,7 @@ namespace {
 
 Grid randomArt(std::mt19937& random, int w, int h, double lineShare)
 {
-    Grid grid {w, h, std::vector<std::uint32_t>(std::size_t(w) * std::size_t(h))};
+    Grid grid{w, h, std::vector<std::uint32_t>(std::size_t(w) * std::size_t(h))};
     std::bernoulli_distribution line(lineShare);
     for (auto& p : grid.pixels)
         p = line(random) ? 0xFF000000u : std::uint32_t(random() % 101) << 24;
@@ -111,7 +116,7 @@ Grid randomArt(std::mt19937& random, int w, int h, double lineShare)
 
 Grid patternArt(int w, int h, bool (*isLine)(int x, int y, int w, int h))
 {
-    Grid grid {w, h, {}};
+    Grid grid{w, h, {}};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             grid.pixels.push_back(isLine(x, y, w, h) ? 0xFF000000u : 0u);
@@ -168,14 +173,16 @@ TEST(RegionMap, AgreesWithPlainLabellerOnAdversarialPictures)
         {"comb joined at the bottom", [](int x, int y, int, int h) { return x % 2 == 1 && y < h - 1; }},
         {"comb joined at the top", [](int x, int y, int, int) { return x % 2 == 1 && y > 0; }},
         {"diagonals", [](int x, int y, int, int) { return (x + 2 * y) % 5 == 0; }},
-        {"square spiral", [](int x, int y, int w, int h) {
+        {"square spiral",
+         [](int x, int y, int w, int h) {
              // Rings of lines two pixels apart, each broken once, making one winding corridor.
              const int ring = std::min({x, y, w - 1 - x, h - 1 - y});
              return ring % 2 == 1 && !(x == ring + 1 && y == ring);
          }},
     };
     for (const Pattern& p : patterns) {
-        for (auto [w, h] : {std::pair {1, 1}, std::pair {1, 17}, std::pair {17, 1}, std::pair {64, 64}, std::pair {65, 63}, std::pair {130, 7}}) {
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 17}, std::pair{17, 1}, std::pair{64, 64}, std::pair{65, 63},
+                            std::pair{130, 7}}) {
             SCOPED_TRACE(::testing::Message() << p.name << " " << w << "x" << h);
             expectSameAsReference(patternArt(w, h, p.isLine));
         }

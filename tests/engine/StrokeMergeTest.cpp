@@ -36,7 +36,7 @@ TEST(MergeStroke, SinglePointLeavesARoundDotOfTheLineWidth)
     Picture p;
     const StrokePoint dot[] = {{5.0, 6.0}};
     const PixelBox box = mergeStroke(p.pixels.data(), p.width, p.height, {dot, 6.0, C});
-    EXPECT_EQ(box, (PixelBox {1, 2, 9, 10}));
+    EXPECT_EQ(box, (PixelBox{1, 2, 9, 10}));
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < 12; ++x) {
             const double d = std::hypot(x + 0.5 - 5.0, y + 0.5 - 6.0);
@@ -45,7 +45,7 @@ TEST(MergeStroke, SinglePointLeavesARoundDotOfTheLineWidth)
             else if (d >= 3.5)
                 EXPECT_EQ(p.at(x, y), W) << x << "," << y;
             else
-                EXPECT_NE(p.at(x, y) >> 24, 0u);  // the anti-aliased rim stays opaque over white
+                EXPECT_NE(p.at(x, y) >> 24, 0u); // the anti-aliased rim stays opaque over white
         }
     }
 }
@@ -55,13 +55,13 @@ TEST(MergeStroke, SmartBordersKeepPaintInsideTheStartingRegion)
     Picture p;
     const StrokePoint line[] = {{2.0, 6.0}, {22.0, 6.0}};
     mergeStroke(p.pixels.data(), p.width, p.height,
-        {line, 4.0, C, StrokeBorders::InsideRegion, p.map.data(), p.map.regionAt(2, 6)});
+                {line, 4.0, C, StrokeBorders::InsideRegion, p.map.data(), p.map.regionAt(2, 6)});
     EXPECT_EQ(p.at(5, 6), C);
     EXPECT_EQ(p.at(11, 6), C);
-    EXPECT_EQ(p.at(12, 6), B);  // the line
-    EXPECT_EQ(p.at(13, 6), W);  // region B
+    EXPECT_EQ(p.at(12, 6), B); // the line
+    EXPECT_EQ(p.at(13, 6), W); // region B
     EXPECT_EQ(p.at(20, 6), W);
-    EXPECT_EQ(p.at(5, 0), W);   // outside the stroke
+    EXPECT_EQ(p.at(5, 0), W); // outside the stroke
 }
 
 TEST(MergeStroke, WithoutSmartBordersTheLinesComeBackOverThePaint)
@@ -80,7 +80,7 @@ TEST(MergeStroke, RoundedCornersAreLeftAlone)
 {
     Picture p;
     const StrokePoint corner[] = {{0.0, 0.0}, {4.0, 0.0}};
-    StrokeMerge stroke {corner, 6.0, C};
+    StrokeMerge stroke{corner, 6.0, C};
     stroke.cornerRadius = 5;
     mergeStroke(p.pixels.data(), p.width, p.height, stroke);
     EXPECT_EQ(p.at(0, 0), W);

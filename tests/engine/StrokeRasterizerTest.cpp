@@ -17,12 +17,8 @@ TEST(StrokeRasterizer, FarAndNonFinitePointsAreClampedNotDropped)
         bool coversRowFive;
     };
     const Case cases[] = {
-        {{5, 5}, {far, 5}, true},
-        {{-far, 5}, {5, 5}, true},
-        {{far, 5}, {-far, 5}, true},
-        {{5, -far}, {5, far}, true},
-        {{nan, 5}, {5, 5}, false},
-        {{far, far}, {far, far}, false},
+        {{5, 5}, {far, 5}, true},    {{-far, 5}, {5, 5}, true}, {{far, 5}, {-far, 5}, true},
+        {{5, -far}, {5, far}, true}, {{nan, 5}, {5, 5}, false}, {{far, far}, {far, far}, false},
     };
     for (const Case& c : cases) {
         StrokeRasterizer raster;

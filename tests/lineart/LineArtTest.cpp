@@ -73,13 +73,14 @@ TEST(LineArt, FillSmallRegionsClosesPocketsButKeepsRealAreas)
     });
     // The one-pixel pocket closes; the two-pixel one and the outside stay open.
     EXPECT_EQ(art.fillSmallRegions(2), 1);
-    EXPECT_EQ(picture(art), (std::vector<std::string>{
-                                ".......",
-                                ".#####.",
-                                ".###..#",
-                                ".#####.",
-                                ".......",
-                            }));
+    EXPECT_EQ(picture(art),
+              (std::vector<std::string>{
+                  ".......",
+                  ".#####.",
+                  ".###..#",
+                  ".#####.",
+                  ".......",
+              }));
 }
 
 TEST(LineArt, RegionsFollowTheCanvasRuleOfSideNeighbours)
@@ -111,13 +112,14 @@ TEST(LineArt, RemoveSpecksErasesDotsWithTheirFringe)
         "+++++++++",
     });
     EXPECT_EQ(art.removeSpecks(3), 1);
-    EXPECT_EQ(picture(art), (std::vector<std::string>{
-                                ".........",
-                                ".........",
-                                ".........",
-                                "#########",
-                                "+++++++++",
-                            }));
+    EXPECT_EQ(picture(art),
+              (std::vector<std::string>{
+                  ".........",
+                  ".........",
+                  ".........",
+                  "#########",
+                  "+++++++++",
+              }));
 }
 
 TEST(LineArt, ThickenGrowsEveryLineOnBothSides)
@@ -129,11 +131,12 @@ TEST(LineArt, ThickenGrowsEveryLineOnBothSides)
     });
     EXPECT_EQ(art.medianLineWidth(), 1);
     art.thicken(1);
-    EXPECT_EQ(picture(art), (std::vector<std::string>{
-                                "..###..",
-                                "..###..",
-                                "..###..",
-                            }));
+    EXPECT_EQ(picture(art),
+              (std::vector<std::string>{
+                  "..###..",
+                  "..###..",
+                  "..###..",
+              }));
     EXPECT_EQ(art.medianLineWidth(), 3);
 }
 
@@ -144,10 +147,11 @@ TEST(LineArt, DropFaintInkKeepsOnlyTheSoftEdgesOfLines)
         "+#+...+++",
     });
     art.dropFaintInk();
-    EXPECT_EQ(picture(art), (std::vector<std::string>{
-                                "+#+......",
-                                "+#+......",
-                            }));
+    EXPECT_EQ(picture(art),
+              (std::vector<std::string>{
+                  "+#+......",
+                  "+#+......",
+              }));
 }
 
 TEST(LineArt, BorderBoundsCoverOnlyBorderPixels)

@@ -23,9 +23,7 @@ struct Rgb {
 class Drawing {
 public:
     Drawing(int points, int scale)
-        : scale_(scale)
-        , size_(points * scale)
-        , rgba_(std::size_t(size_) * std::size_t(size_) * 4, 255)
+        : scale_(scale), size_(points * scale), rgba_(std::size_t(size_) * std::size_t(size_) * 4, 255)
     {
     }
     // A rectangle of points [x0, x1) x [y0, y1).
@@ -76,7 +74,7 @@ Drawing cleanDrawing(int scale)
     d.fill(14, 14, 20, 20, {200, 200, 200});
     d.box(10, 10, 30, 30);
     d.box(32, 10, 52, 30);
-    d.box(40, 18, 44, 22);          // a 2 x 2 point pocket inside, under the floor
+    d.box(40, 18, 44, 22);           // a 2 x 2 point pocket inside, under the floor
     d.fill(5, 50, 6, 51, {0, 0, 0}); // a dot of dust
     return d;
 }
@@ -91,7 +89,9 @@ TEST(PageCleaner, KeepsTheDrawingsRegionsAndDropsWhatIsNotLine)
         // the pocket make none.
         EXPECT_EQ(page.regions, 3);
         EXPECT_GE(page.art->medianLineWidth(), 4 * scale);
-        auto at = [&](int x, int y) { return page.art->coverage()[std::size_t(y * scale * page.art->width() + x * scale)]; };
+        auto at = [&](int x, int y) {
+            return page.art->coverage()[std::size_t(y * scale * page.art->width() + x * scale)];
+        };
         EXPECT_EQ(at(24, 24), 0) << "the red fill is paper";
         EXPECT_EQ(at(16, 16), 0) << "the grey shading is paper";
         EXPECT_EQ(at(5, 50), 0) << "the dust is gone";

@@ -1,8 +1,8 @@
 // Tracing a drawing into even line art at one master density and resampling it to the others,
 // on small synthetic drawings: black outlines on a transparent page.
 
-#include "lineart/LineArt.hpp"
 #include "lineart/PictureTracer.hpp"
+#include "lineart/LineArt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ TEST(PictureTracer, ClosesGapsAChildWouldSeeAsClosedAndKeepsTheSameRegionsAtEver
         EXPECT_EQ(regions(traced.width, traced.coverage), c.regions) << c.what;
         for (int density : {1, 3}) {
             int width = 0, height = 0;
-            auto resampled = PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
+            auto resampled
+                = PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
             EXPECT_EQ(width, 160 * density) << c.what;
             EXPECT_EQ(regions(width, resampled), c.regions) << c.what << " at density " << density;
         }

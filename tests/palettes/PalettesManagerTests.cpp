@@ -18,14 +18,18 @@ using foundation::Color;
 
 namespace {
 
-Color rgb(unsigned r, unsigned g, unsigned b) { return {r / 255.0, g / 255.0, b / 255.0, 1.0}; }
+Color rgb(unsigned r, unsigned g, unsigned b)
+{
+    return {r / 255.0, g / 255.0, b / 255.0, 1.0};
+}
 
 class PalettesManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("paintpot-palettes-" + std::to_string(getpid()) + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path()
+            / ("paintpot-palettes-" + std::to_string(getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "bundle");
         fs::create_directories(root / "documents");
@@ -66,7 +70,7 @@ TEST_F(PalettesManagerTest, PredefinedPalettesComeFirstThenTheUsersOwn)
     EXPECT_FALSE(store.palettes[1]->isUserGenerated());
     EXPECT_TRUE(store.palettes[2]->isUserGenerated());
 
-    std::vector<std::optional<Color>> warm { rgb(0xFE, 0x7E, 0x2A), rgb(0xF9, 0xD4, 0x00), std::nullopt };
+    std::vector<std::optional<Color>> warm{rgb(0xFE, 0x7E, 0x2A), rgb(0xF9, 0xD4, 0x00), std::nullopt};
     EXPECT_EQ(store.palettes[0]->colors, warm);
     EXPECT_EQ(store.palettes[1]->colors.size(), 2u);
 }
@@ -101,18 +105,18 @@ struct DocumentCase {
 TEST_F(PalettesManagerTest, DocumentShapes)
 {
     const DocumentCase cases[] = {
-        { R"("just a string")", {} },
-        { "42", {} },
-        { "{}", {} },
-        { "[]", {} },
-        { R"({"palettes":"Warm"})", {} },
-        { R"({"palettes":[]})", {} },
-        { "not json at all", {} },
+        {R"("just a string")", {}},
+        {"42", {}},
+        {"{}", {}},
+        {"[]", {}},
+        {R"({"palettes":"Warm"})", {}},
+        {R"({"palettes":[]})", {}},
+        {"not json at all", {}},
         // Entries without a title get the empty name; a title that is a number reads as its text.
-        { R"({"palettes":[{"colors":["FFFFFF"]},{"title":7}]})", { "", "7" } },
+        {R"({"palettes":[{"colors":["FFFFFF"]},{"title":7}]})", {"", "7"}},
         // An object in place of the array is counted by its keys, and indexing it by position
         // finds nothing, so each key gives an unnamed palette without slots.
-        { R"({"palettes":{"a":{"title":"A"},"b":{}}})", { "", "" } },
+        {R"({"palettes":{"a":{"title":"A"},"b":{}}})", {"", ""}},
     };
     for (const auto& c : cases) {
         writeBundled(c.document);
@@ -131,9 +135,9 @@ TEST_F(PalettesManagerTest, ColourEntriesBecomeSlotsInFileOrder)
 
     PalettesManager store;
     ASSERT_EQ(store.palettes.size(), 1u);
-    std::vector<std::optional<Color>> expected {
+    std::vector<std::optional<Color>> expected{
         std::nullopt, std::nullopt, rgb(255, 255, 255), rgb(0x12, 0x34, 0x56),
-        std::nullopt, std::nullopt, std::nullopt, rgb(0xA8, 0xD0, 0x83),
+        std::nullopt, std::nullopt, std::nullopt,       rgb(0xA8, 0xD0, 0x83),
     };
     EXPECT_EQ(store.palettes[0]->colors, expected);
 }
@@ -156,29 +160,29 @@ struct ColorTextCase {
 TEST(PalettesManagerColorText, DecodesSigned64BitBase16AndKeepsTheLow24Bits)
 {
     const ColorTextCase cases[] = {
-        { "317326", rgb(0x31, 0x73, 0x26) },
-        { "a8d083", rgb(0xA8, 0xD0, 0x83) },
-        { "A8D083", rgb(0xA8, 0xD0, 0x83) },
-        { "FF317326", rgb(0x31, 0x73, 0x26) },
-        { "123456", rgb(0x12, 0x34, 0x56) },
-        { "+FF", rgb(0, 0, 0xFF) },
-        { "0", rgb(0, 0, 0) },
-        { "-1", rgb(255, 255, 255) },
-        { "-100", rgb(0xFF, 0xFF, 0x00) },
-        { "7FFFFFFFFFFFFFFF", rgb(255, 255, 255) },
-        { "-8000000000000000", rgb(0, 0, 0) },
-        { "8000000000000000", std::nullopt },
-        { "10000000000000000", std::nullopt },
-        { "#FFFFFF", std::nullopt },
-        { "0xFFFFFF", std::nullopt },
-        { " FFFFFF", std::nullopt },
-        { "FFFFFF ", std::nullopt },
-        { "FFGGFF", std::nullopt },
-        { "true", std::nullopt },
-        { "-", std::nullopt },
-        { "+", std::nullopt },
-        { "--1", std::nullopt },
-        { "", std::nullopt },
+        {"317326", rgb(0x31, 0x73, 0x26)},
+        {"a8d083", rgb(0xA8, 0xD0, 0x83)},
+        {"A8D083", rgb(0xA8, 0xD0, 0x83)},
+        {"FF317326", rgb(0x31, 0x73, 0x26)},
+        {"123456", rgb(0x12, 0x34, 0x56)},
+        {"+FF", rgb(0, 0, 0xFF)},
+        {"0", rgb(0, 0, 0)},
+        {"-1", rgb(255, 255, 255)},
+        {"-100", rgb(0xFF, 0xFF, 0x00)},
+        {"7FFFFFFFFFFFFFFF", rgb(255, 255, 255)},
+        {"-8000000000000000", rgb(0, 0, 0)},
+        {"8000000000000000", std::nullopt},
+        {"10000000000000000", std::nullopt},
+        {"#FFFFFF", std::nullopt},
+        {"0xFFFFFF", std::nullopt},
+        {" FFFFFF", std::nullopt},
+        {"FFFFFF ", std::nullopt},
+        {"FFGGFF", std::nullopt},
+        {"true", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"--1", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PalettesManager::colorFromText(c.text), c.color) << '"' << c.text << '"';

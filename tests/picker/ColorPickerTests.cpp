@@ -48,15 +48,12 @@ TEST(ColorPicker, TheHandleStaysOnEveryEdgeAndReportsTheEdgeValue)
         double brightness;
     };
     const Case cases[] = {
-        { { 75, 125 }, { 25, 25 }, 0.25, 0.5 },
-        { { 10, 125 }, { 0, 25 }, 0, 0.5 },      // left of the square: grey
-        { { 400, 125 }, { 100, 25 }, 1, 0.5 },   // right: full saturation
-        { { 150, 125 }, { 100, 25 }, 1, 0.5 },   // on the right edge itself
-        { { 75, 20 }, { 25, 0 }, 0.25, 0 },      // above: black
-        { { 75, 290 }, { 25, 50 }, 0.25, 1 },    // below: full brightness
-        { { 75, 150 }, { 25, 50 }, 0.25, 1 },
-        { { -5, -5 }, { 0, 0 }, 0, 0 },
-        { { 390, 290 }, { 100, 50 }, 1, 1 },
+        {{75, 125}, {25, 25}, 0.25, 0.5}, {{10, 125}, {0, 25}, 0, 0.5}, // left of the square: grey
+        {{400, 125}, {100, 25}, 1, 0.5},                                // right: full saturation
+        {{150, 125}, {100, 25}, 1, 0.5},                                // on the right edge itself
+        {{75, 20}, {25, 0}, 0.25, 0},                                   // above: black
+        {{75, 290}, {25, 50}, 0.25, 1},                                 // below: full brightness
+        {{75, 150}, {25, 50}, 0.25, 1},   {{-5, -5}, {0, 0}, 0, 0},     {{390, 290}, {100, 50}, 1, 1},
     };
     for (const auto& c : cases) {
         Square s;

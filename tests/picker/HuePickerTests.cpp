@@ -36,8 +36,7 @@ TEST(HuePicker, TouchesPickTheHueUnderTheFingerHeldToTheStripEnds)
     };
     // The finger is followed beyond the strip once it went down on it.
     const Case cases[] = {
-        { 100, 0, 0 }, { 150, 0.25, 50 }, { 299, 0.995, 199 },
-        { 300, 1, 200 }, { 360, 1, 200 }, { 90, 0, 0 }, { -40, 0, 0 },
+        {100, 0, 0}, {150, 0.25, 50}, {299, 0.995, 199}, {300, 1, 200}, {360, 1, 200}, {90, 0, 0}, {-40, 0, 0},
     };
     for (const auto& c : cases) {
         Strip s;
@@ -72,7 +71,7 @@ TEST(HuePicker, WritingTheHueClampsMovesTheMarkerAndReportsNothing)
         double written;
         double stored;
     };
-    const Case cases[] = { { 1.5, 1 }, { -0.2, 0 }, { 0.5, 0.5 }, { 1, 1 } };
+    const Case cases[] = {{1.5, 1}, {-0.2, 0}, {0.5, 0.5}, {1, 1}};
     for (const auto& c : cases) {
         Strip s;
         s.strip->setH(c.written);
@@ -113,8 +112,7 @@ TEST(HuePicker, TheStripIsBuiltOnceAndStretchedAfterAResize)
     EXPECT_EQ(s.strip->data.size(), 200u * 20u);
     // The same picture, twice as wide and half as high.
     for (int column : {20, 67, 100, 150})
-        EXPECT_LE(channelDistance(second->pixel(2 * column + 1, 105), picker::hueStripPixel(column, 200)), 8)
-            << column;
+        EXPECT_LE(channelDistance(second->pixel(2 * column + 1, 105), picker::hueStripPixel(column, 200)), 8) << column;
 }
 
 TEST(HuePicker, MarkersPointIntoTheStripFromBothEdges)
@@ -125,7 +123,8 @@ TEST(HuePicker, MarkersPointIntoTheStripFromBothEdges)
     // Marker at x = 100 in the strip, 200 in the window: the tips reach x + 1 at 6 points in.
     EXPECT_EQ(shot->pixel(201, 51), 0xFFFFFFFFu) << "upper marker is white";
     EXPECT_EQ(shot->pixel(201, 68), 0xFF000000u) << "lower marker is black";
-    EXPECT_EQ(shot->pixel(201, 60) & 0xFFFFFF, picker::hueStripPixel(101, 200) & 0xFFFFFF) << "the strip shows between them";
+    EXPECT_EQ(shot->pixel(201, 60) & 0xFFFFFF, picker::hueStripPixel(101, 200) & 0xFFFFFF)
+        << "the strip shows between them";
 }
 
 } // namespace

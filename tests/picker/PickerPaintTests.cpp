@@ -23,10 +23,8 @@ TEST(SaturationBrightnessPaint, HueZeroOnFourByFourIsTheLiteralGrid)
     // Rows are brightness 0, 63.75, 127.5 and 191.25; columns saturation 0, 1/4, 1/2 and 3/4.
     // Red keeps v, green and blue fall to v x (1 - s), each truncated.
     const std::vector<std::uint32_t> expected = {
-        0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
-        0xFF3F3F3F, 0xFF3F2F2F, 0xFF3F1F1F, 0xFF3F0F0F,
-        0xFF7F7F7F, 0xFF7F5F5F, 0xFF7F3F3F, 0xFF7F1F1F,
-        0xFFBFBFBF, 0xFFBF8F8F, 0xFFBF5F5F, 0xFFBF2F2F,
+        0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF3F3F3F, 0xFF3F2F2F, 0xFF3F1F1F, 0xFF3F0F0F,
+        0xFF7F7F7F, 0xFF7F5F5F, 0xFF7F3F3F, 0xFF7F1F1F, 0xFFBFBFBF, 0xFFBF8F8F, 0xFFBF5F5F, 0xFFBF2F2F,
     };
     EXPECT_EQ(square(4, 4, 0), expected);
 }
@@ -60,18 +58,13 @@ TEST(SaturationBrightnessPaint, EachSectorPutsItsChannelsInTheirPlace)
         std::uint32_t word;
     };
     const Case cases[] = {
-        { 0.0 / 6, 0xFF7F3F3F },   // (v, t, p)
-        { 0.5 / 6, 0xFF7F5F3F },
-        { 1.0 / 6, 0xFF7F7F3F },   // (q, v, p)
-        { 1.5 / 6, 0xFF5F7F3F },
-        { 2.0 / 6, 0xFF3F7F3F },   // (p, v, t)
-        { 2.5 / 6, 0xFF3F7F5F },
-        { 3.0 / 6, 0xFF3F7F7F },   // (p, q, v)
-        { 3.5 / 6, 0xFF3F5F7F },
-        { 4.0 / 6, 0xFF3F3F7F },   // (t, p, v)
-        { 4.5 / 6, 0xFF5F3F7F },
-        { 5.0 / 6, 0xFF7F3F7F },   // (v, p, q)
-        { 5.5 / 6, 0xFF7F3F5F },
+        {0.0 / 6, 0xFF7F3F3F},                        // (v, t, p)
+        {0.5 / 6, 0xFF7F5F3F}, {1.0 / 6, 0xFF7F7F3F}, // (q, v, p)
+        {1.5 / 6, 0xFF5F7F3F}, {2.0 / 6, 0xFF3F7F3F}, // (p, v, t)
+        {2.5 / 6, 0xFF3F7F5F}, {3.0 / 6, 0xFF3F7F7F}, // (p, q, v)
+        {3.5 / 6, 0xFF3F5F7F}, {4.0 / 6, 0xFF3F3F7F}, // (t, p, v)
+        {4.5 / 6, 0xFF5F3F7F}, {5.0 / 6, 0xFF7F3F7F}, // (v, p, q)
+        {5.5 / 6, 0xFF7F3F5F},
     };
     for (const auto& c : cases)
         EXPECT_EQ(square(2, 2, c.hue)[3], c.word) << std::hex << "hue " << c.hue;
@@ -88,7 +81,7 @@ TEST(SaturationBrightnessPaint, NonPositiveSizesWriteNothing)
 
 TEST(HueStripPaint, SixColumnsShowThePrimariesAndSecondaries)
 {
-    const std::uint32_t expected[] = { 0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF, 0xFF0000FF, 0xFFFF00FF };
+    const std::uint32_t expected[] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF, 0xFF0000FF, 0xFFFF00FF};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(hueStripPixel(i, 6), expected[i]) << "column " << i;
 }
@@ -97,7 +90,7 @@ TEST(HueStripPaint, MiddleOfEachSectorHalvesTheMovingChannel)
 {
     // Twelve columns put every odd column half way through its sector: the moving channel
     // is 127.5, truncated to 0x7F.
-    const std::uint32_t expected[] = { 0xFFFF7F00, 0xFF7FFF00, 0xFF00FF7F, 0xFF007FFF, 0xFF7F00FF, 0xFFFF007F };
+    const std::uint32_t expected[] = {0xFFFF7F00, 0xFF7FFF00, 0xFF00FF7F, 0xFF007FFF, 0xFF7F00FF, 0xFFFF007F};
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(hueStripPixel(2 * k + 1, 12), expected[k]) << "sector " << k;
 }
@@ -118,7 +111,7 @@ TEST(HueStripPaint, RowsCopyTheFirstAndFractionalSizesAreTruncated)
 
 TEST(HueStripPaint, SizesWithoutAWholePixelLeaveTheDataAlone)
 {
-    for (auto [w, h] : { std::pair{0.0, 10.0}, {10.0, 0.0}, {0.5, 10.0}, {10.0, 0.9}, {-3.0, 4.0} }) {
+    for (auto [w, h] : {std::pair{0.0, 10.0}, {10.0, 0.0}, {0.5, 10.0}, {10.0, 0.9}, {-3.0, 4.0}}) {
         std::vector<std::uint32_t> data;
         EXPECT_FALSE(paintHueStripPixels(data, w, h)) << w << " x " << h;
         EXPECT_TRUE(data.empty());

@@ -5,12 +5,12 @@
 #include "sound/PlayEffect.hpp"
 #include "sound/SoundManager.hpp"
 
-#include "settings/SettingsManager.hpp"
 #include "platform/dispatch/Idle.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/media/TestSounds.hpp"
+#include "settings/SettingsManager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@
 #include <thread>
 #include <unistd.h>
 
+using sound::assetName;
 using sound::AudioPlayer;
+using sound::playEffect;
 using sound::Sound;
 using sound::SoundManager;
-using sound::assetName;
-using sound::playEffect;
 
 namespace fs = std::filesystem;
 
@@ -34,8 +34,9 @@ protected:
     void SetUp() override
     {
         dispatch::MainQueue::markMainThread();
-        root = fs::temp_directory_path() / ("paintpot-sound-" + std::to_string(getpid()) + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path()
+            / ("paintpot-sound-" + std::to_string(getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "data");
         foundation::Bundle::setMainPath(root.string());
@@ -49,10 +50,17 @@ protected:
 
     void write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    void writeAsset(const std::string& name, const std::vector<std::uint8_t>& bytes) { write(root / "data" / name, bytes); }
-    void writeEffect(const std::string& name, const std::vector<std::uint8_t>& bytes) { write(root / (name + ".aiff"), bytes); }
+    void writeAsset(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        write(root / "data" / name, bytes);
+    }
+    void writeEffect(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        write(root / (name + ".aiff"), bytes);
+    }
     std::string effectPath(const std::string& name) const { return (root / (name + ".aiff")).string(); }
 
     // How many pooled players belong to the effect file `name` of this test's bundle.
@@ -65,7 +73,7 @@ protected:
     }
 
     fs::path root;
-    const std::vector<std::uint8_t> notAudio { 'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o' };
+    const std::vector<std::uint8_t> notAudio{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'};
 };
 
 TEST_F(SoundTest, EveryCaseNamesItsAsset)
@@ -151,7 +159,7 @@ TEST_F(SoundTest, AMissingOrBrokenAssetLeavesTheBackgroundSoundAlone)
         Sound sound;
         bool logs;
     };
-    for (Case c : { Case { Sound::fail, false }, Case { Sound::success, true } }) {
+    for (Case c : {Case{Sound::fail, false}, Case{Sound::success, true}}) {
         ::testing::internal::CaptureStdout();
         manager.playLooped(c.sound, 1.0f);
         manager.playOnce(c.sound);

@@ -64,10 +64,18 @@ public:
             inputs.push_back({static_cast<long long>(i + 1), fingers[i]});
         const double now = dispatch::Clock::now();
         switch (phase) {
-        case 'b': window->touchesBegan(inputs, now); break;
-        case 'm': window->touchesMoved(inputs, now); break;
-        case 'c': window->touchesCancelled(inputs, now); break;
-        default: window->touchesEnded(inputs, now); break;
+        case 'b':
+            window->touchesBegan(inputs, now);
+            break;
+        case 'm':
+            window->touchesMoved(inputs, now);
+            break;
+        case 'c':
+            window->touchesCancelled(inputs, now);
+            break;
+        default:
+            window->touchesEnded(inputs, now);
+            break;
         }
     }
     void touch(char phase, foundation::Point finger) { touch(phase, std::vector<foundation::Point>{finger}); }

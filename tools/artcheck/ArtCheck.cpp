@@ -17,7 +17,10 @@ using engine::RegionMap;
 namespace {
 
 // The canvas's border rule on premultiplied ARGB words.
-bool isLine(std::uint32_t word) { return (word >> 24) > 100; }
+bool isLine(std::uint32_t word)
+{
+    return (word >> 24) > 100;
+}
 
 // Partly covered pixels with no line pixel among their eight neighbours: shading or hatching,
 // not the soft edge of a line.
@@ -44,7 +47,7 @@ std::uint64_t countGrey(const std::vector<std::uint32_t>& pixels, int width, int
 } // namespace
 
 ArtReport ArtCheck::check(std::vector<std::uint32_t> pixels, int width, int height, int scale, const ArtRules& rules,
-    RegionMap* regionsOut)
+                          RegionMap* regionsOut)
 {
     ArtReport report;
     report.width = width;
@@ -107,16 +110,15 @@ std::vector<std::uint32_t> ArtCheck::regionColours(const RegionMap& map)
     return out;
 }
 
-
 std::string ArtCheck::json(const std::string& file, const ArtReport& r)
 {
     char width[32];
     std::snprintf(width, sizeof width, "%.2f", r.lineWidth);
-    return "{\"file\": " + foundation::Json::quoted(file) + ", \"width\": " + std::to_string(r.width) + ", \"height\": "
-        + std::to_string(r.height) + ", \"regions\": " + std::to_string(r.regions) + ", \"smallest\": "
-        + std::to_string(r.smallest) + ", \"largest\": " + std::to_string(r.largest) + ", \"underFloor\": "
-        + std::to_string(r.underFloor) + ", \"specks\": " + std::to_string(r.specks) + ", \"grey\": "
-        + std::to_string(r.grey) + ", \"lineWidth\": " + width
+    return "{\"file\": " + foundation::Json::quoted(file) + ", \"width\": " + std::to_string(r.width)
+        + ", \"height\": " + std::to_string(r.height) + ", \"regions\": " + std::to_string(r.regions)
+        + ", \"smallest\": " + std::to_string(r.smallest) + ", \"largest\": " + std::to_string(r.largest)
+        + ", \"underFloor\": " + std::to_string(r.underFloor) + ", \"specks\": " + std::to_string(r.specks)
+        + ", \"grey\": " + std::to_string(r.grey) + ", \"lineWidth\": " + width
         + (r.regionDifferences < 0 ? std::string() : ", \"regionDifferences\": " + std::to_string(r.regionDifferences))
         + "}";
 }

@@ -17,12 +17,12 @@ struct ArtReport {
     int width = 0;
     int height = 0;
     std::uint64_t regions = 0;
-    std::uint64_t smallest = 0;  // pixels of the smallest region; 0 when there is none
-    std::uint64_t largest = 0;   // pixels of the largest region; 0 when there is none
+    std::uint64_t smallest = 0;   // pixels of the smallest region; 0 when there is none
+    std::uint64_t largest = 0;    // pixels of the largest region; 0 when there is none
     std::uint64_t underFloor = 0; // regions under the floor
-    std::uint64_t specks = 0;    // groups of line pixels (eight neighbours) under the speck size
-    std::uint64_t grey = 0;      // partly covered pixels that touch no line pixel
-    double lineWidth = 0;        // median line thickness in pixels; 0 when there are no lines
+    std::uint64_t specks = 0;     // groups of line pixels (eight neighbours) under the speck size
+    std::uint64_t grey = 0;       // partly covered pixels that touch no line pixel
+    double lineWidth = 0;         // median line thickness in pixels; 0 when there are no lines
     // Regions without one partner region at the other density; -1 when not compared.
     std::int64_t regionDifferences = -1;
 };
@@ -38,7 +38,7 @@ public:
     // Thresholds and labels the picture (width x height premultiplied ARGB words) as the canvas
     // does, and measures it at screen scale `scale`. `regionsOut`, when given, receives the map.
     static ArtReport check(std::vector<std::uint32_t> pixels, int width, int height, int scale = 1,
-        const ArtRules& rules = {}, engine::RegionMap* regionsOut = nullptr);
+                           const ArtRules& rules = {}, engine::RegionMap* regionsOut = nullptr);
 
     // How many regions of `dense` (scale `factor`) and of `base` (scale 1) have no one partner:
     // each region's partner is the region of the other map under most of its pixels, and two

@@ -29,7 +29,8 @@ namespace {
 
 void usage()
 {
-    std::fputs("usage: paintpot-artcheck FILE.png... [--floor PIXELS] [--speck PIXELS] [--regions-out OUT.png]\n", stderr);
+    std::fputs("usage: paintpot-artcheck FILE.png... [--floor PIXELS] [--speck PIXELS] [--regions-out OUT.png]\n",
+               stderr);
 }
 
 // The screen scale a file name carries ("@2x" before the extension), and the name without it.
@@ -118,13 +119,13 @@ int main(int argc, char** argv)
         }
         if (image->bitsPerComponent() != 8) {
             std::fprintf(stderr, "paintpot-artcheck: %s: has %d bits per component; line art must have 8\n",
-                file.c_str(), image->bitsPerComponent());
+                         file.c_str(), image->bitsPerComponent());
             status = 1;
             continue;
         }
         engine::RegionMap map;
         artcheck::ArtReport report = artcheck::ArtCheck::check(image->pixels(), image->pixelWidth(),
-            image->pixelHeight(), scales[n], rules, &map);
+                                                               image->pixelHeight(), scales[n], rules, &map);
         const auto plain = plainMaps.find(plains[n]);
         if (scales[n] > 1 && plain != plainMaps.end() && plain->second.width() > 0)
             report.regionDifferences = artcheck::ArtCheck::regionDifferences(plain->second, map, scales[n]);
@@ -132,12 +133,13 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (!regionsOut.empty()) {
             const std::string out = files.size() == 1 ? regionsOut : numbered(regionsOut, n + 1);
-            const auto picture = graphics::Image::make(map.width(), map.height(), artcheck::ArtCheck::regionColours(map));
+            const auto picture
+                = graphics::Image::make(map.width(), map.height(), artcheck::ArtCheck::regionColours(map));
             const auto png = picture ? graphics::encodePNG(*picture) : std::nullopt;
             std::string error;
             if (!png || !foundation::FileSystem::writeAtomically(out, *png, &error)) {
                 std::fprintf(stderr, "paintpot-artcheck: %s: cannot write the region map: %s\n", out.c_str(),
-                    error.empty() ? "encoding failed" : error.c_str());
+                             error.empty() ? "encoding failed" : error.c_str());
                 status = 1;
             }
         }

@@ -93,7 +93,8 @@ ArtMeasures ArtMeasure::measure(const LineArt& art, int scale, std::uint64_t flo
         m.largest = std::max(m.largest, sizes[id]);
         m.underFloor += sizes[id] < floorPixels * area ? 1 : 0;
     }
-    m.lineWidth = measures::medianLineWidth(art.width(), art.height(), [&](int x, int y) { return art.isBorder(x, y); });
+    m.lineWidth
+        = measures::medianLineWidth(art.width(), art.height(), [&](int x, int y) { return art.isBorder(x, y); });
     if (labelsOut)
         *labelsOut = std::move(labels);
     return m;

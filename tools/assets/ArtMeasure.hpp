@@ -19,7 +19,7 @@ struct ArtMeasures {
     int width = 0;
     int height = 0;
     std::uint64_t regions = 0;
-    std::uint64_t smallest = 0;   // pixels of the smallest region; 0 when there is none
+    std::uint64_t smallest = 0; // pixels of the smallest region; 0 when there is none
     std::uint64_t largest = 0;
     std::uint64_t underFloor = 0; // regions under the floor
     std::uint64_t specks = 0;     // groups of line pixels (eight neighbours) under the speck size

@@ -19,9 +19,9 @@
 //       as the colouring canvas does (see ArtMeasure.hpp); the line-art check of sanitizer builds.
 
 #include "ArtMeasure.hpp"
+#include "PngFile.hpp"
 #include "lineart/LineArt.hpp"
 #include "lineart/PictureTracer.hpp"
-#include "PngFile.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,8 +34,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: paintpot-ink IN.png OUT.png [--specks AREA] [--thicken RADIUS] "
-                         "[--min-region AREA]\n       paintpot-ink --bounds IN.png\n");
+    std::fprintf(stderr,
+                 "usage: paintpot-ink IN.png OUT.png [--specks AREA] [--thicken RADIUS] "
+                 "[--min-region AREA]\n       paintpot-ink --bounds IN.png\n");
     return 2;
 }
 
@@ -115,19 +116,22 @@ int printStats(int argc, char** argv)
             alpha[p] = image->pixels[4 * p + 3];
         const lineart::LineArt art(image->width, image->height, std::move(alpha));
         std::vector<std::uint32_t> labels;
-        const assets::ArtMeasures m = assets::ArtMeasure::measure(art, scales[n], std::uint64_t(floor),
-                                                                   std::uint64_t(speck), &labels);
+        const assets::ArtMeasures m
+            = assets::ArtMeasure::measure(art, scales[n], std::uint64_t(floor), std::uint64_t(speck), &labels);
         std::string differences;
         const auto plain = plainMaps.find(plains[n]);
         if (scales[n] > 1 && plain != plainMaps.end())
-            differences = ", \"regionDifferences\": " + std::to_string(assets::ArtMeasure::regionDifferences(
-                plain->second.labels, plain->second.width, plain->second.height, labels, m.width, m.height, scales[n]));
+            differences = ", \"regionDifferences\": "
+                + std::to_string(assets::ArtMeasure::regionDifferences(plain->second.labels, plain->second.width,
+                                                                       plain->second.height, labels, m.width, m.height,
+                                                                       scales[n]));
         // File names of the bundle hold no quotes or backslashes, so they need no escaping.
-        std::printf("{\"file\": \"%s\", \"width\": %d, \"height\": %d, \"regions\": %llu, \"smallest\": %llu, "
-                    "\"largest\": %llu, \"underFloor\": %llu, \"specks\": %llu, \"grey\": %llu, \"lineWidth\": %.2f%s}\n",
-                    files[n].c_str(), m.width, m.height, (unsigned long long)m.regions, (unsigned long long)m.smallest,
-                    (unsigned long long)m.largest, (unsigned long long)m.underFloor, (unsigned long long)m.specks,
-                    (unsigned long long)m.grey, m.lineWidth, differences.c_str());
+        std::printf(
+            "{\"file\": \"%s\", \"width\": %d, \"height\": %d, \"regions\": %llu, \"smallest\": %llu, "
+            "\"largest\": %llu, \"underFloor\": %llu, \"specks\": %llu, \"grey\": %llu, \"lineWidth\": %.2f%s}\n",
+            files[n].c_str(), m.width, m.height, (unsigned long long)m.regions, (unsigned long long)m.smallest,
+            (unsigned long long)m.largest, (unsigned long long)m.underFloor, (unsigned long long)m.specks,
+            (unsigned long long)m.grey, m.lineWidth, differences.c_str());
         std::fflush(stdout);
         if (scales[n] == 1)
             plainMaps[files[n]] = Plain{m.width, m.height, std::move(labels)};
@@ -146,7 +150,8 @@ int traceDensities(int argc, char** argv)
         std::string value = argv[i + 1];
         double number = 0;
         if (option == "--style" && (value == "lines" || value == "shapes")) {
-            options.style = value == "lines" ? lineart::TraceOptions::Style::Lines : lineart::TraceOptions::Style::Shapes;
+            options.style
+                = value == "lines" ? lineart::TraceOptions::Style::Lines : lineart::TraceOptions::Style::Shapes;
             continue;
         }
         if (!parseNumber(value.c_str(), number))
@@ -178,7 +183,8 @@ int traceDensities(int argc, char** argv)
         int width = traced.width, height = traced.height;
         auto coverage = density == options.scale
             ? traced.coverage
-            : lineart::PictureTracer::resample(traced.coverage, traced.width, traced.height, options.scale, density, width, height);
+            : lineart::PictureTracer::resample(traced.coverage, traced.width, traced.height, options.scale, density,
+                                               width, height);
         lineart::LineArt art(width, height, std::move(coverage));
         // Resampling leaves a faint pixel here and there beside a line's soft edge, which would
         // read as grey shading; and averaging down can cut the thin end of a detail off as a dot of
@@ -188,7 +194,8 @@ int traceDensities(int argc, char** argv)
         art.removeSpecks(int(options.speck * density * density));
         std::string path = std::string(argv[3]) + (density == 1 ? "" : "@" + std::to_string(density) + "x") + ".png";
         assets::RgbaImage out{width, height, art.toRGBA()};
-        if (!assets::PngFile::write(path + ".tmp", out, error) || std::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
+        if (!assets::PngFile::write(path + ".tmp", out, error)
+            || std::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
             std::fprintf(stderr, "paintpot-ink: cannot write %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
@@ -216,8 +223,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "paintpot-ink: %s has no dark lines at all\n", argv[2]);
             return 1;
         }
-        std::printf("%d %d %d %d %d %d\n", bounds->left, bounds->top, bounds->right, bounds->bottom,
-                    image->width, image->height);
+        std::printf("%d %d %d %d %d %d\n", bounds->left, bounds->top, bounds->right, bounds->bottom, image->width,
+                    image->height);
         return 0;
     }
     if (argc < 3)

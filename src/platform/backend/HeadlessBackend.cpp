@@ -56,8 +56,9 @@ bool HeadlessBackend::settle(double limitSeconds, std::string* reason)
         double now = dispatch::Clock::now();
         if (now >= limit) {
             if (reason) {
-                *reason = animating ? "an animation is still running" : due ? "a delayed block is still waiting"
-                                                                            : "background work is still running";
+                *reason = animating ? "an animation is still running"
+                    : due           ? "a delayed block is still waiting"
+                                    : "background work is still running";
             }
             return false;
         }

@@ -3,9 +3,9 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/views/Application.hpp"
 #include "platform/ui/layers/Compositor.hpp"
 #include "platform/ui/layers/SurfacePool.hpp"
+#include "platform/ui/views/Application.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,17 +14,17 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-#include <cmath>
 #include <cstring>
-#include <string>
-#include <csignal>
 #include <dlfcn.h>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace backend {
 
@@ -75,7 +75,7 @@ void forwardHangUp(int)
 
 // Set by the X library's handler when the connection to the display is found lost. The main
 // loop then quits, and quitting saves the open picture.
-std::atomic<bool> displayWasLost {false};
+std::atomic<bool> displayWasLost{false};
 
 int noteLostDisplay(void*)
 {
@@ -88,7 +88,9 @@ int noteLostDisplay(void*)
 // use what they destroy, and the open picture would not be saved. Instead the failing call
 // returns, every later call on the dead connection does nothing, and the app ends as a quit
 // does.
-void keepRunningWithoutDisplay(void*, void*) {}
+void keepRunningWithoutDisplay(void*, void*)
+{
+}
 
 // An X library without a replaceable exit (before 1.7) ends the process after the handler:
 // the picture is saved there, on the main thread, as a quit would. Nothing in saving needs
@@ -199,8 +201,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     // A shrunk frame is drawn smoothly rather than by dropping pixels.
     if (windowZoom_ < 1)
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    sdlWindow_.reset(SDL_CreateWindow("Paintpot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      openedWidth_, openedHeight_, flags));
+    sdlWindow_.reset(SDL_CreateWindow("Paintpot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openedWidth_,
+                                      openedHeight_, flags));
     if (!sdlWindow_) {
         if (error)
             *error = SDL_GetError();
@@ -211,7 +213,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && rasterisesOnTheProcessor(renderer_.get())) {
         // The software renderer made below, as for a window without OpenGL, takes its place.
         renderer_.reset();
-        foundation::log("SdlBackend: OpenGL is drawn by the processor here; frames are shown with SDL's software renderer");
+        foundation::log(
+            "SdlBackend: OpenGL is drawn by the processor here; frames are shown with SDL's software renderer");
     }
     if (!renderer_)
         renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -265,7 +268,8 @@ std::shared_ptr<ui::Window> SdlBackend::makeWindow()
     // Five full-screen blocks: the two resampled images (lines and colours) of an open
     // picture, a fade's group, and the stroke and its mask drawn apart while the brush paints.
     ui::SurfacePool::shared().reserve(std::size_t(4) * std::size_t(window_->compositor().pixelWidth())
-                                          * std::size_t(window_->compositor().pixelHeight()), 5);
+                                          * std::size_t(window_->compositor().pixelHeight()),
+                                      5);
     fullFrameNeeded_ = true;
     ui::Application::shared().presentFrame = [this](ui::Window& window) { present(window); };
     return window_;
@@ -360,14 +364,33 @@ void SdlBackend::handle(const SDL_Event& e)
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: app.resignActive(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: app.enterForeground(); app.becomeActive(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: app.enterBackground(); break;
-        case SDL_WINDOWEVENT_RESTORED: app.enterForeground(); app.becomeActive(); fullFrameNeeded_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: resize(); break;
-        case SDL_WINDOWEVENT_EXPOSED: fullFrameNeeded_ = true; present(*window_); break;
-        case SDL_WINDOWEVENT_CLOSE: app.terminate(); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            app.resignActive();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            app.enterForeground();
+            app.becomeActive();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            app.enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            app.enterForeground();
+            app.becomeActive();
+            fullFrameNeeded_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resize();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            fullFrameNeeded_ = true;
+            present(*window_);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            app.terminate();
+            break;
+        default:
+            break;
         }
         break;
     case SDL_FINGERDOWN:
@@ -476,7 +499,8 @@ int SdlBackend::run()
             auto now = std::chrono::steady_clock::now();
             const double busy = std::chrono::duration<double, std::milli>(now - busyFrom).count();
             if (painted || busy >= 1) {
-                const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+                const double wall
+                    = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
                 frameTimes.emplace_back(busy, wall);
             }
         }

@@ -36,15 +36,17 @@ void Clock::useVirtualTime()
     virtualMode.store(true, std::memory_order_release);
 }
 
-bool Clock::isVirtual() { return virtualMode.load(std::memory_order_acquire); }
+bool Clock::isVirtual()
+{
+    return virtualMode.load(std::memory_order_acquire);
+}
 
 void Clock::advance(double seconds)
 {
     if (!isVirtual() || !(seconds > 0))
         return;
     double current = virtualNow.load();
-    while (!virtualNow.compare_exchange_weak(current, current + seconds)) {
-    }
+    while (!virtualNow.compare_exchange_weak(current, current + seconds)) {}
 }
 
 } // namespace dispatch

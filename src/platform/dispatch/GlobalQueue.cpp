@@ -13,6 +13,8 @@ GlobalQueue& GlobalQueue::shared()
     return *queue;
 }
 
-GlobalQueue::GlobalQueue() : pool_(std::max(2u, std::thread::hardware_concurrency())) {}
+GlobalQueue::GlobalQueue() : pool_(std::max(2u, std::thread::hardware_concurrency()))
+{
+}
 
 } // namespace dispatch

@@ -29,7 +29,10 @@ struct Later {
 // microsecond counts as ready.
 constexpr double readinessTolerance = 1e-6;
 
-bool isReady(double due) { return due <= Clock::now() + readinessTolerance; }
+bool isReady(double due)
+{
+    return due <= Clock::now() + readinessTolerance;
+}
 
 } // namespace
 
@@ -43,13 +46,25 @@ MainQueue& MainQueue::shared()
     return *queue;
 }
 
-void MainQueue::markMainThread() { mainThreadId.store(std::this_thread::get_id()); }
+void MainQueue::markMainThread()
+{
+    mainThreadId.store(std::this_thread::get_id());
+}
 
-bool MainQueue::isMainThread() { return mainThreadId.load() == std::this_thread::get_id(); }
+bool MainQueue::isMainThread()
+{
+    return mainThreadId.load() == std::this_thread::get_id();
+}
 
-void MainQueue::async(Block block) { add(Clock::now(), std::move(block)); }
+void MainQueue::async(Block block)
+{
+    add(Clock::now(), std::move(block));
+}
 
-void MainQueue::asyncAfter(double seconds, Block block) { add(Clock::now() + std::max(0.0, seconds), std::move(block)); }
+void MainQueue::asyncAfter(double seconds, Block block)
+{
+    add(Clock::now() + std::max(0.0, seconds), std::move(block));
+}
 
 void MainQueue::add(double due, Block block)
 {

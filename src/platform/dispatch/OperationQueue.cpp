@@ -18,11 +18,18 @@ struct OperationQueue::State {
     int unfinished = 0;
 };
 
-OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {}
+OperationQueue::OperationQueue() : state_(std::make_shared<State>())
+{
+}
 
-OperationQueue::OperationQueue(MainTag) : isMain_(true), state_(std::make_shared<State>()) {}
+OperationQueue::OperationQueue(MainTag) : isMain_(true), state_(std::make_shared<State>())
+{
+}
 
-OperationQueue::~OperationQueue() { waitUntilAllOperationsAreFinished(); }
+OperationQueue::~OperationQueue()
+{
+    waitUntilAllOperationsAreFinished();
+}
 
 OperationQueue& OperationQueue::mainQueue()
 {

@@ -5,7 +5,9 @@
 
 namespace dispatch {
 
-SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {}
+SerialQueue::SerialQueue(std::string name) : name_(std::move(name))
+{
+}
 
 SerialQueue::~SerialQueue()
 {
@@ -14,9 +16,15 @@ SerialQueue::~SerialQueue()
     // The pool runs every block already added before its thread stops.
 }
 
-bool SerialQueue::isCurrent() const { return pool_.isWorkerThread(); }
+bool SerialQueue::isCurrent() const
+{
+    return pool_.isWorkerThread();
+}
 
-void SerialQueue::async(Block block) { pool_.async(std::move(block)); }
+void SerialQueue::async(Block block)
+{
+    pool_.async(std::move(block));
+}
 
 void SerialQueue::sync(Block block)
 {

@@ -88,7 +88,13 @@ std::optional<std::vector<std::uint8_t>> Bundle::dataAsset(const std::string& na
     return FileSystem::readFile(FileSystem::join(FileSystem::join(root_, "data"), name));
 }
 
-double Screen::mainScale() { return screenScale.load(); }
-void Screen::setMainScale(double scale) { screenScale.store(scale > 0 ? scale : 1.0); }
+double Screen::mainScale()
+{
+    return screenScale.load();
+}
+void Screen::setMainScale(double scale)
+{
+    screenScale.store(scale > 0 ? scale : 1.0);
+}
 
 } // namespace foundation

@@ -216,7 +216,8 @@ bool FileSystem::isDirectory(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<std::vector<std::uint8_t>> FileSystem::readFile(const std::string& path, std::string* error, std::size_t maxBytes)
+std::optional<std::vector<std::uint8_t>> FileSystem::readFile(const std::string& path, std::string* error,
+                                                              std::size_t maxBytes)
 {
     struct stat st {};
     int fd = openRegularFile(path, st, error);

@@ -39,8 +39,8 @@ public:
     // When the file was last written, in nanoseconds since the epoch; nothing when it is absent.
     static std::optional<std::int64_t> modificationTime(const std::string& path);
     // Size caps by what a file is for: the whole file is refused when it is larger.
-    static constexpr std::size_t maxTextBytes = std::size_t(4) << 20;     // JSON, scripts
-    static constexpr std::size_t maxResourceBytes = std::size_t(64) << 20;  // sounds, fonts
+    static constexpr std::size_t maxTextBytes = std::size_t(4) << 20;      // JSON, scripts
+    static constexpr std::size_t maxResourceBytes = std::size_t(64) << 20; // sounds, fonts
     // Reads a regular file of at most `maxBytes`. The file is opened without blocking and its
     // type checked first, so a FIFO, a device or a folder in its place counts as unreadable
     // instead of hanging or filling memory.
@@ -55,7 +55,8 @@ public:
 
     // Writes a temporary file in the same folder, flushes it and renames it over `path`,
     // so the path holds either the old or the complete new content.
-    static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> data, std::string* error = nullptr);
+    static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> data,
+                                std::string* error = nullptr);
     static bool writeAtomically(const std::string& path, const std::string& text, std::string* error = nullptr);
 
     // Removes the leftovers of atomic writes that were interrupted (".<name>.png.XXXXXX" regular

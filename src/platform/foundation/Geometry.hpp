@@ -102,8 +102,8 @@ struct AffineTransform {
     // First this transform, then `t`.
     AffineTransform concat(const AffineTransform& t) const
     {
-        return {a * t.a + b * t.c,  a * t.b + b * t.d,  c * t.a + d * t.c,
-                c * t.b + d * t.d,  tx * t.a + ty * t.c + t.tx,  tx * t.b + ty * t.d + t.ty};
+        return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+                c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
     AffineTransform translatedBy(double x, double y) const { return translation(x, y).concat(*this); }
     AffineTransform scaledBy(double sx, double sy) const { return scale(sx, sy).concat(*this); }
@@ -123,8 +123,10 @@ struct AffineTransform {
                       apply(Point{r.maxX(), r.maxY()})};
         double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
         for (auto& q : p) {
-            x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
         }
         return {x0, y0, x1 - x0, y1 - y0};
     }

@@ -15,7 +15,10 @@ struct Json::Document {
 };
 
 namespace {
-const Node* asNode(const void* p) { return static_cast<const Node*>(p); }
+const Node* asNode(const void* p)
+{
+    return static_cast<const Node*>(p);
+}
 
 // The shortest decimal text that reads back as the same double: 1.5 -> "1.5", 3.0 -> "3".
 std::string decimalText(double v)
@@ -42,11 +45,21 @@ std::string Json::quoted(std::string_view text)
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -77,12 +90,30 @@ Json Json::parse(std::span<const std::uint8_t> bytes)
     return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool Json::isNull() const { return !node_ || asNode(node_)->is_null(); }
-bool Json::isObject() const { return node_ && asNode(node_)->is_object(); }
-bool Json::isArray() const { return node_ && asNode(node_)->is_array(); }
-bool Json::isString() const { return node_ && asNode(node_)->is_string(); }
-bool Json::isNumber() const { return node_ && asNode(node_)->is_number(); }
-bool Json::isBool() const { return node_ && asNode(node_)->is_boolean(); }
+bool Json::isNull() const
+{
+    return !node_ || asNode(node_)->is_null();
+}
+bool Json::isObject() const
+{
+    return node_ && asNode(node_)->is_object();
+}
+bool Json::isArray() const
+{
+    return node_ && asNode(node_)->is_array();
+}
+bool Json::isString() const
+{
+    return node_ && asNode(node_)->is_string();
+}
+bool Json::isNumber() const
+{
+    return node_ && asNode(node_)->is_number();
+}
+bool Json::isBool() const
+{
+    return node_ && asNode(node_)->is_boolean();
+}
 
 Json Json::operator[](std::string_view key) const
 {

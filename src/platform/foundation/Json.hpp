@@ -30,8 +30,8 @@ public:
     bool isNumber() const;
     bool isBool() const;
 
-    Json operator[](std::string_view key) const;  // null unless an object holding key
-    Json operator[](std::size_t index) const;     // null unless an array long enough
+    Json operator[](std::string_view key) const; // null unless an object holding key
+    Json operator[](std::size_t index) const;    // null unless an array long enough
     Json operator[](int index) const { return index < 0 ? Json() : (*this)[static_cast<std::size_t>(index)]; }
     // Entries of an array or an object; 0 for anything else.
     std::size_t count() const;

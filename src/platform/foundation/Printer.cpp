@@ -76,8 +76,8 @@ Printer::Run Printer::run(const std::string& program, const std::vector<std::str
         const std::size_t nameLength = equals ? std::size_t(equals - *entry) : std::strlen(*entry);
         bool replaced = false;
         for (const auto& extra : extraEnvironment)
-            replaced |= extra.size() > nameLength && extra.compare(0, nameLength, *entry, nameLength) == 0 &&
-                        extra[nameLength] == '=';
+            replaced |= extra.size() > nameLength && extra.compare(0, nameLength, *entry, nameLength) == 0
+                && extra[nameLength] == '=';
         if (!replaced)
             envp.push_back(*entry);
     }

@@ -27,8 +27,14 @@ struct BitmapContextAccess {
     static cairo_surface_t* surface(BitmapContext& c) { return c.cairo_->surface.get(); }
 };
 
-cairo_t* cairo(BitmapContext& context) { return BitmapContextAccess::cr(context); }
-cairo_surface_t* cairoSurface(BitmapContext& context) { return BitmapContextAccess::surface(context); }
+cairo_t* cairo(BitmapContext& context)
+{
+    return BitmapContextAccess::cr(context);
+}
+cairo_surface_t* cairoSurface(BitmapContext& context)
+{
+    return BitmapContextAccess::surface(context);
+}
 
 namespace {
 
@@ -36,11 +42,14 @@ void checkSize(int width, int height)
 {
     // cairo addresses rows with a signed int stride, so 4 x width must fit one.
     if (width < 0 || height < 0 || width > std::numeric_limits<int>::max() / 4)
-        foundation::fatal("bitmap context of " + std::to_string(width) + "x" + std::to_string(height) +
-                          " pixels cannot be created");
+        foundation::fatal("bitmap context of " + std::to_string(width) + "x" + std::to_string(height)
+                          + " pixels cannot be created");
 }
 
-void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+void setColor(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
 
 } // namespace
 
@@ -72,9 +81,15 @@ BitmapContext::~BitmapContext() = default;
 
 // Callers write the words directly between drawing calls; cairo must not trust anything it
 // cached about them.
-void BitmapContext::markDirty() { cairo_surface_mark_dirty(cairo_->surface.get()); }
+void BitmapContext::markDirty()
+{
+    cairo_surface_mark_dirty(cairo_->surface.get());
+}
 
-void BitmapContext::flush() const { cairo_surface_flush(cairo_->surface.get()); }
+void BitmapContext::flush() const
+{
+    cairo_surface_flush(cairo_->surface.get());
+}
 
 void BitmapContext::clear()
 {
@@ -193,9 +208,15 @@ void BitmapContext::restoreState()
     cairo_restore(cairo_->cr.get());
 }
 
-void BitmapContext::translate(double dx, double dy) { cairo_translate(cairo_->cr.get(), dx, dy); }
+void BitmapContext::translate(double dx, double dy)
+{
+    cairo_translate(cairo_->cr.get(), dx, dy);
+}
 
-void BitmapContext::scale(double sx, double sy) { cairo_scale(cairo_->cr.get(), sx, sy); }
+void BitmapContext::scale(double sx, double sy)
+{
+    cairo_scale(cairo_->cr.get(), sx, sy);
+}
 
 ImagePtr BitmapContext::makeImage(double scale) const
 {

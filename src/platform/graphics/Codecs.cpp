@@ -21,8 +21,8 @@ std::optional<std::pair<int, int>> pngPixelSize(std::span<const std::uint8_t> he
         || !std::equal(header.begin() + 12, header.begin() + 16, "IHDR"))
         return std::nullopt;
     auto word = [&](std::size_t at) {
-        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 | std::uint32_t(header[at + 2]) << 8
-            | std::uint32_t(header[at + 3]);
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16
+            | std::uint32_t(header[at + 2]) << 8 | std::uint32_t(header[at + 3]);
     };
     const std::uint32_t w = word(16), h = word(20);
     if (w == 0 || h == 0 || std::uint64_t(w) * h > maximumDecodedPixels)

@@ -97,7 +97,7 @@ std::optional<ImageFile> Image::locateNamed(const std::string& name)
     auto size = pngPixelSize(*header);
     if (!size)
         return std::nullopt;
-    return ImageFile {*path, size->first, size->second, scaleForFileName(*path)};
+    return ImageFile{*path, size->first, size->second, scaleForFileName(*path)};
 }
 
 ImagePtr ImageFile::decode() const

@@ -28,7 +28,9 @@ std::optional<std::pair<int, int>> jpegPixelSize(std::span<const std::uint8_t> b
         return std::nullopt;
     Handle handle(tjInitDecompress());
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (!handle || tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0
+    if (!handle
+        || tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace)
+            != 0
         || width <= 0 || height <= 0)
         return std::nullopt;
     return std::pair<int, int>(width, height);
@@ -49,8 +51,9 @@ ImagePtr decodeJPEG(std::span<const std::uint8_t> bytes, double scale)
     std::vector<std::uint32_t> pixels(std::size_t(width) * height);
     // A warning (such as a premature end of data) stops decoding: a file cut short must read as
     // unreadable rather than as a picture with a grey bottom.
-    if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(pixels.data()),
-                      width, width * 4, height, TJPF_BGRA, TJFLAG_STOPONWARNING) != 0)
+    if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(pixels.data()), width,
+                      width * 4, height, TJPF_BGRA, TJFLAG_STOPONWARNING)
+        != 0)
         return nullptr;
     return Image::make(width, height, std::move(pixels), scale);
 }

@@ -18,8 +18,8 @@ std::string environment(const char* name)
 }
 
 // Where Letter is the common sheet, as the C library's locales of these territories record it.
-constexpr std::array letterTerritories {"US", "CA", "MX", "PR", "PH", "CL", "CO", "CR", "GT",
-                                        "NI", "PA", "SV", "VE", "DO"};
+constexpr std::array letterTerritories{"US", "CA", "MX", "PR", "PH", "CL", "CO",
+                                       "CR", "GT", "NI", "PA", "SV", "VE", "DO"};
 
 } // namespace
 
@@ -37,7 +37,9 @@ Paper paperFor(const PaperLocale& locale)
     if (locale.widthMm && locale.heightMm)
         return *locale.widthMm == 216 && *locale.heightMm == 279 ? Paper::Letter : Paper::A4;
     // POSIX order: LC_ALL overrides LC_PAPER, which overrides LANG; an empty variable is unset.
-    const std::string& name = !locale.lcAll.empty() ? locale.lcAll : !locale.lcPaper.empty() ? locale.lcPaper : locale.lang;
+    const std::string& name = !locale.lcAll.empty() ? locale.lcAll
+        : !locale.lcPaper.empty()                   ? locale.lcPaper
+                                                    : locale.lang;
     const std::string territory = localeTerritory(name);
     const bool letter = std::any_of(letterTerritories.begin(), letterTerritories.end(),
                                     [&](const char* t) { return territory == t; });
@@ -72,7 +74,7 @@ Paper localPaper()
 
 foundation::Size paperSize(Paper paper)
 {
-    return paper == Paper::Letter ? foundation::Size {612, 792} : foundation::Size {595.276, 841.89};
+    return paper == Paper::Letter ? foundation::Size{612, 792} : foundation::Size{595.276, 841.89};
 }
 
 const char* paperName(Paper paper)

@@ -44,7 +44,7 @@ foundation::Rect PdfPage::pictureRect(foundation::Size page, foundation::Size pi
     if (picture.isEmpty() || width <= 0 || height <= 0)
         return {};
     const double scale = std::min(width / picture.width, height / picture.height);
-    const foundation::Size fitted {picture.width * scale, picture.height * scale};
+    const foundation::Size fitted{picture.width * scale, picture.height * scale};
     return {(page.width - fitted.width) / 2, (page.height - fitted.height) / 2, fitted.width, fitted.height};
 }
 
@@ -55,7 +55,7 @@ std::optional<std::vector<std::uint8_t>> PdfPage::render(const Image& picture, P
             *error = "the picture is empty or not 8-bit";
         return std::nullopt;
     }
-    const foundation::Size pixels {double(picture.pixelWidth()), double(picture.pixelHeight())};
+    const foundation::Size pixels{double(picture.pixelWidth()), double(picture.pixelHeight())};
     const foundation::Size page = pageSize(paper, pixels);
     const foundation::Rect placed = pictureRect(page, pixels);
 
@@ -69,7 +69,7 @@ std::optional<std::vector<std::uint8_t>> PdfPage::render(const Image& picture, P
         // Cairo only reads the pixels, which are premultiplied ARGB32 in the same layout.
         auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture.data()));
         CairoSurfacePtr image(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, picture.pixelWidth(),
-                                                             picture.pixelHeight(), picture.pixelWidth() * 4));
+                                                                  picture.pixelHeight(), picture.pixelWidth() * 4));
         if (failed(cairo_surface_status(image.get()), error))
             return std::nullopt;
         CairoPtr cr(cairo_create(pdf.get()));

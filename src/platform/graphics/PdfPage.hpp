@@ -28,7 +28,8 @@ public:
 
     // The PDF file's bytes; nothing (and the reason in `error`) when cairo cannot make it or
     // the picture is empty or not 8-bit.
-    static std::optional<std::vector<std::uint8_t>> render(const Image& picture, Paper paper, std::string* error = nullptr);
+    static std::optional<std::vector<std::uint8_t>> render(const Image& picture, Paper paper,
+                                                           std::string* error = nullptr);
 };
 
 } // namespace graphics

@@ -12,8 +12,13 @@ namespace graphics {
 
 namespace {
 
-[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void onWarning(png_structp, png_const_charp) {}
+[[noreturn]] void onError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+void onWarning(png_structp, png_const_charp)
+{
+}
 
 struct ReadState {
     std::span<const std::uint8_t> bytes;
@@ -112,7 +117,9 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length)
     state->bytes.insert(state->bytes.end(), data, data + length);
 }
 
-void flushBytes(png_structp) {}
+void flushBytes(png_structp)
+{
+}
 
 bool writePNG(png_structp png, png_infop info, const Image& image, WriteState& state)
 {

@@ -19,8 +19,8 @@ namespace {
 bool proportions(RsvgHandle* handle, double& width, double& height)
 {
     gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
-    RsvgLength w {}, h {};
-    RsvgRectangle viewBox {};
+    RsvgLength w{}, h{};
+    RsvgRectangle viewBox{};
     rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
     if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
         width = viewBox.width;
@@ -44,8 +44,8 @@ bool SvgRenderer::looksLikeSvg(std::span<const std::uint8_t> bytes)
 
 ImagePtr SvgRenderer::render(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight)
 {
-    if (maxWidth <= 0 || maxHeight <= 0
-        || std::uint64_t(maxWidth) * std::uint64_t(maxHeight) > maximumDecodedPixels || bytes.empty())
+    if (maxWidth <= 0 || maxHeight <= 0 || std::uint64_t(maxWidth) * std::uint64_t(maxHeight) > maximumDecodedPixels
+        || bytes.empty())
         return nullptr;
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
@@ -61,10 +61,10 @@ ImagePtr SvgRenderer::render(std::span<const std::uint8_t> bytes, int maxWidth, 
         const int width = std::clamp(int(std::lround(docWidth * factor)), 1, maxWidth);
         const int height = std::clamp(int(std::lround(docHeight * factor)), 1, maxHeight);
         std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0);
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                       CAIRO_FORMAT_ARGB32, width, height, width * 4);
         cairo_t* cr = cairo_create(surface);
-        const RsvgRectangle viewport {0, 0, double(width), double(height)};
+        const RsvgRectangle viewport{0, 0, double(width), double(height)};
         const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
         cairo_destroy(cr);
         cairo_surface_flush(surface);

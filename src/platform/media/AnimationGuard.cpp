@@ -20,11 +20,12 @@ std::optional<std::string> AnimationGuard::problem(std::string_view json)
         return "its frame rate " + root["fr"].text() + " is outside 1 to 120";
     const double width = root["w"].number(), height = root["h"].number();
     const double duration = (root["op"].number() - root["ip"].number()) / frameRate;
-    return problem(width >= 1 && width <= maxSide ? std::size_t(width) : 0, height >= 1 && height <= maxSide ? std::size_t(height) : 0,
-                   frameRate, duration);
+    return problem(width >= 1 && width <= maxSide ? std::size_t(width) : 0,
+                   height >= 1 && height <= maxSide ? std::size_t(height) : 0, frameRate, duration);
 }
 
-std::optional<std::string> AnimationGuard::problem(std::size_t width, std::size_t height, double frameRate, double duration)
+std::optional<std::string> AnimationGuard::problem(std::size_t width, std::size_t height, double frameRate,
+                                                   double duration)
 {
     if (width < 1 || height < 1 || width > maxSide || height > maxSide)
         return "its size is outside 1 to 4096 pixels a side";

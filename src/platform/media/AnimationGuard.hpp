@@ -13,10 +13,10 @@ namespace media {
 
 class AnimationGuard {
 public:
-    static constexpr double maxSide = 4096;        // pixels a side
-    static constexpr double minFrameRate = 1;      // frames per second
+    static constexpr double maxSide = 4096;   // pixels a side
+    static constexpr double minFrameRate = 1; // frames per second
     static constexpr double maxFrameRate = 120;
-    static constexpr double maxDuration = 10;      // seconds
+    static constexpr double maxDuration = 10; // seconds
 
     // Why the animation text cannot be played, or nothing when its header is sound: a JSON
     // object whose "w" and "h" are 1 to maxSide, "fr" minFrameRate to maxFrameRate and whose

@@ -23,7 +23,9 @@ void AnimationView::AnimationDeleter::operator()(Lottie_Animation_S* animation) 
 
 AnimationView::AnimationView() = default;
 
-AnimationView::AnimationView(const foundation::Rect& frame) : View(frame) {}
+AnimationView::AnimationView(const foundation::Rect& frame) : View(frame)
+{
+}
 
 AnimationView::~AnimationView()
 {
@@ -161,9 +163,10 @@ void AnimationView::render(double progress)
     int h = static_cast<int>(std::lround(static_cast<double>(height) * scale));
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     std::size_t frames = lottie_animation_get_totalframe(animation_.get());
-    std::size_t frame = frames == 0 ? 0 : static_cast<std::size_t>(std::lround(progress * static_cast<double>(frames - 1)));
-    lottie_animation_render(animation_.get(), frame, pixels.data(), static_cast<std::size_t>(w), static_cast<std::size_t>(h),
-                            static_cast<std::size_t>(w) * 4);
+    std::size_t frame
+        = frames == 0 ? 0 : static_cast<std::size_t>(std::lround(progress * static_cast<double>(frames - 1)));
+    lottie_animation_render(animation_.get(), frame, pixels.data(), static_cast<std::size_t>(w),
+                            static_cast<std::size_t>(h), static_cast<std::size_t>(w) * 4);
     layer().setContents(graphics::Image::make(w, h, std::move(pixels), scale));
 }
 

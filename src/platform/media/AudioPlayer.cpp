@@ -17,12 +17,14 @@ void AudioPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const
     Mix_FreeChunk(chunk);
 }
 
-AudioPlayer::AudioPlayer(std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk)
-    : chunk_(std::move(chunk))
+AudioPlayer::AudioPlayer(std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk) : chunk_(std::move(chunk))
 {
 }
 
-AudioPlayer::~AudioPlayer() { stop(); }
+AudioPlayer::~AudioPlayer()
+{
+    stop();
+}
 
 std::shared_ptr<AudioPlayer> AudioPlayer::fromData(std::span<const std::uint8_t> bytes, std::string* error)
 {
@@ -37,7 +39,8 @@ std::shared_ptr<AudioPlayer> AudioPlayer::fromData(std::span<const std::uint8_t>
 
     // We close the source ourselves: the loader does not on every failure path.
     std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> source(
-        SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX))), &SDL_RWclose);
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX))),
+        &SDL_RWclose);
     if (!source) {
         if (error)
             *error = SDL_GetError();

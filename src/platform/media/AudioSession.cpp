@@ -10,7 +10,7 @@ namespace media {
 
 namespace {
 
-std::atomic<bool> muted { false };
+std::atomic<bool> muted{false};
 
 // One fixed output format. SDL converts to whatever the device really uses, so decoded chunks
 // always match the mixer, whichever device ends up open.
@@ -19,9 +19,14 @@ constexpr Uint16 outputFormat = AUDIO_S16SYS;
 constexpr int outputChannels = 2;
 constexpr int outputChunkSize = 1024;
 
-void applyMasterVolume() { Mix_MasterVolume(muted.load() ? 0 : MIX_MAX_VOLUME); }
+void applyMasterVolume()
+{
+    Mix_MasterVolume(muted.load() ? 0 : MIX_MAX_VOLUME);
+}
 
-void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...)
+{
+}
 
 // The ALSA library prints eight lines of its own for every failed attempt to open a device, and
 // on a machine without a sound card each start makes two. The failure reaches us through SDL
@@ -88,7 +93,8 @@ bool AudioSession::openDevice(const char* driver, std::string* error)
     if (driver)
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 
-    if (initialised && Mix_OpenAudioDevice(outputFrequency, outputFormat, outputChannels, outputChunkSize, nullptr, 0) == 0) {
+    if (initialised
+        && Mix_OpenAudioDevice(outputFrequency, outputFormat, outputChannels, outputChunkSize, nullptr, 0) == 0) {
         open_ = true;
         applyMasterVolume();
         return true;
@@ -110,6 +116,9 @@ void AudioSession::setMuted(bool value)
         applyMasterVolume();
 }
 
-bool AudioSession::isMuted() { return muted.load(); }
+bool AudioSession::isMuted()
+{
+    return muted.load();
+}
 
 } // namespace media

@@ -1,8 +1,8 @@
 #include "platform/media/PopupDialog.hpp"
 
-#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/gestures/PanGestureRecognizer.hpp"
 #include "platform/ui/gestures/TapGestureRecognizer.hpp"
+#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/views/Window.hpp"
 
 #include <algorithm>
@@ -134,19 +134,25 @@ void PopupDialog::animatePresentationTransition(ui::View&, bool appearing, bool 
         card_->setAlpha(0);
         if (zoom)
             card_->setTransform(AffineTransform::scale(0.5, 0.5));
-        ui::animateWithSpring(0.4, 0, 0.8, 0.5, {}, [&] {
-            overlay_->setAlpha(1);
-            card_->setAlpha(1);
-            card_->setTransform(AffineTransform());
-        }, [done](bool) { done(); });
+        ui::animateWithSpring(
+            0.4, 0, 0.8, 0.5, {},
+            [&] {
+                overlay_->setAlpha(1);
+                card_->setAlpha(1);
+                card_->setTransform(AffineTransform());
+            },
+            [done](bool) { done(); });
         return;
     }
-    ui::animate(0.2, 0, {}, [&] {
-        overlay_->setAlpha(0);
-        card_->setAlpha(0);
-        if (zoom && card_->transform().isIdentity())
-            card_->setTransform(AffineTransform::scale(0.8, 0.8));
-    }, [done](bool) { done(); });
+    ui::animate(
+        0.2, 0, {},
+        [&] {
+            overlay_->setAlpha(0);
+            card_->setAlpha(0);
+            if (zoom && card_->transform().isIdentity())
+                card_->setTransform(AffineTransform::scale(0.8, 0.8));
+        },
+        [done](bool) { done(); });
 }
 
 void PopupDialog::closeWith(std::function<void()> afterwards)

@@ -47,7 +47,8 @@ public:
     bool keyCommand(const ui::KeyEvent& key) override;
     void loadView() override;
     void viewDidLayoutSubviews() override;
-    void animatePresentationTransition(ui::View& container, bool appearing, bool animated, std::function<void()> done) override;
+    void animatePresentationTransition(ui::View& container, bool appearing, bool animated,
+                                       std::function<void()> done) override;
 
     static constexpr double dimmedAlpha = 0.7;
     static constexpr double screenMargin = 10;

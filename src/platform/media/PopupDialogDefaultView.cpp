@@ -10,8 +10,10 @@ PopupDialogDefaultView::Appearance& PopupDialogDefaultView::appearance()
     return shared;
 }
 
-PopupDialogDefaultView::PopupDialogDefaultView(const std::string& title, const std::string& message, graphics::ImagePtr image)
-    : image_(ui::View::create<ui::ImageView>(image)), title_(ui::View::create<ui::Label>()), message_(ui::View::create<ui::Label>())
+PopupDialogDefaultView::PopupDialogDefaultView(const std::string& title, const std::string& message,
+                                               graphics::ImagePtr image)
+    : image_(ui::View::create<ui::ImageView>(image)), title_(ui::View::create<ui::Label>()),
+      message_(ui::View::create<ui::Label>())
 {
     const Appearance& look = appearance();
     setBackgroundColor(look.backgroundColor);

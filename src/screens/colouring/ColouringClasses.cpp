@@ -2,13 +2,13 @@
 
 #include "palettes/ColorCircleView.hpp"
 #include "palettes/VellPalettePickerButton.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/ui/interface/ClassRegistry.hpp"
 #include "platform/ui/interface/ToolkitClasses.hpp"
 #include "screens/colouring/DrawingViewController.hpp"
 #include "screens/colouring/MessageView.hpp"
 #include "screens/colouring/SharingViewController.hpp"
 #include "screens/colouring/ToolButton.hpp"
-#include "platform/graphics/Image.hpp"
 
 using palettes::ColorCircleView;
 using palettes::VellPalettePickerButton;
@@ -24,19 +24,21 @@ void registerColouringClasses()
     auto& registry = ui::ClassRegistry::shared();
     // The screen's classes derive from the toolkit's, which must be known first.
     ui::registerToolkitClasses(registry);
-    registry.registerView<MessageView>("MessageView", "View", [](ui::View& view, const std::string& key, const foundation::Json& value) {
-        if (key != "radius")
-            return false;
-        static_cast<MessageView&>(view).setRadius(value.number());
-        return true;
-    });
+    registry.registerView<MessageView>("MessageView", "View",
+                                       [](ui::View& view, const std::string& key, const foundation::Json& value) {
+                                           if (key != "radius")
+                                               return false;
+                                           static_cast<MessageView&>(view).setRadius(value.number());
+                                           return true;
+                                       });
     registry.registerView<VellPalettePickerButton>("VellPalettePickerButton", "Button");
-    registry.registerView<ToolButton>("ToolButton", "Button", [](ui::View& view, const std::string& key, const foundation::Json& value) {
-        if (key != "paintImage")
-            return false;
-        static_cast<ToolButton&>(view).setPaintImage(graphics::Image::named(value.text()));
-        return true;
-    });
+    registry.registerView<ToolButton>(
+        "ToolButton", "Button", [](ui::View& view, const std::string& key, const foundation::Json& value) {
+            if (key != "paintImage")
+                return false;
+            static_cast<ToolButton&>(view).setPaintImage(graphics::Image::named(value.text()));
+            return true;
+        });
     registry.registerView<ColorCircleView>("ColorCircleView", "View");
     registry.registerController<DrawingViewController>("DrawingViewController");
     registry.registerController<SharingViewController>("SharingViewController");

@@ -1,9 +1,9 @@
 #include "screens/colouring/ColouringLaunch.hpp"
 
 #include "content/DataManager.hpp"
+#include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/interface/ClassRegistry.hpp"
 #include "platform/ui/interface/InterfaceLoader.hpp"
-#include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
 #include "platform/ui/views/Window.hpp"
 #include "screens/colouring/ColouringClasses.hpp"
@@ -28,7 +28,8 @@ bool initialSceneIsAvailable()
         }
         return {};
     };
-    auto registered = [](const std::string& name) { return !name.empty() && ui::ClassRegistry::shared().makeController(name); };
+    auto registered
+        = [](const std::string& name) { return !name.empty() && ui::ClassRegistry::shared().makeController(name); };
     const std::string initial = description["initialScene"].text();
     if (!registered(classOf(initial)))
         return false;
@@ -45,7 +46,8 @@ bool initialSceneIsAvailable()
 bool openPicture(ui::Window& window, long long category, long long picture, std::string* error)
 {
     auto& content = DataManager::shared();
-    if (category < 0 || category >= content.categoriesCount() || picture < 0 || picture >= content.imagesCount(category)) {
+    if (category < 0 || category >= content.categoriesCount() || picture < 0
+        || picture >= content.imagesCount(category)) {
         if (error)
             *error = "there is no picture " + std::to_string(picture) + " in category " + std::to_string(category);
         return false;

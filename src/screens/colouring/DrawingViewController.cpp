@@ -1,6 +1,5 @@
 #include "screens/colouring/DrawingViewController.hpp"
 
-#include "settings/SettingsManager.hpp"
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "engine/DrawingManager.hpp"
@@ -11,19 +10,20 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/media/AudioPlayer.hpp"
-#include "platform/ui/views/Application.hpp"
-#include "platform/ui/layers/Animator.hpp"
-#include "platform/ui/views/ImageView.hpp"
-#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
-#include "platform/ui/layers/LayerImage.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
+#include "platform/ui/controllers/StoreReviewController.hpp"
+#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
 #include "platform/ui/gestures/PanGestureRecognizer.hpp"
 #include "platform/ui/gestures/PinchGestureRecognizer.hpp"
-#include "platform/ui/controllers/StoreReviewController.hpp"
 #include "platform/ui/interface/StoryboardSegue.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/layers/LayerImage.hpp"
+#include "platform/ui/views/Application.hpp"
+#include "platform/ui/views/ImageView.hpp"
 #include "platform/ui/views/Window.hpp"
 #include "screens/colouring/PaletteList.hpp"
 #include "screens/colouring/SharingViewController.hpp"
+#include "settings/SettingsManager.hpp"
 #include "sound/PlayEffect.hpp"
 #include "sound/SoundManager.hpp"
 
@@ -31,14 +31,14 @@
 
 using content::ArtworkSaver;
 using content::DataManager;
-using sound::Sound;
-using sound::SoundManager;
-using sound::playEffect;
 using palettes::PalettesManager;
+using palettes::rgbValue;
 using palettes::VellPalettePickerController;
 using palettes::VellPalettePickerDataSource;
 using palettes::VellPalettePickerDelegate;
-using palettes::rgbValue;
+using sound::playEffect;
+using sound::Sound;
+using sound::SoundManager;
 
 namespace colouring {
 
@@ -49,7 +49,7 @@ namespace {
 
 constexpr double canvasCornerRadius = 120;
 constexpr double backDelay = 0.6;
-const Color toolBarBorder {0.83, 0.55, 0.97, 1};
+const Color toolBarBorder{0.83, 0.55, 0.97, 1};
 // The chosen tool's button is enlarged by this much (and shown selected).
 constexpr double selectedToolScale = 1.2;
 
@@ -142,7 +142,8 @@ std::shared_ptr<ui::ImageView> DrawingViewController::makeDrawingView(const std:
     lineArtView->setFrame({0, 0, imageSize->width, imageSize->height});
     lineArtView->userInteractionEnabled = false;
 
-    drawingView = std::make_shared<drawingview::DrawingView>(lineArtView->frame(), settings::SettingsManager::shared().smartBorders);
+    drawingView = std::make_shared<drawingview::DrawingView>(lineArtView->frame(),
+                                                             settings::SettingsManager::shared().smartBorders);
     drawingView->accessibilityIdentifier = "canvas";
     drawingView->scrollView = scroll;
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
@@ -170,10 +171,9 @@ std::shared_ptr<ui::ImageView> DrawingViewController::makeDrawingView(const std:
     };
     drawingView->onFillSound = [] { playEffect("click"); };
     std::optional<std::string> savedPath = DataManager::shared().savedImagePath();
-    drawingView->loadPicture([file = *lineArt] { return file.decode(); },
-                             [savedPath]() -> graphics::ImagePtr {
-                                 return savedPath ? graphics::Image::fromFile(*savedPath) : nullptr;
-                             });
+    drawingView->loadPicture(
+        [file = *lineArt] { return file.decode(); },
+        [savedPath]() -> graphics::ImagePtr { return savedPath ? graphics::Image::fromFile(*savedPath) : nullptr; });
 
     return lineArtView;
 }
@@ -227,14 +227,15 @@ void DrawingViewController::styleCanvasAndTools()
 void DrawingViewController::saveOnTermination()
 {
     std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
-    terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(ui::Application::willTerminateNotification, [weak] {
-        if (auto screen = weak.lock()) {
-            screen->leaving_ = true;
-            screen->savePicture();
-        }
-        // The process ends after this: whatever is still being written must land first.
-        ArtworkSaver::shared().waitForPendingSaves();
-    });
+    terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        ui::Application::willTerminateNotification, [weak] {
+            if (auto screen = weak.lock()) {
+                screen->leaving_ = true;
+                screen->savePicture();
+            }
+            // The process ends after this: whatever is still being written must land first.
+            ArtworkSaver::shared().waitForPendingSaves();
+        });
 }
 
 void DrawingViewController::buildContentView(const std::shared_ptr<ui::ImageView>& lineArtView)
@@ -262,7 +263,7 @@ void DrawingViewController::addSwipes()
         swipe->numberOfTouchesRequired = 2;
         swipe->addAction([weak](ui::GestureRecognizer& recognizer) {
             if (auto screen = weak.lock())
-                screen->performAction("handleSwipes:", ui::ActionSender {recognizer.view(), &recognizer});
+                screen->performAction("handleSwipes:", ui::ActionSender{recognizer.view(), &recognizer});
         });
         scroll->addGestureRecognizer(swipe);
         scroll->panGestureRecognizer().requireGestureRecognizerToFail(swipe);
@@ -331,16 +332,20 @@ bool DrawingViewController::keyCommand(const ui::KeyEvent& key)
 
 // ---- Actions -----------------------------------------------------------------------------------
 
-void DrawingViewController::selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal)
+void DrawingViewController::selectToolButton(const std::weak_ptr<ui::Button>& enlarged,
+                                             const std::weak_ptr<ui::Button>& normal)
 {
     showToolButtonSelected(enlarged, normal);
     if (auto button = enlarged.lock())
-        ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::scale(selectedToolScale, selectedToolScale)); });
+        ui::animate(0.2, 0, {}, [button] {
+            button->setTransform(foundation::AffineTransform::scale(selectedToolScale, selectedToolScale));
+        });
     if (auto button = normal.lock())
         ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::identity()); });
 }
 
-void DrawingViewController::showToolButtonSelected(const std::weak_ptr<ui::Button>& selected, const std::weak_ptr<ui::Button>& other)
+void DrawingViewController::showToolButtonSelected(const std::weak_ptr<ui::Button>& selected,
+                                                   const std::weak_ptr<ui::Button>& other)
 {
     if (auto button = selected.lock())
         button->setSelected(true);
@@ -440,7 +445,8 @@ void DrawingViewController::backToGallery(ui::View* sender)
         std::shared_ptr<ui::View> button = sender->sharedFromThis();
         ui::AnimationOptions options;
         options.allowUserInteraction = true;
-        ui::animateWithSpring(2.0, 0, 0.3, 4.0, options, [button] { button->setTransform(foundation::AffineTransform::identity()); });
+        ui::animateWithSpring(2.0, 0, 0.3, 4.0, options,
+                              [button] { button->setTransform(foundation::AffineTransform::identity()); });
     }
     if (navigationController()) {
         std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
@@ -526,7 +532,8 @@ void DrawingViewController::pictureChanged()
 {
     const std::uint64_t change = ++changes_;
     // The save that follows renders into a buffer made ready meanwhile.
-    if (engine::PreparedBuffer* spare = drawingView ? drawingView->spareBuffer() : nullptr; spare && imageSize && imageScale)
+    if (engine::PreparedBuffer* spare = drawingView ? drawingView->spareBuffer() : nullptr;
+        spare && imageSize && imageScale)
         spare->prepare(ui::renderedPixelCount(*imageSize, *imageScale));
     std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
     dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {

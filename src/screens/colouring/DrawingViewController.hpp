@@ -17,12 +17,12 @@
 #include "palettes/VellPalettePickerDataSource.hpp"
 #include "palettes/VellPalettePickerDelegate.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/gestures/SwipeGestureRecognizer.hpp"
 #include "platform/ui/layout/LayoutConstraint.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/scrolling/ScrollViewDelegate.hpp"
-#include "platform/ui/gestures/SwipeGestureRecognizer.hpp"
-#include "platform/ui/controllers/ViewController.hpp"
 #include "screens/colouring/MessageView.hpp"
 
 #include <cstdint>

@@ -26,7 +26,7 @@ namespace {
 std::string timeStamp()
 {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H.%M.%S", &local);
@@ -101,7 +101,8 @@ void SharingViewController::savePicture()
                 foundation::log("Unable to save picture in " + folder + ": " + error);
                 *status = "Could not save the picture.";
             } else {
-                const std::string file = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp));
+                const std::string file
+                    = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp));
                 if (foundation::FileSystem::writeAtomically(file, *png, &error)) {
                     *status = "Saved to " + file;
                 } else {
@@ -135,7 +136,8 @@ void SharingViewController::printPage(bool blank)
             } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
                 foundation::log("Unable to save a page to print in " + folder + ": " + error);
             } else {
-                const std::string path = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp, ".pdf"));
+                const std::string path
+                    = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp, ".pdf"));
                 if (foundation::FileSystem::writeAtomically(path, *pdf, &error))
                     *file = path;
                 else

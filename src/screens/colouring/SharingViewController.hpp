@@ -8,9 +8,9 @@
 // slow spooler never holds up a save; the status says what is under way, then what happened.
 
 #include "platform/graphics/Image.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/views/ImageView.hpp"
 #include "platform/ui/views/Label.hpp"
-#include "platform/ui/controllers/ViewController.hpp"
 
 namespace colouring {
 

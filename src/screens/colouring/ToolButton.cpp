@@ -16,7 +16,8 @@ constexpr double selectedDiscOverhang = 2.0;
 
 } // namespace
 
-ToolButton::ToolButton() : selectionDisc_(ui::View::create()), paintView_(ui::View::create()), paintMask_(ui::Layer::create())
+ToolButton::ToolButton()
+    : selectionDisc_(ui::View::create()), paintView_(ui::View::create()), paintMask_(ui::Layer::create())
 {
     selectionDisc_->userInteractionEnabled = false;
     selectionDisc_->setBackgroundColor(selectedDisc);

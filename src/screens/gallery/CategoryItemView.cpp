@@ -1,8 +1,8 @@
 #include "screens/gallery/CategoryItemView.hpp"
 
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/interface/InterfaceLoader.hpp"
+#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/layout/ConstraintSolver.hpp"
 
 namespace gallery {

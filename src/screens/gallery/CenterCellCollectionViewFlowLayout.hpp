@@ -12,7 +12,8 @@ public:
     // A flick towards the end of the row settles on the last cell visible when the finger
     // lifts, a flick back on the first one, and a release without speed on the visible cell
     // nearest to where the scroll would have stopped.
-    foundation::Point targetContentOffsetForProposedContentOffset(foundation::Point proposed, foundation::Point velocity) override;
+    foundation::Point targetContentOffsetForProposedContentOffset(foundation::Point proposed,
+                                                                  foundation::Point velocity) override;
     // The same as a release without speed, so that a layout change also rests on a cell.
     foundation::Point targetContentOffsetForProposedContentOffset(foundation::Point proposed) override;
 };

@@ -47,17 +47,20 @@ CollectionViewController::~CollectionViewController()
 void CollectionViewController::viewDidLoad()
 {
     ui::CollectionViewController::viewDidLoad();
-    std::weak_ptr<CollectionViewController> weak = std::static_pointer_cast<CollectionViewController>(shared_from_this());
-    savedObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(ArtworkSaver::didSaveNotification, [weak] {
-        if (auto grid = weak.lock())
-            grid->reloadSavedCell();
-    });
-    importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(content::PictureImporter::didChangeNotification, [weak] {
-        auto grid = weak.lock();
-        if (grid && DataManager::shared().isImportedCategory(grid->categoryIndex))
-            if (auto* view = grid->collectionView())
-                view->reloadData();
-    });
+    std::weak_ptr<CollectionViewController> weak
+        = std::static_pointer_cast<CollectionViewController>(shared_from_this());
+    savedObserver_
+        = foundation::NotificationCenter::defaultCenter().addObserver(ArtworkSaver::didSaveNotification, [weak] {
+              if (auto grid = weak.lock())
+                  grid->reloadSavedCell();
+          });
+    importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        content::PictureImporter::didChangeNotification, [weak] {
+            auto grid = weak.lock();
+            if (grid && DataManager::shared().isImportedCategory(grid->categoryIndex))
+                if (auto* view = grid->collectionView())
+                    view->reloadData();
+        });
 }
 
 void CollectionViewController::reloadSavedCell()
@@ -97,11 +100,12 @@ void CollectionViewController::showThumbnail(ui::CollectionViewCell& cell, int i
     const int pixelWidth = static_cast<int>(std::ceil(cell.bounds().width() * scale));
     const int pixelHeight = static_cast<int>(std::ceil(cell.bounds().height() * scale));
     std::weak_ptr<PhotoCell> weak = std::static_pointer_cast<PhotoCell>(photo->sharedFromThis());
-    const bool shown = ThumbnailLoader::shared().load(*file, pixelWidth, pixelHeight, [weak, request, item, show](graphics::ImagePtr image) {
-        auto cell = weak.lock();
-        if (cell && cell->thumbnailRequest == request)
-            show(*cell, item, std::move(image));
-    });
+    const bool shown = ThumbnailLoader::shared().load(*file, pixelWidth, pixelHeight,
+                                                      [weak, request, item, show](graphics::ImagePtr image) {
+                                                          auto cell = weak.lock();
+                                                          if (cell && cell->thumbnailRequest == request)
+                                                              show(*cell, item, std::move(image));
+                                                      });
     // Until its thumbnail is made, a cell that showed another picture shows none; one that shows
     // an older thumbnail of this picture keeps it until the new one replaces it.
     if (!shown && photo->thumbnailItem != item) {
@@ -123,8 +127,8 @@ int CollectionViewController::collectionViewNumberOfItemsInSection(ui::Collectio
     return static_cast<int>(DataManager::shared().imagesCount(categoryIndex));
 }
 
-std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
-                                                                                                       const ui::IndexPath& indexPath)
+std::shared_ptr<ui::CollectionViewCell>
+CollectionViewController::collectionViewCellForItemAtIndexPath(ui::CollectionView& view, const ui::IndexPath& indexPath)
 {
     auto cell = view.dequeueReusableCellWithReuseIdentifier(reuseIdentifier, indexPath);
     // The cell takes its item's frame before its layers are set up, so that the shadow path
@@ -137,7 +141,8 @@ std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionView
     auto photo = std::dynamic_pointer_cast<PhotoCell>(cell);
     if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
         double side = std::min(cell->bounds().width(), cell->bounds().height());
-        imageView->layer().setCornerRadius(std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin));
+        imageView->layer().setCornerRadius(
+            std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin));
         imageView->setClipsToBounds(true);
     }
     ui::Layer& layer = cell->layer();
@@ -151,9 +156,9 @@ std::shared_ptr<ui::CollectionViewCell> CollectionViewController::collectionView
     return cell;
 }
 
-std::optional<foundation::Size> CollectionViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view,
-                                                                                                     ui::CollectionViewLayout&,
-                                                                                                     const ui::IndexPath&)
+std::optional<foundation::Size>
+CollectionViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view,
+                                                                     ui::CollectionViewLayout&, const ui::IndexPath&)
 {
     double width = view.frame().width();
     switch (view.traitCollection().userInterfaceIdiom) {
@@ -171,13 +176,15 @@ std::optional<foundation::Size> CollectionViewController::collectionViewLayoutSi
     return thumbnailSize;
 }
 
-std::optional<foundation::EdgeInsets> CollectionViewController::collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&,
-                                                                                                         ui::CollectionViewLayout&, int)
+std::optional<foundation::EdgeInsets>
+CollectionViewController::collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&, ui::CollectionViewLayout&,
+                                                                     int)
 {
     return foundation::EdgeInsets{itemSpacing, itemSpacing, itemSpacing, itemSpacing};
 }
 
-void CollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
+void CollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::CollectionView&,
+                                                                      const ui::IndexPath& indexPath)
 {
     // The selection travels through the store, written before anyone hears of the tap.
     auto& data = DataManager::shared();

@@ -40,13 +40,14 @@ public:
 
     int numberOfSectionsInCollectionView(ui::CollectionView&) override { return 1; }
     int collectionViewNumberOfItemsInSection(ui::CollectionView&, int section) override;
-    std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
-                                                                                 const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::CollectionViewCell>
+    collectionViewCellForItemAtIndexPath(ui::CollectionView& view, const ui::IndexPath& indexPath) override;
     // Two and a half thumbnails across a tablet, three across a phone.
-    std::optional<foundation::Size> collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view, ui::CollectionViewLayout&,
+    std::optional<foundation::Size> collectionViewLayoutSizeForItemAtIndexPath(ui::CollectionView& view,
+                                                                               ui::CollectionViewLayout&,
                                                                                const ui::IndexPath&) override;
-    std::optional<foundation::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&, ui::CollectionViewLayout&,
-                                                                                     int) override;
+    std::optional<foundation::EdgeInsets>
+    collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&, ui::CollectionViewLayout&, int) override;
     void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override;
     // Tells `onRowScroll` (the home screen) that the row moved.
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;

@@ -54,7 +54,8 @@ void registerGalleryClasses()
     registry.registerView<CategoryItemView>("CategoryItemView", "View");
     registry.registerView<PhotoCell>("PhotoCell", "CollectionViewCell");
     registry.registerLayout("CenterCellCollectionViewFlowLayout", "CollectionViewFlowLayout", [] {
-        return std::static_pointer_cast<ui::CollectionViewLayout>(std::make_shared<CenterCellCollectionViewFlowLayout>());
+        return std::static_pointer_cast<ui::CollectionViewLayout>(
+            std::make_shared<CenterCellCollectionViewFlowLayout>());
     });
     registry.registerController<CollectionViewController>("gallery::CollectionViewController");
     registry.registerController<ManagePageViewController>("gallery::ManagePageViewController");

@@ -1,6 +1,5 @@
 #include "screens/gallery/HomeViewController.hpp"
 
-#include "settings/SettingsManager.hpp"
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "content/PictureImporter.hpp"
@@ -10,17 +9,18 @@
 #include "platform/media/PopupDialog.hpp"
 #include "platform/media/PopupDialogButton.hpp"
 #include "platform/media/PopupDialogDefaultView.hpp"
-#include "platform/ui/layers/Animator.hpp"
-#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
-#include "platform/ui/layout/LayoutConstraint.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
-#include "platform/ui/gestures/PanGestureRecognizer.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
-#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/gestures/PanGestureRecognizer.hpp"
 #include "platform/ui/gestures/TapGestureRecognizer.hpp"
+#include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/layers/Animator.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
+#include "settings/SettingsManager.hpp"
 #include "sound/SoundManager.hpp"
 
 #include <algorithm>
@@ -78,19 +78,21 @@ void HomeViewController::viewDidLoad()
         }
     }
     std::weak_ptr<HomeViewController> weak = self;
-    observer_ = foundation::NotificationCenter::defaultCenter().addObserver(CollectionViewController::didSelectDrawingNotification, [weak] {
-        if (auto home = weak.lock())
-            home->didSelectDrawing();
-    });
+    observer_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        CollectionViewController::didSelectDrawingNotification, [weak] {
+            if (auto home = weak.lock())
+                home->didSelectDrawing();
+        });
     // The menu is built at the size the storyboard designed the screen at, as entries are
     // placed and scrolled into view by the menu's width.
     view()->layoutIfNeeded();
     buildCategoryMenu();
     showFirstPage();
-    importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(content::PictureImporter::didChangeNotification, [weak] {
-        if (auto home = weak.lock())
-            home->addNewCategoriesToMenu();
-    });
+    importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        content::PictureImporter::didChangeNotification, [weak] {
+            if (auto home = weak.lock())
+                home->addNewCategoriesToMenu();
+        });
 }
 
 void HomeViewController::addNewCategoriesToMenu()
@@ -130,7 +132,8 @@ void HomeViewController::shareDragsWithTheRow(ui::ScrollView& paging)
             return true;
         double vx = panPointer->velocityInView(nullptr).x;
         double offset = row->contentOffset().x;
-        bool rowCanMove = vx < 0 ? offset < row->maximumContentOffset().x - 0.5 : offset > row->minimumContentOffset().x + 0.5;
+        bool rowCanMove
+            = vx < 0 ? offset < row->maximumContentOffset().x - 0.5 : offset > row->minimumContentOffset().x + 0.5;
         return !rowCanMove;
     };
 }
@@ -348,7 +351,8 @@ void HomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 }
 
 void HomeViewController::pageViewControllerDidFinishAnimating(ui::PageViewController&, bool finished,
-                                                              const std::vector<std::shared_ptr<ui::ViewController>>&, bool completed)
+                                                              const std::vector<std::shared_ptr<ui::ViewController>>&,
+                                                              bool completed)
 {
     if (finished && completed)
         currentId = pendingId;

@@ -8,10 +8,10 @@
 //
 // Index: loading - menu - pages and swipes - opening a picture - home and settings.
 
-#include "platform/ui/controllers/PageViewController.hpp"
-#include "platform/ui/scrolling/ScrollView.hpp"
-#include "platform/ui/controllers/ViewController.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/controllers/PageViewController.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +25,9 @@ namespace gallery {
 class CategoryItemView;
 class ManagePageViewController;
 
-class HomeViewController : public ui::ViewController, public ui::ScrollViewDelegate, public ui::PageViewControllerDelegate {
+class HomeViewController : public ui::ViewController,
+                           public ui::ScrollViewDelegate,
+                           public ui::PageViewControllerDelegate {
 public:
     HomeViewController();
     ~HomeViewController() override;
@@ -79,9 +81,9 @@ public:
     void showFirstPage();
     void selectCategory(ui::View* tapped);
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
-    void pageViewControllerDidFinishAnimating(ui::PageViewController&, bool finished,
-                                              const std::vector<std::shared_ptr<ui::ViewController>>& previousViewControllers,
-                                              bool completed) override;
+    void pageViewControllerDidFinishAnimating(
+        ui::PageViewController&, bool finished,
+        const std::vector<std::shared_ptr<ui::ViewController>>& previousViewControllers, bool completed) override;
 
     // ---- Opening a picture.
     void didSelectDrawing();

@@ -16,14 +16,16 @@ void ManagePageViewController::viewDidLoad()
     dataSource = std::dynamic_pointer_cast<ui::PageViewControllerDataSource>(shared_from_this());
 }
 
-std::shared_ptr<ui::ViewController> ManagePageViewController::pageViewControllerViewControllerAfterViewController(
-    ui::PageViewController&, ui::ViewController& viewController)
+std::shared_ptr<ui::ViewController>
+ManagePageViewController::pageViewControllerViewControllerAfterViewController(ui::PageViewController&,
+                                                                              ui::ViewController& viewController)
 {
     return neighbour(viewController, +1);
 }
 
-std::shared_ptr<ui::ViewController> ManagePageViewController::pageViewControllerViewControllerBeforeViewController(
-    ui::PageViewController&, ui::ViewController& viewController)
+std::shared_ptr<ui::ViewController>
+ManagePageViewController::pageViewControllerViewControllerBeforeViewController(ui::PageViewController&,
+                                                                               ui::ViewController& viewController)
 {
     return neighbour(viewController, -1);
 }

@@ -18,10 +18,12 @@ public:
     void viewDidLoad() override;
     bool prefersStatusBarHidden() const override { return true; }
 
-    std::shared_ptr<ui::ViewController> pageViewControllerViewControllerAfterViewController(ui::PageViewController&,
-                                                                                           ui::ViewController& viewController) override;
-    std::shared_ptr<ui::ViewController> pageViewControllerViewControllerBeforeViewController(ui::PageViewController&,
-                                                                                            ui::ViewController& viewController) override;
+    std::shared_ptr<ui::ViewController>
+    pageViewControllerViewControllerAfterViewController(ui::PageViewController&,
+                                                        ui::ViewController& viewController) override;
+    std::shared_ptr<ui::ViewController>
+    pageViewControllerViewControllerBeforeViewController(ui::PageViewController&,
+                                                         ui::ViewController& viewController) override;
 
 private:
     // The grid of the category `step` away from the given page, or nothing past either end.

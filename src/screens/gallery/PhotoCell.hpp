@@ -1,7 +1,7 @@
 #pragma once
 // One thumbnail of the picture grid. Its image view comes from the cell's interface
-// description, which also pins it to the cell's edges; the grid sets the image and the rounded corners and shadow each time it sets
-// the cell up.
+// description, which also pins it to the cell's edges; the grid sets the image and the rounded corners and shadow each
+// time it sets the cell up.
 
 #include "platform/ui/collection/CollectionViewCell.hpp"
 #include "platform/ui/views/ImageView.hpp"

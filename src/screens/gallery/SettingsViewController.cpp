@@ -1,8 +1,8 @@
 #include "screens/gallery/SettingsViewController.hpp"
 
-#include "settings/SettingsManager.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
+#include "settings/SettingsManager.hpp"
 
 namespace gallery {
 
@@ -16,7 +16,8 @@ const char* onOff(bool value)
 // A text file of the bundle's licences folder, or nothing when it is not shipped.
 std::string licenceText(const std::string& name)
 {
-    auto text = foundation::FileSystem::readText(foundation::FileSystem::join(foundation::Bundle::main().path(), "licences/" + name));
+    auto text = foundation::FileSystem::readText(
+        foundation::FileSystem::join(foundation::Bundle::main().path(), "licences/" + name));
     return text ? *text : std::string();
 }
 
@@ -34,9 +35,11 @@ std::string SettingsViewController::pageText()
     const auto& settings = settings::SettingsManager::shared();
     std::string text;
     text += "Where pictures are kept\n";
-    text += "Coloured pictures and their thumbnails are saved in\n" + foundation::FileSystem::documentsDirectory() + "\n\n";
+    text += "Coloured pictures and their thumbnails are saved in\n" + foundation::FileSystem::documentsDirectory()
+        + "\n\n";
     text += "This run\n";
-    text += "These switches are chosen when Paintpot starts (see paintpot --help) and stay as they are until it quits.\n";
+    text += "These switches are chosen when Paintpot starts (see paintpot --help) and stay as they are until it "
+            "quits.\n";
     text += std::string("Sound effects: ") + onOff(settings.soundEffects) + "\n";
     text += std::string("Smart borders: ") + onOff(settings.smartBorders) + "\n";
     text += std::string("Undo and redo with two-finger swipes: ") + onOff(settings.undoSwipe) + "\n\n";

@@ -3,9 +3,9 @@
 // kept, the switches of this run (fixed when the app starts, so only shown), and the credits
 // and licences of the pictures, font and sounds that ship with the app.
 
-#include "platform/ui/views/Label.hpp"
-#include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/views/Label.hpp"
 
 namespace gallery {
 

@@ -15,12 +15,12 @@ ThumbnailLoader& ThumbnailLoader::shared()
     return *loader;
 }
 
-ThumbnailLoader::ThumbnailLoader(std::size_t keptBytes)
-    : keptBytes_(keptBytes)
+ThumbnailLoader::ThumbnailLoader(std::size_t keptBytes) : keptBytes_(keptBytes)
 {
 }
 
-bool ThumbnailLoader::load(const content::DataManager::ThumbnailFile& file, int pixelWidth, int pixelHeight, Completion done)
+bool ThumbnailLoader::load(const content::DataManager::ThumbnailFile& file, int pixelWidth, int pixelHeight,
+                           Completion done)
 {
     if (auto image = find(file, pixelWidth, pixelHeight)) {
         done(std::move(image));
@@ -39,7 +39,8 @@ graphics::ImagePtr ThumbnailLoader::shrunk(const graphics::ImagePtr& image, int 
 {
     if (!image || pixelWidth <= 0 || pixelHeight <= 0)
         return image;
-    const double factor = std::min(double(pixelWidth) / image->pixelWidth(), double(pixelHeight) / image->pixelHeight());
+    const double factor
+        = std::min(double(pixelWidth) / image->pixelWidth(), double(pixelHeight) / image->pixelHeight());
     if (factor >= 1)
         return image;
     const int w = std::max(1, static_cast<int>(std::lround(image->pixelWidth() * factor)));
@@ -50,7 +51,8 @@ graphics::ImagePtr ThumbnailLoader::shrunk(const graphics::ImagePtr& image, int 
     return context.makeImage(image->scale() * w / image->pixelWidth());
 }
 
-graphics::ImagePtr ThumbnailLoader::find(const content::DataManager::ThumbnailFile& file, int pixelWidth, int pixelHeight)
+graphics::ImagePtr ThumbnailLoader::find(const content::DataManager::ThumbnailFile& file, int pixelWidth,
+                                         int pixelHeight)
 {
     std::lock_guard guard(mutex_);
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
@@ -66,7 +68,8 @@ void ThumbnailLoader::keep(Kept kept)
 {
     std::lock_guard guard(mutex_);
     // A newer file of the same picture replaces the older one's thumbnail.
-    kept_.remove_if([&](const Kept& k) { return k.file.lineArt == kept.file.lineArt && k.pixelWidth == kept.pixelWidth; });
+    kept_.remove_if(
+        [&](const Kept& k) { return k.file.lineArt == kept.file.lineArt && k.pixelWidth == kept.pixelWidth; });
     kept_.push_front(std::move(kept));
     std::size_t bytes = 0;
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {

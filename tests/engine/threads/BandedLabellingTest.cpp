@@ -54,7 +54,7 @@ void expectSameAsReference(const SeamCase& c)
     std::vector<std::uint32_t> rebuilt(expected.size(), RegionMap::blackColor);
     for (std::uint32_t id = RegionMap::firstRegionId; map.isRegionId(id); ++id) {
         std::uint64_t count = 0;
-        RegionRun previous {};
+        RegionRun previous{};
         for (const RegionRun& run : map.runsOf(id)) {
             EXPECT_TRUE(count == 0 || run.row > previous.row || (run.row == previous.row && run.begin >= previous.end));
             for (std::uint32_t x = run.begin; x < run.end; ++x)
@@ -88,14 +88,18 @@ TEST(BandedLabelling, AgreesWithPlainLabellerAcrossTheSeams)
         {"teeth joined only at the top", [](int x, int y) { return x % 4 == 1 && y > 0; }, all},
         {"line on the last row above the seam", [](int x, int y) { return y == seam - 1 && x > 0; }, all},
         {"line on the first row below the seam", [](int x, int y) { return y == seam && x < width - 1; }, all},
-        {"arches closing below the seam", [](int x, int y) {
+        {"arches closing below the seam",
+         [](int x, int y) {
              // Each arch's inside starts above the seam and meets its neighbours' far below it.
              return (x % 64 == 0 && y > seam - 100 && y < height - 20) || (y == seam - 100 && x % 128 < 64);
-         }, all},
-        {"staircase winding across the seam", [](int x, int y) {
+         },
+         all},
+        {"staircase winding across the seam",
+         [](int x, int y) {
              // Walls every 8 rows, each open at alternate ends: one corridor zigzags down.
              return y % 8 == 7 && ((y / 8) % 2 == 0 ? x < width - 2 : x > 1);
-         }, all},
+         },
+         all},
         {"noise", noise, all},
         {"noise past a small id space", noise, 500},
     };

@@ -37,13 +37,13 @@ TEST(CanvasWriters, FillsStrokesAndRestoresNeverOverlap)
     auto canvas = DrawingCanvas::processPicture(roomsArt(), nullptr, true, 6);
     ASSERT_TRUE(canvas);
     const graphics::ImagePtr blank = canvas->image();
-    std::atomic<int> filled {0};
-    std::atomic<bool> sawImage {true};
+    std::atomic<int> filled{0};
+    std::atomic<bool> sawImage{true};
 
     int queued = 0;
     for (int i = 0; i < 40; ++i) {
         // Every tap is inside a room; half of them land on a line column and are ignored.
-        const Point tap {double((i * 7) % 64), double((i * 13) % 15)};
+        const Point tap{double((i * 7) % 64), double((i * 13) % 15)};
         if (int(tap.x) % 16 != 15)
             ++queued;
         DrawingManager::shared().setSelectedColor(i % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
@@ -87,7 +87,8 @@ TEST(CanvasWriters, SnapshotsFromSeveralThreadsKeepTheHistoryConsistent)
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([t, &history] {
             for (int i = 0; i < 25; ++i)
-                history.addSnapshot(graphics::Image::make(4, 4, std::vector<std::uint32_t>(16, 0xFF000000u | std::uint32_t(t * 100 + i)), 1));
+                history.addSnapshot(graphics::Image::make(
+                    4, 4, std::vector<std::uint32_t>(16, 0xFF000000u | std::uint32_t(t * 100 + i)), 1));
         });
     }
     for (int i = 0; i < 30; ++i) {
@@ -105,7 +106,7 @@ TEST(CanvasWriters, SnapshotsFromSeveralThreadsKeepTheHistoryConsistent)
     auto names = history.snapshots();
     EXPECT_LE(names.size(), 51u);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(foundation::FileSystem::listDirectory(folder).value_or(std::vector<std::string> {}), names);
+    EXPECT_EQ(foundation::FileSystem::listDirectory(folder).value_or(std::vector<std::string>{}), names);
     history.clear();
     foundation::FileSystem::remove(folder);
     foundation::FileSystem::remove(pattern);

@@ -43,7 +43,10 @@ protected:
     static DrawingUndoManager& history() { return DrawingUndoManager::shared(); }
 
     // A 3 x 2 picture whose pixels all hold the given word, so each change is recognisable.
-    static graphics::ImagePtr picture(std::uint32_t word) { return graphics::Image::make(3, 2, std::vector<std::uint32_t>(6, word), 2); }
+    static graphics::ImagePtr picture(std::uint32_t word)
+    {
+        return graphics::Image::make(3, 2, std::vector<std::uint32_t>(6, word), 2);
+    }
 
     void add(std::uint32_t word)
     {
@@ -51,7 +54,10 @@ protected:
         history().waitForSnapshots();
     }
 
-    std::vector<std::string> filesInFolder() const { return FileSystem::listDirectory(folder).value_or(std::vector<std::string> {}); }
+    std::vector<std::string> filesInFolder() const
+    {
+        return FileSystem::listDirectory(folder).value_or(std::vector<std::string>{});
+    }
 
     std::vector<std::string> sortedSnapshots() const
     {
@@ -60,8 +66,8 @@ protected:
         return names;
     }
 
-    std::string given;   // the folder handed to the app
-    std::string folder;  // the app's own folder inside it
+    std::string given;  // the folder handed to the app
+    std::string folder; // the app's own folder inside it
 };
 
 // Distinct opaque words for change i, with exact colours a lossy format would not keep.
@@ -93,7 +99,7 @@ TEST_F(UndoHistory, FirstPictureAloneCanNeitherUndoNorRedo)
     EXPECT_EQ(history().undoIndex(), 0);
     const std::string name = history().snapshots()[0];
     EXPECT_TRUE(name.ends_with("@2x.png")) << name;
-    EXPECT_EQ(filesInFolder(), std::vector<std::string> {name});
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{name});
 }
 
 TEST_F(UndoHistory, NewChangeAfterUndoDropsTheRedoEntryAndItsFile)
@@ -117,7 +123,7 @@ TEST_F(UndoHistory, NewChangeAfterUndoDropsTheRedoEntryAndItsFile)
 
 TEST_F(UndoHistory, KeepsTheLatestFiftyOneOfSixtyChangesLosslessly)
 {
-    for (int i = 0; i < 61; ++i)  // the first picture and 60 changes
+    for (int i = 0; i < 61; ++i) // the first picture and 60 changes
         history().addSnapshot(picture(change(i)));
     history().waitForSnapshots();
     EXPECT_EQ(history().snapshots().size(), 51u);
@@ -156,7 +162,8 @@ TEST_F(UndoHistory, ClearRemovesOnlySnapshotFilesAndEmptiesTheHistory)
     history().setOnUpdate([&] { ++updates; });
     history().clear();
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"12345678-ABCD-4EF0-8123-456789ABCDEF.jpg", "Animals0.png", "notes.txt"}));
+    EXPECT_EQ(filesInFolder(),
+              (std::vector<std::string>{"12345678-ABCD-4EF0-8123-456789ABCDEF.jpg", "Animals0.png", "notes.txt"}));
     EXPECT_TRUE(history().snapshots().empty());
     EXPECT_EQ(history().undoIndex(), -1);
 }

@@ -28,7 +28,10 @@ const std::vector<Color> palette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1
 class Host : public ui::ViewController, public VellPalettePickerDataSource, public VellPalettePickerDelegate {
 public:
     std::vector<Color> paletteColors(VellPalettePickerController&) override { return palette; }
-    void presentPicker(const std::shared_ptr<VellPalettePickerController>& picker) override { presentViewController(picker, false); }
+    void presentPicker(const std::shared_ptr<VellPalettePickerController>& picker) override
+    {
+        presentViewController(picker, false);
+    }
     void didSelectColor(const Color& color) override
     {
         chosen.push_back(color);
@@ -77,7 +80,7 @@ TEST_F(PalettePickerTest, OpensAsAPopoverEvenOnAPhoneWithTheCurrentColourRinged)
     ASSERT_EQ(host->presentedViewController(), &picker);
     ASSERT_NE(picker.presentationController(), nullptr);
     EXPECT_EQ(picker.presentationController()->styleInEffect(), ui::ModalPresentationStyle::Popover);
-    EXPECT_EQ(picker.preferredContentSize, (foundation::Size {295, 295}));
+    EXPECT_EQ(picker.preferredContentSize, (foundation::Size{295, 295}));
     for (int row = 0; row < int(palette.size()); ++row) {
         ASSERT_NE(swatch(row), nullptr) << row;
         EXPECT_EQ(swatch(row)->color, palette[row]);
@@ -90,7 +93,7 @@ TEST_F(PalettePickerTest, AChosenSwatchColoursTheButtonBeforeTheDelegateHearsAnd
     openPicker();
     foundation::Rect cell = swatch(4)->convertRectToView(swatch(4)->bounds(), nullptr);
     tapAt(cell.center());
-    ASSERT_EQ(host->chosen, std::vector<Color> {palette[4]});
+    ASSERT_EQ(host->chosen, std::vector<Color>{palette[4]});
     EXPECT_EQ(host->buttonColourWhenTold, palette[4]);
     EXPECT_EQ(host->button->backgroundColor(), palette[4]);
     EXPECT_EQ(host->presentedViewController(), nullptr);
@@ -112,14 +115,15 @@ TEST_F(PalettePickerTest, ATapOutsideClosesThePickerAndChangesNothing)
 TEST_F(PalettePickerTest, OnlyAChangeOfSizeAsksForNewItemMetrics)
 {
     openPicker();
-    auto& layout = static_cast<VellPalettePickerLayoutFlow&>(*host->button->controller->collectionView->collectionViewLayout());
+    auto& layout
+        = static_cast<VellPalettePickerLayoutFlow&>(*host->button->controller->collectionView->collectionViewLayout());
     foundation::Rect bounds = host->button->controller->collectionView->bounds();
     struct Case {
         foundation::Rect to;
         bool asks;
     };
-    for (const Case& c : {Case {bounds.offsetBy(0, 40), false}, Case {{0, 0, bounds.width() + 10, bounds.height()}, true},
-                          Case {{0, 0, bounds.width(), bounds.height() - 10}, true}}) {
+    for (const Case& c : {Case{bounds.offsetBy(0, 40), false}, Case{{0, 0, bounds.width() + 10, bounds.height()}, true},
+                          Case{{0, 0, bounds.width(), bounds.height() - 10}, true}}) {
         auto context = layout.invalidationContextForBoundsChange(c.to);
         auto* flow = dynamic_cast<ui::CollectionViewFlowLayoutInvalidationContext*>(context.get());
         ASSERT_NE(flow, nullptr);

@@ -14,7 +14,10 @@ using namespace backend;
 namespace {
 class Recorder : public ui::ApplicationDelegate {
 public:
-    bool didFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions&) override { return log += "launch ", true; }
+    bool didFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions&) override
+    {
+        return log += "launch ", true;
+    }
     void applicationDidBecomeActive(ui::Application&) override { log += "active "; }
     void applicationWillResignActive(ui::Application&) override { log += "resign "; }
     void applicationDidEnterBackground(ui::Application&) override { log += "background "; }
@@ -76,10 +79,12 @@ TEST_F(HeadlessTest, SettleWaitsForBackgroundWorkAnimationsAndTimers)
     dispatch::GlobalQueue::shared().async([&] {
         dispatch::MainQueue::shared().async([&] {
             log += "result ";
-            ui::animate(1.0, [&] { view->setAlpha(0); }, [&](bool) {
-                log += "faded ";
-                dispatch::MainQueue::shared().asyncAfter(5, [&] { log += "later "; });
-            });
+            ui::animate(
+                1.0, [&] { view->setAlpha(0); },
+                [&](bool) {
+                    log += "faded ";
+                    dispatch::MainQueue::shared().asyncAfter(5, [&] { log += "later "; });
+                });
         });
     });
     double start = dispatch::Clock::now();

@@ -150,9 +150,7 @@ TEST_F(DispatchTest, WaitUntilIdleFollowsWorkAcrossQueuesBackToTheMainThread)
         serial.async([&] {
             MainQueue::shared().async([&] {
                 steps.push_back("main 1");
-                GlobalQueue::shared().async([&] {
-                    MainQueue::shared().async([&] { steps.push_back("main 2"); });
-                });
+                GlobalQueue::shared().async([&] { MainQueue::shared().async([&] { steps.push_back("main 2"); }); });
             });
         });
     });
@@ -196,8 +194,7 @@ TEST_F(DispatchTest, OperationQueueRespectsItsConcurrencyLimit)
             queue.addOperationWithBlock([&, i] {
                 int now = running.fetch_add(1) + 1;
                 int seen = peak.load();
-                while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-                }
+                while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
                 {
                     std::lock_guard guard(orderMutex);
                     order.push_back(i);
@@ -219,9 +216,8 @@ TEST_F(DispatchTest, MainOperationQueueRunsOperationsOnTheMainThread)
 {
     std::atomic<bool> onMain{false};
     OperationQueue worker;
-    worker.addOperationWithBlock([&] {
-        OperationQueue::mainQueue().addOperationWithBlock([&] { onMain = MainQueue::isMainThread(); });
-    });
+    worker.addOperationWithBlock(
+        [&] { OperationQueue::mainQueue().addOperationWithBlock([&] { onMain = MainQueue::isMainThread(); }); });
     worker.waitUntilAllOperationsAreFinished();
     EXPECT_FALSE(onMain);
     OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();

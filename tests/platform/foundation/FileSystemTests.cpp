@@ -1,5 +1,5 @@
-#include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/UUID.hpp"
 
 #include <gtest/gtest.h>
@@ -73,17 +73,26 @@ TEST(FileSystem, TemporaryFolderIsOneTheAppMadeForItself)
     };
     const Case cases[] = {
         {"fresh", [](const std::string&) { return true; }, true},
-        {"ours from an earlier run", [](const std::string& g) { return mkdir((g + "/paintpot-snapshots").c_str(), 0700) == 0; }, true},
-        {"open to others", [](const std::string& g) {
-             return mkdir((g + "/paintpot-snapshots").c_str(), 0700) == 0 && chmod((g + "/paintpot-snapshots").c_str(), 0777) == 0;
-         }, false},
-        {"a link", [](const std::string& g) { return symlink(g.c_str(), (g + "/paintpot-snapshots").c_str()) == 0; }, false},
-        {"a file", [](const std::string& g) { return FileSystem::writeAtomically(g + "/paintpot-snapshots", std::string("x")); }, false},
+        {"ours from an earlier run",
+         [](const std::string& g) { return mkdir((g + "/paintpot-snapshots").c_str(), 0700) == 0; }, true},
+        {"open to others",
+         [](const std::string& g) {
+             return mkdir((g + "/paintpot-snapshots").c_str(), 0700) == 0
+                 && chmod((g + "/paintpot-snapshots").c_str(), 0777) == 0;
+         },
+         false},
+        {"a link", [](const std::string& g) { return symlink(g.c_str(), (g + "/paintpot-snapshots").c_str()) == 0; },
+         false},
+        {"a file",
+         [](const std::string& g) { return FileSystem::writeAtomically(g + "/paintpot-snapshots", std::string("x")); },
+         false},
         // Only possible as root; elsewhere the case is passed over.
-        {"another user's", [](const std::string& g) {
+        {"another user's",
+         [](const std::string& g) {
              return mkdir((g + "/paintpot-snapshots").c_str(), 0700) == 0
                  && chown((g + "/paintpot-snapshots").c_str(), getuid() + 4242, getgid()) == 0;
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +152,7 @@ TEST(FileSystem, ReadsOnlyRegularFilesWithinTheirCap)
         bool readable;
     };
     const Case cases[] = {
-        {dir + "/small", 5, true}, {dir + "/link", 5, true},   {dir + "/small", 4, false},
+        {dir + "/small", 5, true}, {dir + "/link", 5, true},        {dir + "/small", 4, false},
         {dir + "/fifo", 5, false}, {dir + "/zero", 1 << 20, false}, {dir, 5, false},
     };
     for (const Case& c : cases) {
@@ -151,7 +160,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesWithinTheirCap)
         auto bytes = FileSystem::readFile(c.path, &error, c.cap);
         EXPECT_EQ(bytes.has_value(), c.readable) << c.path << " cap " << c.cap;
         EXPECT_EQ(error.empty(), c.readable) << c.path;
-        EXPECT_EQ(FileSystem::readStart(c.path, 2).has_value(), c.path != dir + "/fifo" && c.path != dir + "/zero" && c.path != dir)
+        EXPECT_EQ(FileSystem::readStart(c.path, 2).has_value(),
+                  c.path != dir + "/fifo" && c.path != dir + "/zero" && c.path != dir)
             << c.path;
     }
 }
@@ -159,14 +169,14 @@ TEST(FileSystem, ReadsOnlyRegularFilesWithinTheirCap)
 TEST(FileSystem, RemovesOnlyLeftoversOfInterruptedWrites)
 {
     const std::string dir = makeTempFolder();
-    for (const char* name : {"Animals0.png", ".Animals0.png.Ab3xZ9", ".Animals0thumb@2x.png.000000", ".notes.txt.Ab3xZ9",
-                             ".Animals0.png.Ab3xZ", "Animals0.png.Ab3xZ9", ".Animals0.png.Ab-xZ9"})
+    for (const char* name : {"Animals0.png", ".Animals0.png.Ab3xZ9", ".Animals0thumb@2x.png.000000",
+                             ".notes.txt.Ab3xZ9", ".Animals0.png.Ab3xZ", "Animals0.png.Ab3xZ9", ".Animals0.png.Ab-xZ9"})
         ASSERT_TRUE(FileSystem::writeAtomically(dir + "/" + name, std::string("x")));
     ASSERT_TRUE(FileSystem::createDirectories(dir + "/.Folder.png.ABCDEF"));
     EXPECT_EQ(FileSystem::removeInterruptedWrites(dir), 2);
     EXPECT_EQ(FileSystem::listDirectory(dir),
-              (std::vector<std::string>{".Animals0.png.Ab-xZ9", ".Animals0.png.Ab3xZ", ".Folder.png.ABCDEF", ".notes.txt.Ab3xZ9",
-                                        "Animals0.png", "Animals0.png.Ab3xZ9"}));
+              (std::vector<std::string>{".Animals0.png.Ab-xZ9", ".Animals0.png.Ab3xZ", ".Folder.png.ABCDEF",
+                                        ".notes.txt.Ab3xZ9", "Animals0.png", "Animals0.png.Ab3xZ9"}));
 }
 
 TEST(Bundle, FindsResourcesImagesByScaleAndDataAssets)
@@ -187,9 +197,9 @@ TEST(Bundle, FindsResourcesImagesByScaleAndDataAssets)
         int scale;
         const char* file;
     } cases[] = {
-        {"Cat_big_1", 1, "Cat_big_1.png"},     {"Cat_big_1", 2, "Cat_big_1@2x.png"},
-        {"Cat_big_1", 3, "Cat_big_1@2x.png"},  {"Cat_big_1.png", 2, "Cat_big_1@2x.png"},
-        {"Dog_big_1", 1, "Dog_big_1@3x.png"},  {"Dog_big_1", 2, "Dog_big_1@3x.png"},
+        {"Cat_big_1", 1, "Cat_big_1.png"},    {"Cat_big_1", 2, "Cat_big_1@2x.png"},
+        {"Cat_big_1", 3, "Cat_big_1@2x.png"}, {"Cat_big_1.png", 2, "Cat_big_1@2x.png"},
+        {"Dog_big_1", 1, "Dog_big_1@3x.png"}, {"Dog_big_1", 2, "Dog_big_1@3x.png"},
     };
     for (auto& c : cases)
         EXPECT_EQ(bundle.pathForNamedImage(c.name, c.scale), dir + "/" + c.file) << c.name << " @" << c.scale;

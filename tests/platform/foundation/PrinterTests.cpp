@@ -31,8 +31,9 @@ protected:
     // lp records each argument on a line of its own.
     void fakeLp(int status)
     {
-        script("lp", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >>'" + bin + "/calls'\necho 'lp: printer is on fire' >&2\nexit " +
-                         std::to_string(status));
+        script("lp",
+               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >>'" + bin
+                   + "/calls'\necho 'lp: printer is on fire' >&2\nexit " + std::to_string(status));
     }
     std::string calls() const { return FileSystem::readText(FileSystem::join(bin, "calls")).value_or(""); }
 
@@ -47,12 +48,11 @@ TEST(Printer, ReadsTheDefaultDestinationFromLpstat)
         const char* output;
         std::optional<std::string> destination;
     };
-    for (const Case& c : {Case {"system default destination: Office\n", "Office"},
-                          Case {"system default destination: Kids-Room  \n", "Kids-Room"},
-                          Case {"no system default destination\n", std::nullopt},
-                          Case {"system default destination: \n", std::nullopt},
-                          Case {"", std::nullopt},
-                          Case {"lpstat: Bad file descriptor\n", std::nullopt}})
+    for (const Case& c :
+         {Case{"system default destination: Office\n", "Office"},
+          Case{"system default destination: Kids-Room  \n", "Kids-Room"},
+          Case{"no system default destination\n", std::nullopt}, Case{"system default destination: \n", std::nullopt},
+          Case{"", std::nullopt}, Case{"lpstat: Bad file descriptor\n", std::nullopt}})
         EXPECT_EQ(Printer::defaultDestination(c.output), c.destination) << c.output;
 }
 
@@ -85,7 +85,8 @@ TEST_F(PrinterTest, SendsTheFileAsOneArgumentOnlyWhenAPrinterIsSetUp)
         {"sent", true, true, hasDefault.c_str(), 0, Printer::Outcome::Sent, "Office", true},
         {"lp refuses", true, true, hasDefault.c_str(), 1, Printer::Outcome::Failed, "lp: printer is on fire", true},
         {"no default", true, true, "echo 'no system default destination'", 0, Printer::Outcome::NoPrinter, "", false},
-        {"lpstat fails", true, true, "echo 'system default destination: Office'; exit 1", 0, Printer::Outcome::NoPrinter, "", false},
+        {"lpstat fails", true, true, "echo 'system default destination: Office'; exit 1", 0,
+         Printer::Outcome::NoPrinter, "", false},
         {"no lpstat", true, false, "", 0, Printer::Outcome::NoPrinter, "", false},
         {"no lp", false, true, hasDefault.c_str(), 0, Printer::Outcome::NoPrinter, "", false},
     };

@@ -61,9 +61,9 @@ TEST(BitmapContextTest, DrawImageScalesWithoutFadingTheEdges)
     BitmapContext context(4, 4);
     context.drawImage(*grid(2, 2, {0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF}), Rect(0, 0, 4, 4));
     for (int x = 0; x < 4; ++x) {
-        EXPECT_EQ(context.data()[x], 0xFFFF0000u) << x;          // top row stays pure red
-        EXPECT_EQ(context.data()[12 + x], 0xFF0000FFu) << x;     // bottom row stays pure blue
-        EXPECT_EQ(context.data()[4 + x] >> 24, 0xFFu) << x;      // nothing turns transparent
+        EXPECT_EQ(context.data()[x], 0xFFFF0000u) << x;      // top row stays pure red
+        EXPECT_EQ(context.data()[12 + x], 0xFF0000FFu) << x; // bottom row stays pure blue
+        EXPECT_EQ(context.data()[4 + x] >> 24, 0xFFu) << x;  // nothing turns transparent
     }
     // The rows in between are mixed by bilinear interpolation.
     EXPECT_NE(context.data()[4], 0xFFFF0000u);
@@ -74,10 +74,7 @@ TEST(BitmapContextTest, DrawImageOnlyTouchesItsRectangle)
     BitmapContext context(4, 4);
     context.drawImage(*grid(1, 1, {0xFF00FF00}), Rect(1, 1, 2, 2), BlendMode::Copy);
     const std::vector<std::uint32_t> expected = {
-        0, 0,          0,          0,
-        0, 0xFF00FF00, 0xFF00FF00, 0,
-        0, 0xFF00FF00, 0xFF00FF00, 0,
-        0, 0,          0,          0,
+        0, 0, 0, 0, 0, 0xFF00FF00, 0xFF00FF00, 0, 0, 0xFF00FF00, 0xFF00FF00, 0, 0, 0, 0, 0,
     };
     EXPECT_EQ(pixels(context), expected);
 }
@@ -126,10 +123,7 @@ TEST(BitmapContextTest, FillClipStateAndTransform)
     context.restoreState(); // unbalanced: ignored
     context.fillRect(Rect(3, 3, 1, 1), Color(0, 0, 1, 0.5));
     const std::vector<std::uint32_t> expected = {
-        0, 0,          0, 0,
-        0, 0xFF00FF00, 0, 0,
-        0, 0,          0, 0,
-        0, 0,          0, 0x80000080,
+        0, 0, 0, 0, 0, 0xFF00FF00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80000080,
     };
     EXPECT_EQ(pixels(context), expected);
 

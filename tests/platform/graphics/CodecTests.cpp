@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,9 +22,9 @@ class CodecTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("paintpot-codec-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = std::filesystem::temp_directory_path()
+            / ("paintpot-codec-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -39,7 +39,10 @@ protected:
     std::filesystem::path folder;
 };
 
-std::uint32_t channel(std::uint32_t word, int shift) { return (word >> shift) & 0xFF; }
+std::uint32_t channel(std::uint32_t word, int shift)
+{
+    return (word >> shift) & 0xFF;
+}
 
 // Every valid premultiplied colour (each channel at most alpha) for a spread of alphas.
 ImagePtr premultipliedSampler()
@@ -57,8 +60,8 @@ ImagePtr gradient(int width, int height)
     std::vector<std::uint32_t> words;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            words.push_back(0xFF000000u | std::uint32_t(x * 255 / (width - 1)) << 16 |
-                            std::uint32_t(y * 255 / (height - 1)) << 8 | 0x80);
+            words.push_back(0xFF000000u | std::uint32_t(x * 255 / (width - 1)) << 16
+                            | std::uint32_t(y * 255 / (height - 1)) << 8 | 0x80);
     return Image::make(width, height, std::move(words));
 }
 
@@ -89,8 +92,8 @@ TEST_F(CodecTest, JpegRoundTripIsCloseAndDropsAlphaToBlack)
     int worst = 0;
     for (std::size_t i = 0; i < image->pixels().size(); ++i)
         for (int shift : {0, 8, 16})
-            worst = std::max(worst, std::abs(int(channel(image->pixels()[i], shift)) -
-                                             int(channel(back->pixels()[i], shift))));
+            worst = std::max(
+                worst, std::abs(int(channel(image->pixels()[i], shift)) - int(channel(back->pixels()[i], shift))));
     EXPECT_LE(worst, 3);
 
     auto clear = Image::make(8, 8, std::vector<std::uint32_t>(64, 0));
@@ -144,8 +147,8 @@ TEST_F(CodecTest, TruncatedEmptyAndMissingFilesGiveNothing)
 {
     auto image = gradient(40, 30);
     for (auto full : {*encodePNG(*image), *encodeJPEG(*image, 1.0)}) {
-        for (std::size_t keep : {std::size_t(0), std::size_t(2), std::size_t(8), std::size_t(40), full.size() / 2,
-                                 full.size() - 1}) {
+        for (std::size_t keep :
+             {std::size_t(0), std::size_t(2), std::size_t(8), std::size_t(40), full.size() / 2, full.size() - 1}) {
             std::vector<std::uint8_t> cut(full.begin(), full.begin() + keep);
             EXPECT_FALSE(Image::fromData(cut)) << "kept " << keep << " of " << full.size();
             EXPECT_FALSE(Image::fromFile(write("cut.png", cut))) << "kept " << keep;
@@ -206,8 +209,10 @@ TEST_F(CodecTest, PngColourTypesAreExpandedToPremultipliedWords)
     Case cases[] = {
         {"grey", pngOf(PNG_FORMAT_GRAY, 3, 1, grey), {0xFF000000, 0xFFFFFFFF, 0xFF808080}, 8},
         {"grey and alpha", pngOf(PNG_FORMAT_GA, 3, 1, greyAlpha), {0xFFFFFFFF, 0x80646464, 0x00000000}, 8},
-        {"palette with transparency", pngOf(PNG_FORMAT_RGBA_COLORMAP, 3, 1, paletteIndices, paletteRGBA, 2),
-         {0x00000000, 0xFFFF0000, 0x00000000}, 8},
+        {"palette with transparency",
+         pngOf(PNG_FORMAT_RGBA_COLORMAP, 3, 1, paletteIndices, paletteRGBA, 2),
+         {0x00000000, 0xFFFF0000, 0x00000000},
+         8},
         {"16 bits", pngOf(PNG_FORMAT_LINEAR_RGB, 3, 1, deep), {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, 16},
     };
     for (const auto& c : cases) {

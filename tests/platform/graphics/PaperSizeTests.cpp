@@ -33,12 +33,12 @@ TEST(PaperSize, FollowsTheLocaleSheetThenTheTerritory)
     };
     for (const Case& c : cases)
         EXPECT_EQ(graphics::paperFor(c.locale), c.paper)
-            << c.locale.lcAll << "|" << c.locale.lcPaper << "|" << c.locale.lang << " "
-            << c.locale.widthMm.value_or(0) << "x" << c.locale.heightMm.value_or(0);
+            << c.locale.lcAll << "|" << c.locale.lcPaper << "|" << c.locale.lang << " " << c.locale.widthMm.value_or(0)
+            << "x" << c.locale.heightMm.value_or(0);
 }
 
 TEST(PaperSize, SheetsInPoints)
 {
-    EXPECT_EQ(graphics::paperSize(Paper::A4), (foundation::Size {595.276, 841.89}));
-    EXPECT_EQ(graphics::paperSize(Paper::Letter), (foundation::Size {612, 792}));
+    EXPECT_EQ(graphics::paperSize(Paper::A4), (foundation::Size{595.276, 841.89}));
+    EXPECT_EQ(graphics::paperSize(Paper::Letter), (foundation::Size{612, 792}));
 }

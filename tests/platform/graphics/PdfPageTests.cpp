@@ -61,7 +61,7 @@ TEST(PdfPage, FitsThePictureInsideTheMarginCentred)
     const Case cases[] = {
         {{612, 792}, {1024, 1024}, {36, 36 + (720 - 540) / 2.0, 540, 540}},
         {{612, 792}, {100, 400}, {306 - 90, 36, 180, 720}},
-        {{612, 792}, {10, 10}, {36, 126, 540, 540}},        // a small picture is enlarged
+        {{612, 792}, {10, 10}, {36, 126, 540, 540}}, // a small picture is enlarged
         {{792, 612}, {2000, 1000}, {36, 306 - 180, 720, 360}},
         {{612, 792}, {0, 10}, {}},
     };
@@ -73,8 +73,8 @@ TEST(PdfPage, FitsThePictureInsideTheMarginCentred)
         EXPECT_NEAR(r.width(), c.expected.width(), 1e-9);
         EXPECT_NEAR(r.height(), c.expected.height(), 1e-9);
     }
-    EXPECT_EQ(PdfPage::pageSize(Paper::A4, {1024, 1024}), (Size {595.276, 841.89}));
-    EXPECT_EQ(PdfPage::pageSize(Paper::A4, {1024, 768}), (Size {841.89, 595.276}));
+    EXPECT_EQ(PdfPage::pageSize(Paper::A4, {1024, 1024}), (Size{595.276, 841.89}));
+    EXPECT_EQ(PdfPage::pageSize(Paper::A4, {1024, 768}), (Size{841.89, 595.276}));
 }
 
 // Rendered back with poppler: one page of the sheet, the picture where pictureRect puts it, its
@@ -88,7 +88,8 @@ TEST(PdfPage, OnePageThatShowsThePicture)
         int width, height;
         const char* pageSize;
     };
-    for (const Case& c : {Case {Paper::A4, 300, 150, "841.89 x 595.276 pts"}, Case {Paper::Letter, 60, 120, "612 x 792 pts"}}) {
+    for (const Case& c :
+         {Case{Paper::A4, 300, 150, "841.89 x 595.276 pts"}, Case{Paper::Letter, 60, 120, "612 x 792 pts"}}) {
         SCOPED_TRACE(c.pageSize);
         auto picture = twoColours(c.width, c.height);
         std::string error;
@@ -112,7 +113,8 @@ TEST(PdfPage, OnePageThatShowsThePicture)
         EXPECT_NEAR(page->pixelWidth(), pageSize.width, 1);
         const Rect r = PdfPage::pictureRect(pageSize, {double(c.width), double(c.height)});
         auto at = [&](double x, double y) { return page->pixel(int(x), int(y)); };
-        EXPECT_TRUE(near(at(r.x() + r.width() / 4, r.y() + r.height() * 0.6), 0xFF0000)) << std::hex << at(r.x() + r.width() / 4, r.y() + r.height() * 0.6);
+        EXPECT_TRUE(near(at(r.x() + r.width() / 4, r.y() + r.height() * 0.6), 0xFF0000))
+            << std::hex << at(r.x() + r.width() / 4, r.y() + r.height() * 0.6);
         EXPECT_TRUE(near(at(r.x() + r.width() * 3 / 4, r.y() + r.height() * 0.6), 0x0000FF));
         EXPECT_TRUE(near(at(r.x() + r.width() / 2, r.y() + r.height() * 0.03), 0xFFFFFF));
         for (double x = 0; x < page->pixelWidth(); x += 7)

@@ -41,7 +41,8 @@ TEST(SvgRenderer, RefusesWhatItCannotDraw)
 {
     EXPECT_TRUE(SvgRenderer::looksLikeSvg(bytes(halfBlack)));
     EXPECT_FALSE(SvgRenderer::looksLikeSvg(bytes("\x89PNG\r\n\x1a\n")));
-    EXPECT_FALSE(SvgRenderer::render(bytes("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect"), 100, 100)) << "cut short";
+    EXPECT_FALSE(SvgRenderer::render(bytes("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect"), 100, 100))
+        << "cut short";
     EXPECT_FALSE(SvgRenderer::render(bytes("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), 100, 100)) << "no size";
     EXPECT_FALSE(SvgRenderer::render(bytes(halfBlack), 0, 100));
     EXPECT_FALSE(SvgRenderer::render(bytes(halfBlack), 9000, 9000)) << "more pixels than the decoders accept";

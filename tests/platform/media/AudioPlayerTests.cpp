@@ -22,13 +22,14 @@ namespace {
 std::string writeTemporary(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     fs::path path = fs::temp_directory_path() / ("paintpot-media-" + std::to_string(getpid()) + "-" + name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
 }
 
 TEST(AudioPlayer, DecodesWavAndAiffAndPlaysUntilStopped)
 {
-    for (const auto& bytes : { testsounds::wav(10), testsounds::aiff(10) }) {
+    for (const auto& bytes : {testsounds::wav(10), testsounds::aiff(10)}) {
         std::string error;
         auto player = AudioPlayer::fromData(bytes, &error);
         ASSERT_TRUE(player) << error;
@@ -46,9 +47,9 @@ TEST(AudioPlayer, DataThatIsNotAudioGivesNothingAndAnError)
 {
     const std::vector<std::vector<std::uint8_t>> cases = {
         {},
-        { 'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o' },
-        { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E' },
-        { 'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F' },
+        {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'},
+        {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'},
+        {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'},
     };
     for (const auto& bytes : cases) {
         std::string error;

@@ -60,12 +60,12 @@ inline std::vector<std::uint8_t> aiff(double seconds)
     putBE(out, frames, 4); // sample frames
     putBE(out, 8, 2);      // bits per sample
     // 8000 as an 80-bit extended float: exponent 16383 + 12, mantissa 8000 << 51.
-    const std::uint8_t rate[10] = { 0x40, 0x0B, 0xFA, 0, 0, 0, 0, 0, 0, 0 };
+    const std::uint8_t rate[10] = {0x40, 0x0B, 0xFA, 0, 0, 0, 0, 0, 0, 0};
     out.insert(out.end(), rate, rate + 10);
     putTag(out, "SSND");
     putBE(out, 8 + frames, 4);
-    putBE(out, 0, 4); // offset
-    putBE(out, 0, 4); // block size
+    putBE(out, 0, 4);                    // offset
+    putBE(out, 0, 4);                    // block size
     out.insert(out.end(), frames, 0x00); // signed 8-bit silence
     if (frames % 2)
         out.push_back(0); // chunks are padded to an even length

@@ -32,7 +32,8 @@ TEST_F(AnimationTest, LinearAlphaAtGivenTimesThenModelValue)
     std::vector<bool> completions;
     AnimationOptions linear;
     linear.curve = AnimationOptions::Curve::Linear;
-    animate(1.0, 0.5, linear, [&] { view->setAlpha(0); }, [&](bool finished) { completions.push_back(finished); });
+    animate(
+        1.0, 0.5, linear, [&] { view->setAlpha(0); }, [&](bool finished) { completions.push_back(finished); });
     EXPECT_EQ(view->alpha(), 0) << "the model takes the new value at once";
     EXPECT_EQ(shownAlpha(*view), 1);
     advance(0.5);
@@ -63,7 +64,8 @@ TEST_F(AnimationTest, SpringWithLowDampingOvershootsAndSettles)
     bool done = false;
     AnimationOptions options;
     options.allowUserInteraction = true;
-    animateWithSpring(2.0, 0, 0.3, 4.0, options, [&] { button->setTransform({}); }, [&](bool) { done = true; });
+    animateWithSpring(
+        2.0, 0, 0.3, 4.0, options, [&] { button->setTransform({}); }, [&](bool) { done = true; });
     double peak = 0;
     for (int i = 0; i < 100; ++i) {
         advance(0.02);
@@ -90,7 +92,8 @@ TEST_F(AnimationTest, SettingAValueDirectlyStopsItsAnimation)
 {
     auto hint = View::create({0, 0, 10, 10});
     std::vector<bool> completions;
-    animate(1.0, [&] { hint->setAlpha(0); }, [&](bool f) { completions.push_back(f); });
+    animate(
+        1.0, [&] { hint->setAlpha(0); }, [&](bool f) { completions.push_back(f); });
     advance(0.5);
     hint->setAlpha(1);
     EXPECT_EQ(shownAlpha(*hint), 1) << "shown again at full alpha";
@@ -100,7 +103,8 @@ TEST_F(AnimationTest, SettingAValueDirectlyStopsItsAnimation)
 TEST_F(AnimationTest, ABlockThatChangesNothingCompletesOnTheNextTurn)
 {
     bool done = false;
-    animate(1.0, [] {}, [&](bool f) { done = f; });
+    animate(
+        1.0, [] {}, [&](bool f) { done = f; });
     EXPECT_FALSE(done);
     dispatch::MainQueue::shared().drain();
     EXPECT_TRUE(done);

@@ -42,7 +42,9 @@ protected:
         window->addSubview(view);
         tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { log += "tap "; });
         pan = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
-            log += g.state() == GestureState::Began ? "pan-began " : g.state() == GestureState::Ended ? "pan-ended " : "";
+            log += g.state() == GestureState::Began ? "pan-began "
+                : g.state() == GestureState::Ended  ? "pan-ended "
+                                                    : "";
         });
         swipe = std::make_shared<SwipeGestureRecognizer>([this](GestureRecognizer&) { log += "swipe "; });
         swipe->direction = SwipeLeft;

@@ -349,7 +349,7 @@ TEST(Compositor, AShrunkPictureLooksTheSameFromItsResampledCopy)
         double scale;
         foundation::Point origin;
     };
-    const Step steps[] = {{0.3, {10.25, 7.5}}, {0.3, {10.25, 7.5}}, {0.3, {10.25, 7.5}}, {0.3, {13.25, 5.5}},
+    const Step steps[] = {{0.3, {10.25, 7.5}}, {0.3, {10.25, 7.5}}, {0.3, {10.25, 7.5}},  {0.3, {13.25, 5.5}},
                           {0.3, {13.75, 5.5}}, {0.3, {13.75, 5.5}}, {0.35, {13.75, 5.5}}, {0.35, {13.75, 5.5}}};
     // An empty layer over everything, shown and hidden in turn, makes every frame a full repaint.
     auto cover = solid({0, 0, 400, 400}, Color(0, 0, 0, 0));
@@ -397,10 +397,11 @@ TEST(Compositor, APictureChangedInPartRepaintsOnlyThatPartAndLooksFresh)
                                     std::optional<Layer::ContentsFade> fade, const Rect& changed) {
         ASSERT_TRUE(live.compose(*root)) << step;
         const Rect allowed = Rect(origin.x + changed.minX() * scale, origin.y + changed.minY() * scale,
-                                  changed.width() * scale, changed.height() * scale).insetBy(-5, -5);
+                                  changed.width() * scale, changed.height() * scale)
+                                 .insetBy(-5, -5);
         for (const Rect& dirty : live.lastDirtyRects())
-            EXPECT_TRUE(allowed.intersection(dirty) == dirty) << step << ": repainted " << dirty.x() << "," << dirty.y() << " "
-                                                 << dirty.width() << "x" << dirty.height();
+            EXPECT_TRUE(allowed.intersection(dirty) == dirty) << step << ": repainted " << dirty.x() << "," << dirty.y()
+                                                              << " " << dirty.width() << "x" << dirty.height();
         std::shared_ptr<Layer> freshPicture;
         auto fresh = shrunkPictureScene(shown, scale, origin, &freshPicture);
         freshPicture->setCornerRadius(0);
@@ -449,7 +450,7 @@ TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
         auto layer = Layer::create();
         layer->setFrame({0, 0, 200, 200});
         layer->setContents(solidPicture(c.to));
-        layer->setContentsFade(Layer::ContentsFade {solidPicture(c.from), layer->contents(), 0.5, std::nullopt});
+        layer->setContentsFade(Layer::ContentsFade{solidPicture(c.from), layer->contents(), 0.5, std::nullopt});
         root->addSublayer(layer);
         Compositor compositor(200, 200, 1);
         for (int frame = 0; frame < 2; ++frame) {
@@ -457,7 +458,8 @@ TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
             const std::uint32_t got = compositor.pixels()[100 * 200 + 100];
             EXPECT_LE(largestChannelDifference(&got, &c.expected, 1), 2)
                 << c.name << " frame " << frame << ": " << std::hex << got;
-            layer->setContentsFade(Layer::ContentsFade {layer->contentsFade()->from, layer->contents(), 0.5, std::nullopt});
+            layer->setContentsFade(
+                Layer::ContentsFade{layer->contentsFade()->from, layer->contents(), 0.5, std::nullopt});
         }
     }
 }
@@ -484,9 +486,8 @@ TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
         double radius, corner;
     };
     // A small blur keeps the shadow's edge sharp enough for a part-pixel shift to show.
-    const Step steps[] = {{{20, 20}, 1, 6},      {{20, 20}, 1, 6},      {{33, 27}, 1, 6},
-                          {{33.3, 27.15}, 1, 6}, {{33.3, 27.15}, 1, 6}, {{33.2, 27.1}, 1, 6},
-                          {{33.2, 27.1}, 8, 6},  {{33.2, 27.1}, 8, 15}};
+    const Step steps[] = {{{20, 20}, 1, 6},      {{20, 20}, 1, 6},     {{33, 27}, 1, 6},     {{33.3, 27.15}, 1, 6},
+                          {{33.3, 27.15}, 1, 6}, {{33.2, 27.1}, 1, 6}, {{33.2, 27.1}, 8, 6}, {{33.2, 27.1}, 8, 15}};
     std::shared_ptr<Layer> card;
     auto root = scene(steps[0].origin, steps[0].radius, steps[0].corner, &card);
     Compositor live(240, 240, 2);
@@ -505,7 +506,8 @@ TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
         Compositor straight(240, 240, 2);
         straight.compose(*fresh);
         EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 240 * 240), 1)
-            << "card at " << step.origin.x << "," << step.origin.y << " radius " << step.radius << " corner " << step.corner;
+            << "card at " << step.origin.x << "," << step.origin.y << " radius " << step.radius << " corner "
+            << step.corner;
     }
 }
 
@@ -524,7 +526,7 @@ TEST(LayerRendering, ATranslucentImageLayerLooksTheSameWithoutAGroup)
             layer->setContents(image);
             layer->setOpacity(0.5);
             if (fading)
-                layer->setContentsFade(Layer::ContentsFade {older, image, 0.25, std::nullopt});
+                layer->setContentsFade(Layer::ContentsFade{older, image, 0.25, std::nullopt});
             if (withEmptySublayer)
                 layer->addSublayer(Layer::create());
             root->addSublayer(layer);
@@ -533,7 +535,8 @@ TEST(LayerRendering, ATranslucentImageLayerLooksTheSameWithoutAGroup)
             results.push_back(out->pixel(1, 0));
         }
         for (int i = 0; i < 2; ++i)
-            EXPECT_LE(largestChannelDifference(&results[i], &results[i + 2], 1), 1) << "fading " << fading << " pixel " << i;
+            EXPECT_LE(largestChannelDifference(&results[i], &results[i + 2], 1), 1)
+                << "fading " << fading << " pixel " << i;
     }
 }
 
@@ -565,10 +568,12 @@ TEST(Compositor, ATranslucentLayerDrawnApartLooksAsInAGroup)
         struct Probe {
             int x, y;
             std::uint32_t expected;
-        } probes[] = {{10, 20, halfRed}, {26, 20, halfBlue}, {36, 20, masked ? green : halfBlue}, {2, 2, green}, {50, 50, green}};
+        } probes[] = {
+            {10, 20, halfRed}, {26, 20, halfBlue}, {36, 20, masked ? green : halfBlue}, {2, 2, green}, {50, 50, green}};
         for (const Probe& p : probes) {
             const std::uint32_t inWindow = compositor.pixels()[p.y * 64 + p.x];
-            EXPECT_LE(largestChannelDifference(&inWindow, &p.expected, 1), 1) << "masked " << masked << " at " << p.x << "," << p.y;
+            EXPECT_LE(largestChannelDifference(&inWindow, &p.expected, 1), 1)
+                << "masked " << masked << " at " << p.x << "," << p.y;
             EXPECT_LE(largestChannelDifference(&inWindow, &alone->data()[p.y * 64 + p.x], 1), 1) << "masked " << masked;
         }
         // A change inside part of the window repaints that part the same way.
@@ -598,7 +603,7 @@ TEST(LayerRendering, AFadingImageOverAColourLooksTheSameWithoutAGroup)
             layer->addSublayer(Layer::create());
         root->addSublayer(layer);
         auto out = renderLayerToImage(*root, {4, 2}, 2, true);
-        for (auto [x, y] : {std::pair {0, 0}, {7, 3}, {2, 1}, {5, 2}})
+        for (auto [x, y] : {std::pair{0, 0}, {7, 3}, {2, 1}, {5, 2}})
             results.push_back(out->pixel(x, y));
     }
     const std::uint32_t expected[] = {halfBlue, halfBlue, halfRed, halfRedOverBlue};
@@ -631,8 +636,10 @@ TEST(LayerRendering, AFadingImageOverAColourKeepsUpWithItsChanges)
         auto out = renderLayerToImage(*root, {8, 2}, 2, true);
         const int left = static_cast<int>(step.x * 2);
         const std::uint32_t around = out->pixel(left, 0), image = out->pixel(left + 4, 2);
-        EXPECT_LE(largestChannelDifference(&around, &step.around, 1), 1) << "opacity " << step.opacity << " at " << step.x;
-        EXPECT_LE(largestChannelDifference(&image, &step.image, 1), 1) << "opacity " << step.opacity << " at " << step.x;
+        EXPECT_LE(largestChannelDifference(&around, &step.around, 1), 1)
+            << "opacity " << step.opacity << " at " << step.x;
+        EXPECT_LE(largestChannelDifference(&image, &step.image, 1), 1)
+            << "opacity " << step.opacity << " at " << step.x;
     }
 }
 
@@ -652,7 +659,8 @@ TEST(SurfacePool, HandsOutAFreeBlockBigEnoughAndTakesItBackWithTheSurface)
     EXPECT_NE(smallBlock, bigBlock) << "the smallest block that fits, then the other";
     EXPECT_NE(cairo_image_surface_get_data(third.get()), smallBlock);
     EXPECT_NE(cairo_image_surface_get_data(third.get()), bigBlock) << "both blocks are held: a new image";
-    EXPECT_EQ(cairo_surface_status(pool.take(200, 200).get()), CAIRO_STATUS_SUCCESS) << "too big for any block: a new image";
+    EXPECT_EQ(cairo_surface_status(pool.take(200, 200).get()), CAIRO_STATUS_SUCCESS)
+        << "too big for any block: a new image";
 
     small.reset();
     auto again = pool.take(40, 40);

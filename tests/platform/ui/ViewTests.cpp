@@ -44,9 +44,21 @@ TEST(View, HitTestingSkipsHiddenTransparentAndInertViews)
     std::vector<Case> cases = {
         {[] {}, front.get()},
         {[&] { front->setHidden(true); }, back.get()},
-        {[&] { front->setHidden(false); front->setAlpha(0); }, back.get()},
-        {[&] { front->setAlpha(1); front->userInteractionEnabled = false; }, back.get()},
-        {[&] { front->userInteractionEnabled = true; root->bringSubviewToFront(back.get()); }, back.get()},
+        {[&] {
+             front->setHidden(false);
+             front->setAlpha(0);
+         },
+         back.get()},
+        {[&] {
+             front->setAlpha(1);
+             front->userInteractionEnabled = false;
+         },
+         back.get()},
+        {[&] {
+             front->userInteractionEnabled = true;
+             root->bringSubviewToFront(back.get());
+         },
+         back.get()},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         cases[i].change();
@@ -137,11 +149,10 @@ TEST(Button, TouchUpInsideOnlyWhenTheFingerLiftsNearby)
         int taps;
     };
     std::vector<Case> cases = {
-        {{120, 120}, {125, 125}, true, 1},
-        {{120, 120}, {200, 200}, true, 0},  // within reach: still counts
-        {{120, 120}, {390, 390}, true, 0},  // dragged far away
-        {{120, 120}, {120, 120}, false, 0}, // disabled
-        {{10, 10}, {120, 120}, true, 0},    // began elsewhere
+        {{120, 120}, {125, 125}, true, 1},  {{120, 120}, {200, 200}, true, 0}, // within reach: still counts
+        {{120, 120}, {390, 390}, true, 0},                                     // dragged far away
+        {{120, 120}, {120, 120}, false, 0},                                    // disabled
+        {{10, 10}, {120, 120}, true, 0},                                       // began elsewhere
     };
     cases[1].taps = 1;
     for (std::size_t i = 0; i < cases.size(); ++i) {

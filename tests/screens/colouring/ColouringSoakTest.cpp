@@ -50,7 +50,8 @@ protected:
     foundation::Point at(double px, double py)
     {
         auto& canvas = *screen->drawingView;
-        return canvas.convertPointToView({px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
+        return canvas.convertPointToView(
+            {px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
     }
     // A tap with only the frames it needs: the fill or dot and its snapshot are waited for.
     void tap(std::mt19937& random)
@@ -108,14 +109,15 @@ TEST_F(ColouringSoak, ThousandsOfRandomActionsKeepTheFolderBoundedAndTheHeapFlat
         const std::size_t files = snapshotFiles();
         mostFiles = std::max(mostFiles, files);
         ASSERT_LE(files, std::size_t(engine::DrawingUndoManager::maxSnapshots)) << "after action " << i;
-        ASSERT_LE(engine::DrawingUndoManager::shared().snapshots().size(), std::size_t(engine::DrawingUndoManager::maxSnapshots));
+        ASSERT_LE(engine::DrawingUndoManager::shared().snapshots().size(),
+                  std::size_t(engine::DrawingUndoManager::maxSnapshots));
         if (i == warm)
             heapWhenWarm = liveHeapBytes();
         if (i > warm)
             mostHeap = std::max(mostHeap, liveHeapBytes());
     }
-    std::printf("soak: %d actions, at most %zu snapshot files, live heap %.1f MB when warm, at most %.1f MB after\n", actions,
-                mostFiles, heapWhenWarm / 1048576.0, mostHeap / 1048576.0);
+    std::printf("soak: %d actions, at most %zu snapshot files, live heap %.1f MB when warm, at most %.1f MB after\n",
+                actions, mostFiles, heapWhenWarm / 1048576.0, mostHeap / 1048576.0);
     // Growth beyond a little slack (allocator and cache churn) would be a leak of pictures,
     // views or snapshots, each of which repeats thousands of times here.
     EXPECT_LT(mostHeap, heapWhenWarm + (std::size_t(4) << 20));

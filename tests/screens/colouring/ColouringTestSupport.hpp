@@ -12,9 +12,9 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
-#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
+#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/views/Window.hpp"
 #include "screens/colouring/ColouringClasses.hpp"
 #include "screens/colouring/DrawingViewController.hpp"
@@ -23,15 +23,15 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace colouring_test {
 
-using content::ArtworkSaver;
-using content::DataManager;
 using colouring::DrawingViewController;
 using colouring::registerColouringClasses;
+using content::ArtworkSaver;
+using content::DataManager;
 
 constexpr int artWidth = 40, artHeight = 30;
 
@@ -50,8 +50,9 @@ inline const std::string& bundleFolder()
     static const std::string folder = [] {
         char pattern[] = "/tmp/colouring-test-XXXXXX";
         std::string dir = mkdtemp(pattern);
-        foundation::FileSystem::writeAtomically(dir + "/Content.json",
-                                                std::string(R"({"categories": [{"title": "T", "images": [{"big": "1"}, {"big": "2"}]}]})"));
+        foundation::FileSystem::writeAtomically(
+            dir + "/Content.json",
+            std::string(R"({"categories": [{"title": "T", "images": [{"big": "1"}, {"big": "2"}]}]})"));
         auto png = graphics::encodePNG(*splitArt());
         foundation::FileSystem::writeAtomically(dir + "/T_big_1.png", *png);
         // A wide picture for the zoom limits: 1000 x 800 points, no lines.
@@ -129,7 +130,8 @@ protected:
     void tapPixel(int x, int y)
     {
         auto& canvas = *screen->drawingView;
-        foundation::Point local {(x + 0.5) * canvas.bounds().width() / artWidth, (y + 0.5) * canvas.bounds().height() / artHeight};
+        foundation::Point local{(x + 0.5) * canvas.bounds().width() / artWidth,
+                                (y + 0.5) * canvas.bounds().height() / artHeight};
         foundation::Point p = canvas.convertPointToView(local, nullptr);
         window->touchesBegan({{touchId, p}}, dispatch::Clock::now());
         settle(0.02);

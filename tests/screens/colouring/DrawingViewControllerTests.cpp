@@ -3,11 +3,11 @@
 
 #include "ColouringTestSupport.hpp"
 
-#include "settings/SettingsManager.hpp"
 #include "engine/DrawingManager.hpp"
 #include "engine/PixelKernels.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
 #include "screens/colouring/PaletteList.hpp"
+#include "settings/SettingsManager.hpp"
 
 #include <gmock/gmock.h>
 
@@ -56,17 +56,17 @@ TEST_F(DrawingScreenTest, OpensWithTheBrushColourElevenAndTheFirstPictureAsTheOn
 TEST_F(DrawingScreenTest, FillTapsPaintThenClearAndTheBrushIgnoresThem)
 {
     open();
-    tapPixel(5, 5);  // the brush is chosen: a tap is a dot of paint, not a fill
+    tapPixel(5, 5); // the brush is chosen: a tap is a dot of paint, not a fill
     const std::uint32_t afterDot = pixel(0, 29);
     screen->didTapFill();
     tapPixel(30, 5);
     EXPECT_EQ(pixel(30, 5), colourEleven);
     EXPECT_EQ(pixel(39, 29), colourEleven);
     EXPECT_EQ(pixel(20, 5), black);
-    EXPECT_EQ(pixel(0, 29), afterDot);  // the other region is untouched
+    EXPECT_EQ(pixel(0, 29), afterDot); // the other region is untouched
     tapPixel(30, 5);
     EXPECT_EQ(pixel(39, 29), white);
-    EXPECT_EQ(engine::DrawingUndoManager::shared().snapshots().size(), 4u);  // first, dot, fill, clear
+    EXPECT_EQ(engine::DrawingUndoManager::shared().snapshots().size(), 4u); // first, dot, fill, clear
 }
 
 TEST_F(DrawingScreenTest, ABrushStrokeAcrossTheLineStaysInTheRegionWhereItBegan)
@@ -74,7 +74,8 @@ TEST_F(DrawingScreenTest, ABrushStrokeAcrossTheLineStaysInTheRegionWhereItBegan)
     open();
     auto& canvas = *screen->drawingView;
     auto at = [&](double px, double py) {
-        return canvas.convertPointToView({px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
+        return canvas.convertPointToView(
+            {px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
     };
     window->touchesBegan({{90, at(5, 15)}}, dispatch::Clock::now());
     for (int x = 6; x <= 35; ++x)
@@ -135,7 +136,7 @@ TEST_F(DrawingScreenTest, BackSavesAColouredPictureAsksForReviewOnceAndReturns)
     EXPECT_EQ(picture->pixelWidth(), artWidth);
     EXPECT_NEAR(double((picture->pixel(5, 5) >> 16) & 0xFF), 0x5D, 8);
 
-    open();  // a second save in the same run asks nobody
+    open(); // a second save in the same run asks nobody
     screen->didTapFill();
     tapPixel(30, 5);
     pressBack();
@@ -147,7 +148,7 @@ TEST_F(DrawingScreenTest, APictureWithoutColourIsNotSavedWhicheverWayItIsLeft)
     open();
     screen->didTapFill();
     tapPixel(5, 5);
-    tapPixel(5, 5);  // cleared again
+    tapPixel(5, 5); // cleared again
     foundation::NotificationCenter::defaultCenter().post("applicationWillTerminateNotification");
     pressBack();
     EXPECT_FALSE(saved("T0.png"));
@@ -171,7 +172,7 @@ TEST_F(DrawingScreenTest, AChangeLeftAloneForTwoSecondsIsSavedAndEachNewChangeRe
     screen->didTapFill();
     tapPixel(5, 5);
     settle(1.0);
-    tapPixel(30, 5);  // before the first change's two seconds are up
+    tapPixel(30, 5); // before the first change's two seconds are up
     settle(1.0);
     EXPECT_FALSE(saved("T0.png")) << "the first change's timer was overtaken by the second";
     settle(1.0);
@@ -180,7 +181,7 @@ TEST_F(DrawingScreenTest, AChangeLeftAloneForTwoSecondsIsSavedAndEachNewChangeRe
     EXPECT_NEAR(double((graphics::Image::fromFile(documents + "/T0.png")->pixel(30, 5) >> 16) & 0xFF), 0x5D, 8);
     EXPECT_EQ(ui::StoreReviewController::requestCount(), 0) << "only going back asks for a review";
 
-    screen->undo();  // an undo is a change too
+    screen->undo(); // an undo is a change too
     settle(2.5);
     EXPECT_NEAR(double((graphics::Image::fromFile(documents + "/T0.png")->pixel(30, 5) >> 16) & 0xFF), 0xFF, 8);
 }
@@ -201,7 +202,7 @@ TEST_F(DrawingScreenTest, AWidePictureFitsTheZoomViewAndIsCentred)
     scroll->setZoomScale(3.0);
     screen->view()->setNeedsLayout();
     settle();
-    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3.0);  // a later layout keeps the child's zoom
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3.0); // a later layout keeps the child's zoom
     EXPECT_DOUBLE_EQ(scroll->minimumZoomScale(), 0.5);
 }
 
@@ -218,8 +219,8 @@ TEST_F(DrawingScreenTest, ShortcutsUndoRedoAndGoBackButWaitForTheFingers)
         bool ctrl, shift;
         std::uint32_t after;
     };
-    for (const Step& s : {Step{"z", true, false, white}, Step{"y", true, false, colourEleven}, Step{"z", true, false, white},
-                          Step{"z", true, true, colourEleven}}) {
+    for (const Step& s : {Step{"z", true, false, white}, Step{"y", true, false, colourEleven},
+                          Step{"z", true, false, white}, Step{"z", true, true, colourEleven}}) {
         SCOPED_TRACE(std::string(s.ctrl ? "ctrl+" : "") + (s.shift ? "shift+" : "") + s.name);
         EXPECT_TRUE(key(s.name, s.ctrl, s.shift));
         settle();
@@ -246,7 +247,7 @@ TEST_F(DrawingScreenTest, AStrokeThatTurnsIntoATwoFingerGestureLeavesNothing)
 {
     struct Case {
         const char* name;
-        int movesFirst;  // moves of the first finger before the second comes down
+        int movesFirst; // moves of the first finger before the second comes down
     };
     for (const Case& c : {Case{"a second finger while the first rests (a two-finger tap)", 0},
                           Case{"a second finger after a stroke long enough to be merged twice", 250}}) {
@@ -254,7 +255,8 @@ TEST_F(DrawingScreenTest, AStrokeThatTurnsIntoATwoFingerGestureLeavesNothing)
         open();
         auto& canvas = *screen->drawingView;
         auto at = [&](double px, double py) {
-            return canvas.convertPointToView({px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
+            return canvas.convertPointToView(
+                {px * canvas.bounds().width() / artWidth, py * canvas.bounds().height() / artHeight}, nullptr);
         };
         window->touchesBegan({{1, at(5, 15)}}, dispatch::Clock::now());
         for (int i = 1; i <= c.movesFirst; ++i)

@@ -17,8 +17,8 @@ namespace {
 class Squares : public ui::CollectionViewDataSource {
 public:
     int collectionViewNumberOfItemsInSection(ui::CollectionView&, int) override { return count; }
-    std::shared_ptr<ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(ui::CollectionView& view,
-                                                                                 const ui::IndexPath& indexPath) override
+    std::shared_ptr<ui::CollectionViewCell>
+    collectionViewCellForItemAtIndexPath(ui::CollectionView& view, const ui::IndexPath& indexPath) override
     {
         return view.dequeueReusableCellWithReuseIdentifier("cell", indexPath);
     }
@@ -64,7 +64,8 @@ TEST(CenterCellLayout, RestsOnTheVisibleCellChosenByTheFlick)
     };
     Row row(10);
     for (const auto& c : cases) {
-        EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset(c.proposed, c.velocity), c.expected) << c.what;
+        EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset(c.proposed, c.velocity), c.expected)
+            << c.what;
     }
 }
 

@@ -21,9 +21,9 @@ protected:
     void SetUp() override
     {
         gallery::registerGalleryClasses();
-        documents = std::filesystem::temp_directory_path() /
-                    ("paintpot-gallery-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        documents = std::filesystem::temp_directory_path()
+            / ("paintpot-gallery-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(documents);
         std::filesystem::create_directories(documents);
         foundation::FileSystem::setDocumentsDirectory(documents.string());

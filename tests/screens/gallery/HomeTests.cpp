@@ -3,19 +3,19 @@
 
 #include "GalleryTestSupport.hpp"
 
-#include "settings/SettingsManager.hpp"
 #include "content/DataManager.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/media/PopupDialog.hpp"
-#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
+#include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/HomeViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
 #include "screens/gallery/SettingsViewController.hpp"
+#include "settings/SettingsManager.hpp"
 
 using content::DataManager;
 using gallery::CategoryItemView;
@@ -28,7 +28,8 @@ protected:
     void SetUp() override
     {
         GalleryTest::SetUp();
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(ui::Storyboard::named("Main")->instantiateInitialViewController());
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(
+            ui::Storyboard::named("Main")->instantiateInitialViewController());
         ASSERT_TRUE(nav);
         navigation = nav;
         ui::ViewController::setRootViewController(*window, nav);
@@ -89,7 +90,8 @@ TEST_F(HomeTest, HighlightingScrollsTheMenuJustEnoughToShowTheEntryWithItsMargin
     int last = static_cast<int>(DataManager::shared().categoriesCount()) - 1;
     home->highlightItem(item(last));
     advance(1);
-    EXPECT_NEAR(menu->contentOffset().x, item(last).frame().maxX() + 12 - width, 0.01) << "ends 12 points before the edge";
+    EXPECT_NEAR(menu->contentOffset().x, item(last).frame().maxX() + 12 - width, 0.01)
+        << "ends 12 points before the edge";
     home->highlightItem(item(1));
     advance(1);
     EXPECT_NEAR(menu->contentOffset().x, item(1).frame().minX() - 12, 0.01) << "starts 12 points after the edge";
@@ -174,7 +176,8 @@ TEST_F(HomeTest, TheHomeButtonSpringsTicksAndGoesBackAfterSixTenthsOfASecond)
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back on the first screen";
 
     // The prompt is asked for once per run.
-    navigation->pushViewController(ui::Storyboard::named("Main")->instantiateViewControllerWithIdentifier("HomeViewController"), false);
+    navigation->pushViewController(
+        ui::Storyboard::named("Main")->instantiateViewControllerWithIdentifier("HomeViewController"), false);
     advance(0.5);
     auto again = std::dynamic_pointer_cast<HomeViewController>(navigation->viewControllers().back());
     again->performAction("didTapHome:", ui::ActionSender{again->view(), nullptr});
@@ -205,7 +208,8 @@ TEST_F(HomeTest, TheSettingsPageShowsWhereArtworkIsKeptAndThisRunsSwitches)
     home->performAction("showSettings:", {});
     advance(1);
     // A screen inside a navigation stack presents from the stack.
-    auto* settings = navigation->presentedViewController() ? navigation->presentedViewController() : home->presentedViewController();
+    auto* settings = navigation->presentedViewController() ? navigation->presentedViewController()
+                                                           : home->presentedViewController();
     ASSERT_TRUE(dynamic_cast<gallery::SettingsViewController*>(settings));
     std::string text = gallery::SettingsViewController::pageText();
     EXPECT_NE(text.find(foundation::FileSystem::documentsDirectory()), std::string::npos);

@@ -68,8 +68,10 @@ TEST_F(PictureGridTest, TwoAndAHalfThumbnailsAcrossATabletAndThreeAcrossAPhone)
         double width;
         double side;
     };
-    const Case cases[] = {{ui::UserInterfaceIdiom::Pad, 768, 303}, {ui::UserInterfaceIdiom::Phone, 375, 118},
-                          {ui::UserInterfaceIdiom::Pad, 1024, 405}, {ui::UserInterfaceIdiom::Phone, 390, 123}};
+    const Case cases[] = {{ui::UserInterfaceIdiom::Pad, 768, 303},
+                          {ui::UserInterfaceIdiom::Phone, 375, 118},
+                          {ui::UserInterfaceIdiom::Pad, 1024, 405},
+                          {ui::UserInterfaceIdiom::Phone, 390, 123}};
     for (const auto& c : cases) {
         useIdiom(c.idiom);
         auto grid = showGrid(0, c.width, 600);

@@ -15,14 +15,17 @@ namespace {
 class SmallViewTest : public gallery_test::GalleryTest {
 protected:
     // The background on screen of the entry's tile.
-    Color tileOnScreen(const CategoryItemView& item) { return *item.view.lock()->layer().presentation().backgroundColor; }
+    Color tileOnScreen(const CategoryItemView& item)
+    {
+        return *item.view.lock()->layer().presentation().backgroundColor;
+    }
     Color textColor(const CategoryItemView& item) { return item.titleLabel.lock()->textColor(); }
 };
 
 bool near(const Color& a, const Color& b)
 {
-    return std::abs(a.red - b.red) < 1e-6 && std::abs(a.green - b.green) < 1e-6 && std::abs(a.blue - b.blue) < 1e-6 &&
-           std::abs(a.alpha - b.alpha) < 1e-6;
+    return std::abs(a.red - b.red) < 1e-6 && std::abs(a.green - b.green) < 1e-6 && std::abs(a.blue - b.blue) < 1e-6
+        && std::abs(a.alpha - b.alpha) < 1e-6;
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TEST(ArtMeasure, CountsSmallRegionsSpecksAndGreyAwayFromLines)
     std::vector<std::uint32_t> labels;
     // Floor 5 pixels, specks under 4 pixels.
     const auto m = ArtMeasure::measure(art, 1, 5, 4, &labels);
-    EXPECT_EQ(m.regions, 2u);    // the page around, and the box's inside
+    EXPECT_EQ(m.regions, 2u); // the page around, and the box's inside
     EXPECT_EQ(m.smallest, 4u);
     EXPECT_EQ(m.underFloor, 1u); // the box's inside
     EXPECT_EQ(m.specks, 2u);     // the corner (3 pixels) and the dot; the box's 12 stay
@@ -62,7 +62,9 @@ TEST(ArtMeasure, RegionDifferencesCountRegionsJoinedOrSplitAtTheOtherDensity)
     };
     const Case cases[] = {
         {"the same wall", {"....##....", "....##....", "....##....", "....##....", "....##....", "....##...."}, 0},
-        {"a gap joins both sides", {"....##....", "....##....", "..........", "....##....", "....##....", "....##...."}, 1},
+        {"a gap joins both sides",
+         {"....##....", "....##....", "..........", "....##....", "....##....", "....##...."},
+         1},
     };
     std::vector<std::uint32_t> baseLabels, denseLabels;
     ArtMeasure::measure(base, 1, 0, 0, &baseLabels);

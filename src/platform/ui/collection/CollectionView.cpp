@@ -12,7 +12,9 @@ namespace ui {
 using foundation::Point;
 using foundation::Rect;
 
-CollectionView::CollectionView() : CollectionView(Rect(), nullptr) {}
+CollectionView::CollectionView() : CollectionView(Rect(), nullptr)
+{
+}
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout) : ScrollView(frame)
 {
@@ -53,8 +55,8 @@ void CollectionView::registerCell(const std::string& reuseIdentifier, CellFactor
     factories_[reuseIdentifier] = std::move(factory);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& reuseIdentifier,
-                                                                                           const IndexPath&)
+std::shared_ptr<CollectionViewCell>
+CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& reuseIdentifier, const IndexPath&)
 {
     auto& pool = reusePool_[reuseIdentifier];
     if (!pool.empty()) {
@@ -248,7 +250,8 @@ std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCe
 
 // ---- Selection
 
-void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool animated, CollectionViewScrollPosition position)
+void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool animated,
+                                           CollectionViewScrollPosition position)
 {
     if (!allowsMultipleSelection) {
         for (auto& other : std::vector<IndexPath>(selected_.begin(), selected_.end())) {
@@ -270,7 +273,8 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool)
         cell->setSelected(false);
 }
 
-void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, CollectionViewScrollPosition position, bool animated)
+void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, CollectionViewScrollPosition position,
+                                             bool animated)
 {
     prepareLayoutIfNeeded();
     auto a = layout_ ? layout_->layoutAttributesForItemAtIndexPath(indexPath) : std::nullopt;
@@ -280,13 +284,27 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, Collect
     Rect f = a->frame;
     foundation::Size b = bounds().size;
     switch (position) {
-    case CollectionViewScrollPosition::Top: o.y = f.minY(); break;
-    case CollectionViewScrollPosition::CenteredVertically: o.y = f.midY() - b.height / 2; break;
-    case CollectionViewScrollPosition::Bottom: o.y = f.maxY() - b.height; break;
-    case CollectionViewScrollPosition::Left: o.x = f.minX(); break;
-    case CollectionViewScrollPosition::CenteredHorizontally: o.x = f.midX() - b.width / 2; break;
-    case CollectionViewScrollPosition::Right: o.x = f.maxX() - b.width; break;
-    case CollectionViewScrollPosition::None: scrollRectToVisible(f, animated); return;
+    case CollectionViewScrollPosition::Top:
+        o.y = f.minY();
+        break;
+    case CollectionViewScrollPosition::CenteredVertically:
+        o.y = f.midY() - b.height / 2;
+        break;
+    case CollectionViewScrollPosition::Bottom:
+        o.y = f.maxY() - b.height;
+        break;
+    case CollectionViewScrollPosition::Left:
+        o.x = f.minX();
+        break;
+    case CollectionViewScrollPosition::CenteredHorizontally:
+        o.x = f.midX() - b.width / 2;
+        break;
+    case CollectionViewScrollPosition::Right:
+        o.x = f.maxX() - b.width;
+        break;
+    case CollectionViewScrollPosition::None:
+        scrollRectToVisible(f, animated);
+        return;
     }
     Point lo = minimumContentOffset(), hi = maximumContentOffset();
     o = {std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y)};
@@ -306,7 +324,9 @@ void CollectionView::touchesBegan(const TouchList& touches)
     }
 }
 
-void CollectionView::touchesMoved(const TouchList&) {}
+void CollectionView::touchesMoved(const TouchList&)
+{
+}
 
 void CollectionView::touchesEnded(const TouchList& touches)
 {

@@ -16,7 +16,8 @@ public:
     virtual int numberOfSectionsInCollectionView(CollectionView&) { return 1; }
     virtual int collectionViewNumberOfItemsInSection(CollectionView&, int section) = 0;
     // Usually a cell from dequeueReusableCellWithReuseIdentifier, set up for the item.
-    virtual std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView&, const IndexPath&) = 0;
+    virtual std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView&, const IndexPath&)
+        = 0;
 };
 
 } // namespace ui

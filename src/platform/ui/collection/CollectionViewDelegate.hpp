@@ -20,20 +20,23 @@ public:
     virtual void collectionViewDidDeselectItemAtIndexPath(CollectionView&, const IndexPath&) {}
 
     // Flow-layout metrics; nothing means the layout's own value.
-    virtual std::optional<foundation::Size> collectionViewLayoutSizeForItemAtIndexPath(CollectionView&, CollectionViewLayout&,
-                                                                                       const IndexPath&)
+    virtual std::optional<foundation::Size>
+    collectionViewLayoutSizeForItemAtIndexPath(CollectionView&, CollectionViewLayout&, const IndexPath&)
     {
         return std::nullopt;
     }
-    virtual std::optional<foundation::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(CollectionView&, CollectionViewLayout&, int)
+    virtual std::optional<foundation::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(CollectionView&,
+                                                                                             CollectionViewLayout&, int)
     {
         return std::nullopt;
     }
-    virtual std::optional<double> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(CollectionView&, CollectionViewLayout&, int)
+    virtual std::optional<double> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(CollectionView&,
+                                                                                          CollectionViewLayout&, int)
     {
         return std::nullopt;
     }
-    virtual std::optional<double> collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(CollectionView&, CollectionViewLayout&, int)
+    virtual std::optional<double>
+    collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(CollectionView&, CollectionViewLayout&, int)
     {
         return std::nullopt;
     }

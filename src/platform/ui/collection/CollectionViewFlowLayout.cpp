@@ -22,9 +22,10 @@ void CollectionViewFlowLayout::readMetrics()
         m.interitemSpacing = minimumInteritemSpacing;
         if (delegate) {
             m.inset = delegate->collectionViewLayoutInsetForSectionAtIndex(*cv, *this, s).value_or(m.inset);
-            m.lineSpacing = delegate->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*cv, *this, s).value_or(m.lineSpacing);
-            m.interitemSpacing =
-                delegate->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*cv, *this, s).value_or(m.interitemSpacing);
+            m.lineSpacing = delegate->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*cv, *this, s)
+                                .value_or(m.lineSpacing);
+            m.interitemSpacing = delegate->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*cv, *this, s)
+                                     .value_or(m.interitemSpacing);
         }
         int count = cv->numberOfItemsInSection(s);
         for (int i = 0; i < count; ++i) {
@@ -54,7 +55,8 @@ void CollectionViewFlowLayout::prepareLayout()
     auto across = [vertical](Size s) { return vertical ? s.width : s.height; };
     auto along = [vertical](Size s) { return vertical ? s.height : s.width; };
     auto makeRect = [vertical](double acrossPos, double alongPos, double acrossLen, double alongLen) {
-        return vertical ? Rect(acrossPos, alongPos, acrossLen, alongLen) : Rect(alongPos, acrossPos, alongLen, acrossLen);
+        return vertical ? Rect(acrossPos, alongPos, acrossLen, alongLen)
+                        : Rect(alongPos, acrossPos, alongLen, acrossLen);
     };
     double cursor = 0;
     for (std::size_t s = 0; s < metrics_.size(); ++s) {
@@ -133,7 +135,8 @@ void CollectionViewFlowLayout::prepareLayout()
     contentSize_ = vertical ? Size{acrossExtent, cursor} : Size{cursor, acrossExtent};
 }
 
-std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForElementsInRect(const Rect& rect) const
+std::vector<CollectionViewLayoutAttributes>
+CollectionViewFlowLayout::layoutAttributesForElementsInRect(const Rect& rect) const
 {
     std::vector<CollectionViewLayoutAttributes> found;
     for (const auto& a : attributes_) {
@@ -143,7 +146,8 @@ std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttr
     return found;
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) const
+std::optional<CollectionViewLayoutAttributes>
+CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) const
 {
     for (const auto& a : attributes_) {
         if (a.representedElementCategory == CollectionElementCategory::Cell && a.indexPath == indexPath)
@@ -158,7 +162,8 @@ bool CollectionViewFlowLayout::shouldInvalidateLayoutForBoundsChange(const Rect&
     return !cv || cv->bounds().size != newBounds.size;
 }
 
-std::shared_ptr<CollectionViewLayoutInvalidationContext> CollectionViewFlowLayout::invalidationContextForBoundsChange(const Rect&)
+std::shared_ptr<CollectionViewLayoutInvalidationContext>
+CollectionViewFlowLayout::invalidationContextForBoundsChange(const Rect&)
 {
     // Item sizes often follow the visible size (so many across), so the delegate is asked again.
     return std::make_shared<CollectionViewFlowLayoutInvalidationContext>();

@@ -34,12 +34,15 @@ public:
 
     void prepareLayout() override;
     foundation::Size collectionViewContentSize() const override { return contentSize_; }
-    std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const foundation::Rect& rect) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) const override;
+    std::vector<CollectionViewLayoutAttributes>
+    layoutAttributesForElementsInRect(const foundation::Rect& rect) const override;
+    std::optional<CollectionViewLayoutAttributes>
+    layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) const override;
 
     // A change of the width or height of the visible area moves the items; a scroll does not.
     bool shouldInvalidateLayoutForBoundsChange(const foundation::Rect& newBounds) const override;
-    std::shared_ptr<CollectionViewLayoutInvalidationContext> invalidationContextForBoundsChange(const foundation::Rect& newBounds) override;
+    std::shared_ptr<CollectionViewLayoutInvalidationContext>
+    invalidationContextForBoundsChange(const foundation::Rect& newBounds) override;
     void invalidateLayoutWithContext(const CollectionViewLayoutInvalidationContext& context) override;
 
     // How many times the delegate's metrics were read (a new reading after each invalidation

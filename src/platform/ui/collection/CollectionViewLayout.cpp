@@ -4,17 +4,20 @@
 
 namespace ui {
 
-std::vector<CollectionViewLayoutAttributes> CollectionViewLayout::layoutAttributesForElementsInRect(const foundation::Rect&) const
+std::vector<CollectionViewLayoutAttributes>
+CollectionViewLayout::layoutAttributesForElementsInRect(const foundation::Rect&) const
 {
     return {};
 }
 
-std::optional<CollectionViewLayoutAttributes> CollectionViewLayout::layoutAttributesForItemAtIndexPath(const IndexPath&) const
+std::optional<CollectionViewLayoutAttributes>
+CollectionViewLayout::layoutAttributesForItemAtIndexPath(const IndexPath&) const
 {
     return std::nullopt;
 }
 
-foundation::Point CollectionViewLayout::targetContentOffsetForProposedContentOffset(foundation::Point proposed, foundation::Point)
+foundation::Point CollectionViewLayout::targetContentOffsetForProposedContentOffset(foundation::Point proposed,
+                                                                                    foundation::Point)
 {
     return proposed;
 }
@@ -29,7 +32,8 @@ bool CollectionViewLayout::shouldInvalidateLayoutForBoundsChange(const foundatio
     return false;
 }
 
-std::shared_ptr<CollectionViewLayoutInvalidationContext> CollectionViewLayout::invalidationContextForBoundsChange(const foundation::Rect&)
+std::shared_ptr<CollectionViewLayoutInvalidationContext>
+CollectionViewLayout::invalidationContextForBoundsChange(const foundation::Rect&)
 {
     return std::make_shared<CollectionViewLayoutInvalidationContext>();
 }

@@ -25,18 +25,22 @@ public:
 
     virtual void prepareLayout() {}
     virtual foundation::Size collectionViewContentSize() const { return {}; }
-    virtual std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const foundation::Rect& rect) const;
-    virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) const;
+    virtual std::vector<CollectionViewLayoutAttributes>
+    layoutAttributesForElementsInRect(const foundation::Rect& rect) const;
+    virtual std::optional<CollectionViewLayoutAttributes>
+    layoutAttributesForItemAtIndexPath(const IndexPath& indexPath) const;
 
     // Where a scroll released at `velocity` (points per second) that would stop at `proposed`
     // stops instead; the default keeps `proposed`.
-    virtual foundation::Point targetContentOffsetForProposedContentOffset(foundation::Point proposed, foundation::Point velocity);
+    virtual foundation::Point targetContentOffsetForProposedContentOffset(foundation::Point proposed,
+                                                                          foundation::Point velocity);
     // The same without a release (after a layout change); the default keeps `proposed`.
     virtual foundation::Point targetContentOffsetForProposedContentOffset(foundation::Point proposed);
 
     // Bounds changes: whether the layout must be recomputed, and what exactly.
     virtual bool shouldInvalidateLayoutForBoundsChange(const foundation::Rect& newBounds) const;
-    virtual std::shared_ptr<CollectionViewLayoutInvalidationContext> invalidationContextForBoundsChange(const foundation::Rect& newBounds);
+    virtual std::shared_ptr<CollectionViewLayoutInvalidationContext>
+    invalidationContextForBoundsChange(const foundation::Rect& newBounds);
 
     void invalidateLayout();
     virtual void invalidateLayoutWithContext(const CollectionViewLayoutInvalidationContext& context);

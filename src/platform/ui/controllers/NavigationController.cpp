@@ -151,10 +151,14 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, bool
         toView->setTransform(AffineTransform::translation(width, 0));
     else
         toView->setTransform(AffineTransform::translation(-width * 0.3, 0));
-    animate(transitionDuration, 0, {}, [&] {
-        toView->setTransform(AffineTransform());
-        fromView->setTransform(forward ? AffineTransform::translation(-width * 0.3, 0) : AffineTransform::translation(width, 0));
-    }, [finish](bool) { finish(); });
+    animate(
+        transitionDuration, 0, {},
+        [&] {
+            toView->setTransform(AffineTransform());
+            fromView->setTransform(forward ? AffineTransform::translation(-width * 0.3, 0)
+                                           : AffineTransform::translation(width, 0));
+        },
+        [finish](bool) { finish(); });
 }
 
 } // namespace ui

@@ -18,11 +18,13 @@ public:
 protected:
     void willBeginDragging() override
     {
-        if (auto o = owner()) o->dragWillBegin();
+        if (auto o = owner())
+            o->dragWillBegin();
     }
     void didComeToRest() override
     {
-        if (auto o = owner()) o->cameToRest();
+        if (auto o = owner())
+            o->cameToRest();
     }
 
 private:

@@ -11,8 +11,8 @@
 // ends: completed when the page turned, not completed when it sprang back. Pages changed in
 // code tell the delegate nothing; their completion runs when the slide has finished.
 
-#include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
 
 #include <functional>
 #include <memory>
@@ -26,9 +26,11 @@ class PageViewControllerDataSource {
 public:
     virtual ~PageViewControllerDataSource() = default;
     virtual std::shared_ptr<ViewController> pageViewControllerViewControllerBeforeViewController(PageViewController&,
-                                                                                                 ViewController&) = 0;
+                                                                                                 ViewController&)
+        = 0;
     virtual std::shared_ptr<ViewController> pageViewControllerViewControllerAfterViewController(PageViewController&,
-                                                                                                ViewController&) = 0;
+                                                                                                ViewController&)
+        = 0;
 };
 
 class PageViewControllerDelegate {
@@ -36,7 +38,9 @@ public:
     virtual ~PageViewControllerDelegate() = default;
     virtual void pageViewControllerDidFinishAnimating(PageViewController&, bool /*finished*/,
                                                       const std::vector<std::shared_ptr<ViewController>>& /*previous*/,
-                                                      bool /*completed*/) {}
+                                                      bool /*completed*/)
+    {
+    }
 };
 
 enum class PageNavigationDirection { Forward, Reverse };

@@ -39,7 +39,8 @@ public:
         foundation::Rect frame;
         PopoverArrowDirection direction = PopoverArrowDirectionUnknown;
     };
-    static Placement place(foundation::Size screen, foundation::Rect source, foundation::Size contentSize, unsigned permitted);
+    static Placement place(foundation::Size screen, foundation::Rect source, foundation::Size contentSize,
+                           unsigned permitted);
 
 protected:
     std::shared_ptr<View> makePopoverContainer(Window& window, const std::shared_ptr<View>& presentedView) override;

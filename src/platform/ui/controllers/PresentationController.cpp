@@ -69,7 +69,8 @@ std::shared_ptr<View> PresentationController::makeContainer(Window& window, cons
     return container;
 }
 
-std::shared_ptr<View> PresentationController::makePopoverContainer(Window& window, const std::shared_ptr<View>& presentedView)
+std::shared_ptr<View> PresentationController::makePopoverContainer(Window& window,
+                                                                   const std::shared_ptr<View>& presentedView)
 {
     return makeContainer(window, presentedView);
 }

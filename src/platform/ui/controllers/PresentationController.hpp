@@ -6,8 +6,8 @@
 // On a compact screen (the phone idiom) a presentation may adapt: the delegate is asked for the
 // style to use instead, and "None" keeps the style that was asked for.
 
-#include "platform/ui/views/TraitCollection.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/TraitCollection.hpp"
 
 #include <memory>
 
@@ -24,8 +24,8 @@ public:
     {
         return ModalPresentationStyle::FullScreen;
     }
-    virtual ModalPresentationStyle adaptivePresentationStyleForPresentationController(PresentationController& controller,
-                                                                                      const TraitCollection&)
+    virtual ModalPresentationStyle
+    adaptivePresentationStyleForPresentationController(PresentationController& controller, const TraitCollection&)
     {
         return adaptivePresentationStyleForPresentationController(controller);
     }

@@ -1,9 +1,9 @@
 #include "platform/ui/controllers/ViewController.hpp"
 
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/PopoverPresentationController.hpp"
+#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/views/Window.hpp"
 
 #include <algorithm>
@@ -200,14 +200,14 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         return;
     ViewController* context = topAncestor(this);
     if (context->presented_ || context->transitioning_ || controller->presenting_.lock()) {
-        foundation::log("Attempt to present " + controller->className() + " on " + className() +
-                        " which is already presenting or being presented");
+        foundation::log("Attempt to present " + controller->className() + " on " + className()
+                        + " which is already presenting or being presented");
         return;
     }
     Window* window = context->view_ ? context->view_->window() : nullptr;
     if (!window) {
-        foundation::log("Attempt to present " + controller->className() + " on " + className() +
-                        " whose view is not in a window");
+        foundation::log("Attempt to present " + controller->className() + " on " + className()
+                        + " whose view is not in a window");
         return;
     }
     auto contextPointer = context->shared_from_this();
@@ -225,21 +225,21 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     window->layoutIfNeeded();
 
     std::weak_ptr<ViewController> weakContext = contextPointer;
-    controller->animatePresentationTransition(*presentation->containerView(), true, animated,
-                                              [weakContext, controller, completion]() {
-        controller->endAppearanceTransition();
-        if (auto ctx = weakContext.lock()) {
-            ctx->transitioning_ = false;
-            if (controller->presentation_ && controller->presentation_->coversPresenting()) {
-                // What is covered stops being drawn until it shows again.
-                if (ctx->view_)
-                    ctx->view_->setHidden(true);
-                ctx->endAppearanceTransition();
+    controller->animatePresentationTransition(
+        *presentation->containerView(), true, animated, [weakContext, controller, completion]() {
+            controller->endAppearanceTransition();
+            if (auto ctx = weakContext.lock()) {
+                ctx->transitioning_ = false;
+                if (controller->presentation_ && controller->presentation_->coversPresenting()) {
+                    // What is covered stops being drawn until it shows again.
+                    if (ctx->view_)
+                        ctx->view_->setHidden(true);
+                    ctx->endAppearanceTransition();
+                }
             }
-        }
-        if (completion)
-            completion();
-    });
+            if (completion)
+                completion();
+        });
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
@@ -287,15 +287,16 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
         finish();
 }
 
-void ViewController::animatePresentationTransition(View& container, bool appearing, bool animated, std::function<void()> done)
+void ViewController::animatePresentationTransition(View& container, bool appearing, bool animated,
+                                                   std::function<void()> done)
 {
     if (!animated) {
         done();
         return;
     }
     double height = container.bounds().height();
-    bool slide = modalTransitionStyle == ModalTransitionStyle::CoverVertical &&
-                 presentationController()->styleInEffect() != ModalPresentationStyle::Popover;
+    bool slide = modalTransitionStyle == ModalTransitionStyle::CoverVertical
+        && presentationController()->styleInEffect() != ModalPresentationStyle::Popover;
     auto target = container.sharedFromThis();
     if (appearing) {
         if (slide)
@@ -303,12 +304,16 @@ void ViewController::animatePresentationTransition(View& container, bool appeari
         else
             target->setAlpha(0);
     }
-    animate(0.3, 0, {}, [&] {
-        if (slide)
-            target->setTransform(appearing ? foundation::AffineTransform() : foundation::AffineTransform::translation(0, height));
-        else
-            target->setAlpha(appearing ? 1 : 0);
-    }, [done](bool) { done(); });
+    animate(
+        0.3, 0, {},
+        [&] {
+            if (slide)
+                target->setTransform(appearing ? foundation::AffineTransform()
+                                               : foundation::AffineTransform::translation(0, height));
+            else
+                target->setAlpha(appearing ? 1 : 0);
+        },
+        [done](bool) { done(); });
 }
 
 // ---- Keys
@@ -393,7 +398,8 @@ void ViewController::setRootViewController(Window& window, std::shared_ptr<ViewC
     }
     // The window outlives its handlers, so the handler may hold it plainly.
     Window* keyWindow = &window;
-    window.root().keyHandler = window.addKeyHandler([keyWindow](const KeyEvent& key) { return routeKey(*keyWindow, key); });
+    window.root().keyHandler
+        = window.addKeyHandler([keyWindow](const KeyEvent& key) { return routeKey(*keyWindow, key); });
     window.root().owner = controller;
     controller->beginAppearanceTransition(true, false);
     window.setRootView(controller->viewPointer());

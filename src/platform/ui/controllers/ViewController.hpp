@@ -94,7 +94,8 @@ public:
     PopoverPresentationController* popoverPresentationController();
     // Moves the presented view in or out. The default slides it up (CoverVertical) or fades
     // it (CrossDissolve); controllers with their own entrance override it. `done` runs once.
-    virtual void animatePresentationTransition(View& container, bool appearing, bool animated, std::function<void()> done);
+    virtual void animatePresentationTransition(View& container, bool appearing, bool animated,
+                                               std::function<void()> done);
 
     // ---- Keys. The window of a root controller offers each key to the screen in front (the
     // top of what is presented and of the navigation stacks), then to the controllers holding
@@ -110,7 +111,10 @@ public:
     // Runs the segue of this controller's scene: a new destination each time, then
     // prepareForSegue, then push, present, popover or embed. Unknown identifiers stop the program.
     void performSegueWithIdentifier(const std::string& identifier, std::any sender = {});
-    virtual bool shouldPerformSegueWithIdentifier(const std::string& /*identifier*/, const std::any& /*sender*/) { return true; }
+    virtual bool shouldPerformSegueWithIdentifier(const std::string& /*identifier*/, const std::any& /*sender*/)
+    {
+        return true;
+    }
     virtual void prepareForSegue(StoryboardSegue& /*segue*/, const std::any& /*sender*/) {}
     std::string storyboardIdentifier() const { return storyboardIdentifier_; }
 
@@ -121,7 +125,8 @@ public:
 
     // Used by the storyboard that instantiates the controller: it builds the controller's
     // scene and performs its segues, so controllers need not know how storyboards work.
-    using SegueRunner = std::function<void(ViewController& source, const std::string& identifier, const std::any& sender)>;
+    using SegueRunner
+        = std::function<void(ViewController& source, const std::string& identifier, const std::any& sender)>;
     void setStoryboard(std::shared_ptr<Storyboard> storyboard, std::string identifier,
                        std::function<void(ViewController&)> sceneLoader, SegueRunner segueRunner);
 

@@ -84,22 +84,32 @@ void Button::layoutSubviews()
     bool fillV = contentVerticalAlignment == ContentVerticalAlignment::Fill;
     if (title.width == 0 && (fillH || fillV)) {
         // An image alone fills the button in the filled directions; its content mode places it.
-        Size s{fillH ? area.width() : std::min(image.width, area.width()), fillV ? area.height() : std::min(image.height, area.height())};
+        Size s{fillH ? area.width() : std::min(image.width, area.width()),
+               fillV ? area.height() : std::min(image.height, area.height())};
         image = s;
     }
     title.width = std::min(title.width, std::max(0.0, area.width() - image.width));
     double total = image.width + title.width;
     double x;
     switch (contentHorizontalAlignment) {
-    case ContentHorizontalAlignment::Left: x = area.minX(); break;
-    case ContentHorizontalAlignment::Right: x = area.maxX() - total; break;
-    default: x = area.midX() - total / 2; break;
+    case ContentHorizontalAlignment::Left:
+        x = area.minX();
+        break;
+    case ContentHorizontalAlignment::Right:
+        x = area.maxX() - total;
+        break;
+    default:
+        x = area.midX() - total / 2;
+        break;
     }
     auto yFor = [&](double h) {
         switch (contentVerticalAlignment) {
-        case ContentVerticalAlignment::Top: return area.minY();
-        case ContentVerticalAlignment::Bottom: return area.maxY() - h;
-        default: return area.midY() - h / 2;
+        case ContentVerticalAlignment::Top:
+            return area.minY();
+        case ContentVerticalAlignment::Bottom:
+            return area.maxY() - h;
+        default:
+            return area.midY() - h / 2;
         }
     };
     imageView_->setFrame({x, yFor(image.height), image.width, image.height});

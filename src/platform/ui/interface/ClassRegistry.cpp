@@ -14,8 +14,9 @@ ClassRegistry& ClassRegistry::shared()
 
 ClassRegistry::ClassRegistry() = default;
 
-void ClassRegistry::registerView(const std::string& name, const std::string& base, std::function<std::shared_ptr<View>()> factory,
-                                 ViewSetter setter, ActionConnector connector)
+void ClassRegistry::registerView(const std::string& name, const std::string& base,
+                                 std::function<std::shared_ptr<View>()> factory, ViewSetter setter,
+                                 ActionConnector connector)
 {
     views_[name] = {base, std::move(factory), std::move(setter)};
     if (connector)
@@ -23,7 +24,8 @@ void ClassRegistry::registerView(const std::string& name, const std::string& bas
 }
 
 void ClassRegistry::registerController(const std::string& name, const std::string& base,
-                                       std::function<std::shared_ptr<ViewController>()> factory, ControllerSetter setter)
+                                       std::function<std::shared_ptr<ViewController>()> factory,
+                                       ControllerSetter setter)
 {
     controllers_[name] = {base, std::move(factory), std::move(setter)};
 }
@@ -69,19 +71,20 @@ bool setAlongBases(const Map& map, std::string className, Object& object, const 
 }
 } // namespace
 
-bool ClassRegistry::setViewProperty(const std::string& className, View& view, const std::string& key, const Json& value) const
+bool ClassRegistry::setViewProperty(const std::string& className, View& view, const std::string& key,
+                                    const Json& value) const
 {
     return setAlongBases(views_, className, view, key, value);
 }
 
-bool ClassRegistry::setControllerProperty(const std::string& className, ViewController& controller, const std::string& key,
-                                          const Json& value) const
+bool ClassRegistry::setControllerProperty(const std::string& className, ViewController& controller,
+                                          const std::string& key, const Json& value) const
 {
     return setAlongBases(controllers_, className, controller, key, value);
 }
 
-bool ClassRegistry::setLayoutProperty(const std::string& className, CollectionViewLayout& layout, const std::string& key,
-                                      const Json& value) const
+bool ClassRegistry::setLayoutProperty(const std::string& className, CollectionViewLayout& layout,
+                                      const std::string& key, const Json& value) const
 {
     return setAlongBases(layouts_, className, layout, key, value);
 }
@@ -123,8 +126,8 @@ std::optional<foundation::Color> ClassRegistry::color(const Json& value)
             return std::nullopt;
         if (text.size() == 7)
             return foundation::Color::fromRGB24(static_cast<unsigned>(bits));
-        return foundation::Color(((bits >> 24) & 255) / 255.0, ((bits >> 16) & 255) / 255.0, ((bits >> 8) & 255) / 255.0,
-                                 (bits & 255) / 255.0);
+        return foundation::Color(((bits >> 24) & 255) / 255.0, ((bits >> 16) & 255) / 255.0,
+                                 ((bits >> 8) & 255) / 255.0, (bits & 255) / 255.0);
     }
     return std::nullopt;
 }

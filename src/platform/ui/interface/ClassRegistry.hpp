@@ -26,24 +26,30 @@ public:
     using ViewSetter = std::function<bool(View&, const std::string& key, const foundation::Json& value)>;
     // Connects an event of a control ("touchUpInside") to a handler; true when it could.
     using ActionConnector = std::function<bool(View&, const std::string& event, std::function<void(View* sender)>)>;
-    using ControllerSetter = std::function<bool(ViewController&, const std::string& key, const foundation::Json& value)>;
-    using LayoutSetter = std::function<bool(CollectionViewLayout&, const std::string& key, const foundation::Json& value)>;
+    using ControllerSetter
+        = std::function<bool(ViewController&, const std::string& key, const foundation::Json& value)>;
+    using LayoutSetter
+        = std::function<bool(CollectionViewLayout&, const std::string& key, const foundation::Json& value)>;
 
     void registerView(const std::string& name, const std::string& base, std::function<std::shared_ptr<View>()> factory,
                       ViewSetter setter = {}, ActionConnector connector = {});
     template <typename T>
-    void registerView(const std::string& name, const std::string& base, ViewSetter setter = {}, ActionConnector connector = {})
+    void registerView(const std::string& name, const std::string& base, ViewSetter setter = {},
+                      ActionConnector connector = {})
     {
-        registerView(name, base, [] { return std::static_pointer_cast<View>(std::make_shared<T>()); }, std::move(setter),
-                     std::move(connector));
+        registerView(
+            name, base, [] { return std::static_pointer_cast<View>(std::make_shared<T>()); }, std::move(setter),
+            std::move(connector));
     }
     void registerController(const std::string& name, const std::string& base,
                             std::function<std::shared_ptr<ViewController>()> factory, ControllerSetter setter = {});
     template <typename T>
-    void registerController(const std::string& name, const std::string& base = "ViewController", ControllerSetter setter = {})
+    void registerController(const std::string& name, const std::string& base = "ViewController",
+                            ControllerSetter setter = {})
     {
-        registerController(name, base, [] { return std::static_pointer_cast<ViewController>(std::make_shared<T>()); },
-                           std::move(setter));
+        registerController(
+            name, base, [] { return std::static_pointer_cast<ViewController>(std::make_shared<T>()); },
+            std::move(setter));
     }
     void registerLayout(const std::string& name, const std::string& base,
                         std::function<std::shared_ptr<CollectionViewLayout>()> factory, LayoutSetter setter = {});
@@ -54,7 +60,8 @@ public:
     std::shared_ptr<CollectionViewLayout> makeLayout(const std::string& name) const;
 
     // False when neither the class nor any base knows the property.
-    bool setViewProperty(const std::string& className, View& view, const std::string& key, const foundation::Json& value) const;
+    bool setViewProperty(const std::string& className, View& view, const std::string& key,
+                         const foundation::Json& value) const;
     bool setControllerProperty(const std::string& className, ViewController& controller, const std::string& key,
                                const foundation::Json& value) const;
     bool setLayoutProperty(const std::string& className, CollectionViewLayout& layout, const std::string& key,

@@ -3,12 +3,12 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/interface/ClassRegistry.hpp"
+#include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/gestures/PanGestureRecognizer.hpp"
 #include "platform/ui/gestures/PinchGestureRecognizer.hpp"
 #include "platform/ui/gestures/SwipeGestureRecognizer.hpp"
 #include "platform/ui/gestures/TapGestureRecognizer.hpp"
-#include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/interface/ClassRegistry.hpp"
 
 #include <set>
 
@@ -21,8 +21,8 @@ namespace {
 // Keys of a view node that the loader itself reads; every other key is a property.
 const std::set<std::string>& structuralKeys()
 {
-    static const std::set<std::string> keys = {"class", "id", "subviews", "actions", "gestureRecognizers", "outlets",
-                                               "outletCollections", "constraints"};
+    static const std::set<std::string> keys
+        = {"class", "id", "subviews", "actions", "gestureRecognizers", "outlets", "outletCollections", "constraints"};
     return keys;
 }
 
@@ -50,11 +50,12 @@ std::function<void(const ActionSender&)> sendTo(InterfaceOwner* owner, const std
 
 LayoutAttribute attributeNamed(const std::string& name)
 {
-    static const std::map<std::string, LayoutAttribute> names = {
-        {"leading", LayoutAttribute::Leading}, {"left", LayoutAttribute::Leading}, {"trailing", LayoutAttribute::Trailing},
-        {"right", LayoutAttribute::Trailing},  {"top", LayoutAttribute::Top},      {"bottom", LayoutAttribute::Bottom},
-        {"width", LayoutAttribute::Width},     {"height", LayoutAttribute::Height}, {"centerX", LayoutAttribute::CenterX},
-        {"centerY", LayoutAttribute::CenterY}};
+    static const std::map<std::string, LayoutAttribute> names
+        = {{"leading", LayoutAttribute::Leading},   {"left", LayoutAttribute::Leading},
+           {"trailing", LayoutAttribute::Trailing}, {"right", LayoutAttribute::Trailing},
+           {"top", LayoutAttribute::Top},           {"bottom", LayoutAttribute::Bottom},
+           {"width", LayoutAttribute::Width},       {"height", LayoutAttribute::Height},
+           {"centerX", LayoutAttribute::CenterX},   {"centerY", LayoutAttribute::CenterY}};
     auto it = names.find(name);
     return it == names.end() ? LayoutAttribute::NotAnAttribute : it->second;
 }
@@ -134,8 +135,8 @@ void InterfaceLoader::addRecognizers(View& view, const Json& node, InterfaceOwne
             recognizer = tap;
         } else if (kind == "SwipeGestureRecognizer") {
             auto swipe = std::make_shared<SwipeGestureRecognizer>();
-            static const std::map<std::string, unsigned> directions = {
-                {"left", SwipeLeft}, {"right", SwipeRight}, {"up", SwipeUp}, {"down", SwipeDown}};
+            static const std::map<std::string, unsigned> directions
+                = {{"left", SwipeLeft}, {"right", SwipeRight}, {"up", SwipeUp}, {"down", SwipeDown}};
             if (auto d = directions.find(r["direction"].text()); d != directions.end())
                 swipe->direction = d->second;
             if (r["numberOfTouchesRequired"].isNumber())
@@ -208,7 +209,8 @@ std::vector<std::shared_ptr<LayoutConstraint>> InterfaceLoader::addConstraints(c
             fail("unknown constraint attribute '" + c["attribute"].text() + "'");
         std::shared_ptr<View> toItem;
         LayoutAttribute toAttribute = LayoutAttribute::NotAnAttribute;
-        bool sizeOnly = (attribute == LayoutAttribute::Width || attribute == LayoutAttribute::Height) && c["toItem"].isNull();
+        bool sizeOnly
+            = (attribute == LayoutAttribute::Width || attribute == LayoutAttribute::Height) && c["toItem"].isNull();
         if (!sizeOnly) {
             if (c["toItem"].isNull() || c["toItem"].text() == "superview") {
                 if (!item->superview())
@@ -220,7 +222,8 @@ std::vector<std::shared_ptr<LayoutConstraint>> InterfaceLoader::addConstraints(c
             toAttribute = c["toAttribute"].isNull() ? attribute : attributeNamed(c["toAttribute"].text());
         }
         double multiplier = c["multiplier"].isNumber() ? c["multiplier"].number() : 1.0;
-        made.push_back(LayoutConstraint::make(item, attribute, toItem, toAttribute, multiplier, c["constant"].number()));
+        made.push_back(
+            LayoutConstraint::make(item, attribute, toItem, toAttribute, multiplier, c["constant"].number()));
         if (!c["idiom"].isNull()) {
             if (c["idiom"].text() == "phone")
                 made.back()->idiom = UserInterfaceIdiom::Phone;
@@ -240,8 +243,8 @@ Json InterfaceLoader::readDescription(const std::string& name)
     // Names are file names in the bundle's ui folder, never paths out of it.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
         foundation::fatal("Interface description name '" + name + "' is not a plain name");
-    std::string path = foundation::FileSystem::join(foundation::FileSystem::join(foundation::Bundle::main().path(), "ui"),
-                                                    name + ".json");
+    std::string path = foundation::FileSystem::join(
+        foundation::FileSystem::join(foundation::Bundle::main().path(), "ui"), name + ".json");
     // Without its screens the app has nothing to show: a damaged description ends the run with
     // one line, cleanly.
     if (!foundation::FileSystem::exists(path))

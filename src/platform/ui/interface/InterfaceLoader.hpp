@@ -6,8 +6,8 @@
 // the program with the description's name and what was wrong.
 
 #include "platform/foundation/Json.hpp"
-#include "platform/ui/views/InterfaceOwner.hpp"
 #include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/views/InterfaceOwner.hpp"
 
 #include <map>
 #include <memory>

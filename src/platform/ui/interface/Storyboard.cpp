@@ -1,10 +1,10 @@
 #include "platform/ui/interface/Storyboard.hpp"
 
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/interface/ClassRegistry.hpp"
-#include "platform/ui/interface/InterfaceLoader.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/PopoverPresentationController.hpp"
+#include "platform/ui/interface/ClassRegistry.hpp"
+#include "platform/ui/interface/InterfaceLoader.hpp"
 
 namespace ui {
 
@@ -24,7 +24,10 @@ std::shared_ptr<Storyboard> Storyboard::fromDescription(const std::string& name,
     return std::make_shared<Storyboard>(name, description);
 }
 
-Storyboard::Storyboard(std::string name, Json description) : name_(std::move(name)), description_(std::move(description)) {}
+Storyboard::Storyboard(std::string name, Json description)
+    : name_(std::move(name)), description_(std::move(description))
+{
+}
 
 Json Storyboard::sceneWithIdentifier(const std::string& identifier) const
 {
@@ -110,9 +113,11 @@ void Storyboard::performSegue(ViewController& source, const std::string& identif
 void Storyboard::perform(ViewController& source, const Json& segue, const std::any& sender, InterfaceLoader* loader)
 {
     std::string kindName = segue["kind"].text();
-    static const std::map<std::string, SegueKind> kinds = {
-        {"push", SegueKind::Push}, {"show", SegueKind::Push}, {"modal", SegueKind::Modal},
-        {"popover", SegueKind::Popover}, {"embed", SegueKind::Embed}};
+    static const std::map<std::string, SegueKind> kinds = {{"push", SegueKind::Push},
+                                                           {"show", SegueKind::Push},
+                                                           {"modal", SegueKind::Modal},
+                                                           {"popover", SegueKind::Popover},
+                                                           {"embed", SegueKind::Embed}};
     auto kind = kinds.find(kindName);
     if (kind == kinds.end())
         foundation::fatal("Storyboard " + name_ + ": unknown segue kind '" + kindName + "'");

@@ -36,7 +36,8 @@ public:
 
 private:
     void loadScene(ViewController& controller, const foundation::Json& scene);
-    void perform(ViewController& source, const foundation::Json& segue, const std::any& sender, class InterfaceLoader* loader);
+    void perform(ViewController& source, const foundation::Json& segue, const std::any& sender,
+                 class InterfaceLoader* loader);
     foundation::Json sceneWithIdentifier(const std::string& identifier) const;
     std::string name_;
     foundation::Json description_;

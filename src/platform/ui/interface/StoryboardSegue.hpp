@@ -13,8 +13,11 @@ enum class SegueKind { Push, Modal, Popover, Embed };
 
 class StoryboardSegue {
 public:
-    StoryboardSegue(std::string identifier, SegueKind kind, ViewController& source, std::shared_ptr<ViewController> destination)
-        : identifier_(std::move(identifier)), kind_(kind), source_(&source), destination_(std::move(destination)) {}
+    StoryboardSegue(std::string identifier, SegueKind kind, ViewController& source,
+                    std::shared_ptr<ViewController> destination)
+        : identifier_(std::move(identifier)), kind_(kind), source_(&source), destination_(std::move(destination))
+    {
+    }
 
     const std::string& identifier() const { return identifier_; }
     SegueKind kind() const { return kind_; }

@@ -2,17 +2,17 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/Image.hpp"
-#include "platform/ui/controls/Button.hpp"
-#include "platform/ui/interface/ClassRegistry.hpp"
 #include "platform/ui/collection/CollectionView.hpp"
 #include "platform/ui/collection/CollectionViewCell.hpp"
 #include "platform/ui/collection/CollectionViewFlowLayout.hpp"
-#include "platform/ui/interface/InterfaceLoader.hpp"
-#include "platform/ui/views/ImageView.hpp"
-#include "platform/ui/views/Label.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/PageViewController.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/interface/ClassRegistry.hpp"
+#include "platform/ui/interface/InterfaceLoader.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/views/ImageView.hpp"
+#include "platform/ui/views/Label.hpp"
 
 #include <map>
 
@@ -24,11 +24,16 @@ namespace {
 
 bool setViewProperty(View& view, const std::string& key, const Json& value)
 {
-    static const std::map<std::string, ContentMode> modes = {
-        {"scaleToFill", ContentMode::ScaleToFill}, {"scaleAspectFit", ContentMode::ScaleAspectFit},
-        {"scaleAspectFill", ContentMode::ScaleAspectFill}, {"redraw", ContentMode::Redraw},
-        {"center", ContentMode::Center}, {"top", ContentMode::Top}, {"bottom", ContentMode::Bottom},
-        {"left", ContentMode::Left}, {"right", ContentMode::Right}, {"topLeft", ContentMode::TopLeft}};
+    static const std::map<std::string, ContentMode> modes = {{"scaleToFill", ContentMode::ScaleToFill},
+                                                             {"scaleAspectFit", ContentMode::ScaleAspectFit},
+                                                             {"scaleAspectFill", ContentMode::ScaleAspectFill},
+                                                             {"redraw", ContentMode::Redraw},
+                                                             {"center", ContentMode::Center},
+                                                             {"top", ContentMode::Top},
+                                                             {"bottom", ContentMode::Bottom},
+                                                             {"left", ContentMode::Left},
+                                                             {"right", ContentMode::Right},
+                                                             {"topLeft", ContentMode::TopLeft}};
     if (key == "frame")
         view.setFrame(ClassRegistry::rect(value));
     else if (key == "tag")
@@ -110,9 +115,10 @@ Font fontFrom(const Json& value, Font font)
 
 std::optional<TextAlignment> alignmentFrom(const Json& value)
 {
-    static const std::map<std::string, TextAlignment> names = {
-        {"left", TextAlignment::Left}, {"center", TextAlignment::Center}, {"right", TextAlignment::Right},
-        {"natural", TextAlignment::Natural}};
+    static const std::map<std::string, TextAlignment> names = {{"left", TextAlignment::Left},
+                                                               {"center", TextAlignment::Center},
+                                                               {"right", TextAlignment::Right},
+                                                               {"natural", TextAlignment::Natural}};
     auto it = names.find(value.text());
     return it == names.end() ? std::nullopt : std::optional<TextAlignment>(it->second);
 }
@@ -175,9 +181,10 @@ bool setButtonProperty(View& view, const std::string& key, const Json& value)
 
 bool connectControl(View& view, const std::string& event, std::function<void(View*)> handler)
 {
-    static const std::map<std::string, ControlEvent> events = {
-        {"touchDown", ControlEvent::TouchDown}, {"touchUpInside", ControlEvent::TouchUpInside},
-        {"touchUpOutside", ControlEvent::TouchUpOutside}, {"valueChanged", ControlEvent::ValueChanged}};
+    static const std::map<std::string, ControlEvent> events = {{"touchDown", ControlEvent::TouchDown},
+                                                               {"touchUpInside", ControlEvent::TouchUpInside},
+                                                               {"touchUpOutside", ControlEvent::TouchUpOutside},
+                                                               {"valueChanged", ControlEvent::ValueChanged}};
     auto it = events.find(event);
     if (it == events.end())
         return false;
@@ -218,7 +225,8 @@ bool setCollectionViewProperty(View& view, const std::string& key, const Json& v
             foundation::fatal("Interface description: unknown layout class '" + className + "'");
         for (const std::string& k : value.keys()) {
             if (k != "class" && !ClassRegistry::shared().setLayoutProperty(className, *layout, k, value[k]))
-                foundation::fatal("Interface description: layout class '" + className + "' has no property '" + k + "'");
+                foundation::fatal("Interface description: layout class '" + className + "' has no property '" + k
+                                  + "'");
         }
         collection.setCollectionViewLayout(layout);
         return true;
@@ -239,7 +247,8 @@ bool setCollectionViewProperty(View& view, const std::string& key, const Json& v
                 }
                 auto cell = views.empty() ? nullptr : std::dynamic_pointer_cast<CollectionViewCell>(views.front());
                 if (!cell)
-                    foundation::fatal("Interface description: the prototype of cell '" + identifier + "' is not a cell");
+                    foundation::fatal("Interface description: the prototype of cell '" + identifier
+                                      + "' is not a cell");
                 return cell;
             });
         }
@@ -265,9 +274,10 @@ void registerToolkitClasses(ClassRegistry& registry)
     registry.registerView<ScrollView>("ScrollView", "View", setScrollViewProperty);
     registry.registerView<CollectionView>("CollectionView", "View", setCollectionViewProperty);
     registry.registerView<CollectionViewCell>("CollectionViewCell", "View");
-    registry.registerLayout("CollectionViewFlowLayout", "",
-                            [] { return std::static_pointer_cast<CollectionViewLayout>(std::make_shared<CollectionViewFlowLayout>()); },
-                            setFlowLayoutProperty);
+    registry.registerLayout(
+        "CollectionViewFlowLayout", "",
+        [] { return std::static_pointer_cast<CollectionViewLayout>(std::make_shared<CollectionViewFlowLayout>()); },
+        setFlowLayoutProperty);
     registry.registerView<Label>("Label", "View", setLabelProperty);
     registry.registerView<ImageView>("ImageView", "View", setImageViewProperty);
     registry.registerView<Control>("Control", "View", setControlProperty, connectControl);

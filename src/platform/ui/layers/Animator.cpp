@@ -36,7 +36,10 @@ double bezier(double x1, double y1, double x2, double y2, double x)
 // Clock readings are sums of many steps; an animation whose end is this close has ended.
 constexpr double timeEpsilon = 1e-9;
 
-double lerp(double a, double b, double f) { return a + (b - a) * f; }
+double lerp(double a, double b, double f)
+{
+    return a + (b - a) * f;
+}
 
 AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double f)
 {
@@ -44,7 +47,7 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
         return lerp(*a, std::get<double>(to), f);
     if (auto* a = std::get_if<AffineTransform>(&from)) {
         const auto& b = std::get<AffineTransform>(to);
-        return AffineTransform{lerp(a->a, b.a, f), lerp(a->b, b.b, f), lerp(a->c, b.c, f),
+        return AffineTransform{lerp(a->a, b.a, f), lerp(a->b, b.b, f),   lerp(a->c, b.c, f),
                                lerp(a->d, b.d, f), lerp(a->tx, b.tx, f), lerp(a->ty, b.ty, f)};
     }
     if (auto* a = std::get_if<std::optional<Color>>(&from)) {
@@ -55,7 +58,8 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
         if (f >= 1)
             return b;
         return std::optional<Color>(Color(lerp(ca.red, cb.red, f), lerp(ca.green, cb.green, f),
-                                          lerp(ca.blue, cb.blue, f), std::clamp(lerp(ca.alpha, cb.alpha, f), 0.0, 1.0)));
+                                          lerp(ca.blue, cb.blue, f),
+                                          std::clamp(lerp(ca.alpha, cb.alpha, f), 0.0, 1.0)));
     }
     if (auto* a = std::get_if<Rect>(&from)) {
         const auto& b = std::get<Rect>(to);
@@ -173,12 +177,23 @@ void Animator::stop(std::size_t index, bool finished, std::vector<std::shared_pt
             LayerState& p = layer->mutablePresentation();
             const LayerState& m = layer->model();
             switch (r.property) {
-            case AnimatedProperty::Opacity: p.opacity = m.opacity; break;
-            case AnimatedProperty::Transform: p.transform = m.transform; break;
-            case AnimatedProperty::BackgroundColor: p.backgroundColor = m.backgroundColor; break;
-            case AnimatedProperty::Bounds: p.bounds = m.bounds; break;
-            case AnimatedProperty::Position: p.position = m.position; break;
-            case AnimatedProperty::Contents: break;
+            case AnimatedProperty::Opacity:
+                p.opacity = m.opacity;
+                break;
+            case AnimatedProperty::Transform:
+                p.transform = m.transform;
+                break;
+            case AnimatedProperty::BackgroundColor:
+                p.backgroundColor = m.backgroundColor;
+                break;
+            case AnimatedProperty::Bounds:
+                p.bounds = m.bounds;
+                break;
+            case AnimatedProperty::Position:
+                p.position = m.position;
+                break;
+            case AnimatedProperty::Contents:
+                break;
             }
         }
     }
@@ -291,9 +306,8 @@ void Animator::tick(double now)
 
 bool Animator::blocksInteraction(const Layer& layer) const
 {
-    return std::any_of(running_.begin(), running_.end(), [&](const Running& r) {
-        return r.key == &layer && !r.timing.options.allowUserInteraction;
-    });
+    return std::any_of(running_.begin(), running_.end(),
+                       [&](const Running& r) { return r.key == &layer && !r.timing.options.allowUserInteraction; });
 }
 
 std::optional<double> Animator::nextChangeTime(double now) const

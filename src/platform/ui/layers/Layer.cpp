@@ -177,8 +177,8 @@ void Layer::setContents(std::shared_ptr<const graphics::Image> image)
 
 void Layer::setContents(std::shared_ptr<const graphics::Image> image, const Rect& changedPixels, bool fadeFollows)
 {
-    if (!image || !contents_ || fade_ || gravity_ != ContentsGravity::Resize || image->pixelWidth() != contents_->pixelWidth()
-        || image->pixelHeight() != contents_->pixelHeight()) {
+    if (!image || !contents_ || fade_ || gravity_ != ContentsGravity::Resize
+        || image->pixelWidth() != contents_->pixelWidth() || image->pixelHeight() != contents_->pixelHeight()) {
         setContents(std::move(image));
         return;
     }
@@ -197,7 +197,8 @@ Rect Layer::boundsForContentsPixels(const Rect& pixels) const
         return b;
     const double sx = b.width() / contents_->pixelWidth();
     const double sy = b.height() / contents_->pixelHeight();
-    return Rect(b.minX() + pixels.minX() * sx, b.minY() + pixels.minY() * sy, pixels.width() * sx, pixels.height() * sy);
+    return Rect(b.minX() + pixels.minX() * sx, b.minY() + pixels.minY() * sy, pixels.width() * sx,
+                pixels.height() * sy);
 }
 
 void Layer::setContentsGravity(ContentsGravity g)

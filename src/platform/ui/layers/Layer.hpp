@@ -41,7 +41,8 @@ class LayerDelegate {
 public:
     virtual ~LayerDelegate() = default;
     virtual void drawLayer(Layer& layer, std::uint32_t* pixels, int width, int height, double scale,
-                           const foundation::Rect& area) = 0;
+                           const foundation::Rect& area)
+        = 0;
 };
 
 // How a contents image is placed inside the bounds.

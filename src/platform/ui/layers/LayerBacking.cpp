@@ -36,7 +36,8 @@ void Layer::SurfaceCache::keepOnly(const graphics::Image* image, const graphics:
     overBackground.reset();
 }
 
-void Layer::SurfaceCache::derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed, bool keepFrom)
+void Layer::SurfaceCache::derive(const graphics::Image* from, const graphics::ImagePtr& to,
+                                 const foundation::Rect& changed, bool keepFrom)
 {
     Entry* e = find(from);
     if (!e) {
@@ -53,13 +54,15 @@ void Layer::SurfaceCache::derive(const graphics::Image* from, const graphics::Im
     Entry next{to, surfaceForImage(*to), nullptr, e->placement, std::nullopt};
     if (cairo_surface_t* copy = e->resampled.get()) {
         const int w = cairo_image_surface_get_width(copy), h = cairo_image_surface_get_height(copy);
-        const bool spareFits = spare && cairo_image_surface_get_width(spare.get()) == w && cairo_image_surface_get_height(spare.get()) == h;
+        const bool spareFits = spare && cairo_image_surface_get_width(spare.get()) == w
+            && cairo_image_surface_get_height(spare.get()) == h;
         next.resampled = spareFits ? std::move(spare) : SurfacePool::shared().take(w, h);
         cairo_surface_flush(copy);
         cairo_surface_flush(next.resampled.get());
         const int stride = cairo_image_surface_get_stride(copy);
         if (stride == cairo_image_surface_get_stride(next.resampled.get()))
-            std::memcpy(cairo_image_surface_get_data(next.resampled.get()), cairo_image_surface_get_data(copy), std::size_t(stride) * std::size_t(h));
+            std::memcpy(cairo_image_surface_get_data(next.resampled.get()), cairo_image_surface_get_data(copy),
+                        std::size_t(stride) * std::size_t(h));
         cairo_surface_mark_dirty(next.resampled.get());
         next.stale = e->stale ? e->stale->united(changed) : changed;
     }

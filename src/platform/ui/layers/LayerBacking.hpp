@@ -35,9 +35,9 @@ struct ContentsPlacement {
 struct Layer::SurfaceCache {
     struct Entry {
         graphics::ImagePtr image;
-        CairoSurfacePtr surface; // the image's own words
-        CairoSurfacePtr resampled; // the image at device resolution, or null
-        ContentsPlacement placement; // what `resampled` was made for
+        CairoSurfacePtr surface;               // the image's own words
+        CairoSurfacePtr resampled;             // the image at device resolution, or null
+        ContentsPlacement placement;           // what `resampled` was made for
         std::optional<foundation::Rect> stale; // image pixels where `resampled` is out of date
     };
     // The contents, and the image a cross-fade starts from.
@@ -86,7 +86,8 @@ struct Layer::SurfaceCache {
     // `to` replaces `from`, which it equals outside `changed` (image pixels): its entry takes over
     // from's shrunk copy, stale only inside `changed`. With `keepFrom`, from's entry stays (a
     // cross-fade starts from it) and `to` gets a copy.
-    void derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed, bool keepFrom);
+    void derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed,
+                bool keepFrom);
 };
 
 // Wraps an immutable image's words as a cairo surface without copying; the surface must not

@@ -16,7 +16,7 @@ namespace ui {
 // is drawn into when it has room for the image (its contents do not matter): memory touched
 // before costs no page faults.
 graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque,
-    std::vector<std::uint32_t> buffer = {});
+                                      std::vector<std::uint32_t> buffer = {});
 
 // The number of pixels renderLayerToImage makes for `size` points at `scale`.
 std::size_t renderedPixelCount(foundation::Size size, double scale);

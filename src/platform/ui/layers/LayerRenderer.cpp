@@ -86,8 +86,8 @@ static void paintSource(cairo_t* cr, cairo_operator_t op, double alpha)
         cairo_paint_with_alpha(cr, alpha);
 }
 
-static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, const Rect& into,
-                       cairo_operator_t op, double alpha)
+static void paintImage(cairo_t* cr, cairo_surface_t* surface, int pw, int ph, const Rect& into, cairo_operator_t op,
+                       double alpha)
 {
     if (into.isEmpty() || pw <= 0 || ph <= 0)
         return;
@@ -150,7 +150,8 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
 {
     CairoSurfacePtr target;
     auto fits = [&](const CairoSurfacePtr& s) {
-        return s && cairo_image_surface_get_width(s.get()) == p.width && cairo_image_surface_get_height(s.get()) == p.height;
+        return s && cairo_image_surface_get_width(s.get()) == p.width
+            && cairo_image_surface_get_height(s.get()) == p.height;
     };
     if (fits(e.resampled))
         target = std::move(e.resampled);
@@ -343,7 +344,8 @@ void LayerRenderer::updateBacking(cairo_t* cr, Layer& layer)
         fresh->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
         if (cairo_surface_status(fresh->surface.get()) != CAIRO_STATUS_SUCCESS) {
             // Out of memory: the layer shows nothing rather than drawing through a dead image.
-            foundation::log("Cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " image to draw a layer in");
+            foundation::log("Cannot make a " + std::to_string(w) + " x " + std::to_string(h)
+                            + " image to draw a layer in");
             layer.setBacking(nullptr);
             return;
         }
@@ -457,8 +459,10 @@ Rect deviceBox(cairo_t* cr, const Rect& r)
     double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
     for (int i = 0; i < 4; ++i) {
         cairo_user_to_device(cr, &xs[i], &ys[i]);
-        x0 = std::min(x0, xs[i]); x1 = std::max(x1, xs[i]);
-        y0 = std::min(y0, ys[i]); y1 = std::max(y1, ys[i]);
+        x0 = std::min(x0, xs[i]);
+        x1 = std::max(x1, xs[i]);
+        y0 = std::min(y0, ys[i]);
+        y1 = std::max(y1, ys[i]);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
@@ -487,8 +491,8 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
     const Rect shape = path.boundingBox();
     const double x0 = m.xx * shape.minX() + m.x0, y0 = m.yy * shape.minY() + m.y0;
     const double snappedX = std::round(x0), snappedY = std::round(y0);
-    const Rect area =
-        Rect(snappedX, snappedY, m.xx * shape.width(), m.yy * shape.height()).insetBy(-margin, -margin).integral();
+    const Rect area
+        = Rect(snappedX, snappedY, m.xx * shape.width(), m.yy * shape.height()).insetBy(-margin, -margin).integral();
     if (area.isEmpty() || area.width() * area.height() > largestKeptShadow)
         return false;
     if (!layer.surfaceCache())
@@ -499,8 +503,8 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
     const bool fits = kept && kept->width == w && kept->height == h && near(kept->scaleX, m.xx)
         && near(kept->scaleY, m.yy) && near(kept->sigma, sigma) && kept->path == path;
     if (!fits) {
-        Layer::SurfaceCache::Shadow fresh {CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path,
-                                           sigma, m.xx, m.yy, w, h};
+        Layer::SurfaceCache::Shadow fresh{
+            CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path, sigma, m.xx, m.yy, w, h};
         {
             CairoPtr mc(cairo_create(fresh.mask.get()));
             cairo_matrix_t shifted = m;
@@ -579,7 +583,7 @@ static void clipToFrame(cairo_t* cr, const Layer& layer)
 {
     const Rect& b = layer.presentation().bounds;
     const foundation::AffineTransform t = layer.transformToSuperlayer();
-    const cairo_matrix_t m {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    const cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
     cairo_matrix_t saved;
     cairo_get_matrix(cr, &saved);
     cairo_transform(cr, &m);
@@ -600,9 +604,11 @@ bool LayerRenderer::drawImageOverColor(cairo_t* cr, Layer& layer, double opacity
     const Rect into = placeContents(layer.contentsGravity(), b, image->size());
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (b.isEmpty() || into.isEmpty() || into.intersection(b) != into || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+    if (b.isEmpty() || into.isEmpty() || into.intersection(b) != into || m.xy != 0 || m.yx != 0 || m.xx <= 0
+        || m.yy <= 0)
         return false;
-    const int w = static_cast<int>(std::ceil(b.width() * m.xx - 1e-6)), h = static_cast<int>(std::ceil(b.height() * m.yy - 1e-6));
+    const int w = static_cast<int>(std::ceil(b.width() * m.xx - 1e-6)),
+              h = static_cast<int>(std::ceil(b.height() * m.yy - 1e-6));
     if (!layer.surfaceCache())
         layer.setSurfaceCache(std::make_unique<Layer::SurfaceCache>());
     auto& kept = layer.surfaceCache()->overBackground;
@@ -622,7 +628,7 @@ bool LayerRenderer::drawImageOverColor(cairo_t* cr, Layer& layer, double opacity
         paintImage(c.get(), own.get(), image->pixelWidth(), image->pixelHeight(), into, CAIRO_OPERATOR_OVER, 1);
         c.reset();
         cairo_surface_flush(surface.get());
-        kept = Layer::SurfaceCache::OverBackground {image, *s.backgroundColor, b, m.xx, m.yy, std::move(surface)};
+        kept = Layer::SurfaceCache::OverBackground{image, *s.backgroundColor, b, m.xx, m.yy, std::move(surface)};
     }
     const double x = std::round(m.xx * b.minX() + m.x0), y = std::round(m.yy * b.minY() + m.y0);
     cairo_save(cr);
@@ -653,8 +659,9 @@ std::optional<Apart> drawnApart(cairo_t* cr, Draw&& draw)
 {
     const Rect area = clipDeviceBox(cr).integral();
     if (area.isEmpty())
-        return Apart {};
-    CairoSurfacePtr surface = SurfacePool::shared().take(static_cast<int>(area.width()), static_cast<int>(area.height()));
+        return Apart{};
+    CairoSurfacePtr surface
+        = SurfacePool::shared().take(static_cast<int>(area.width()), static_cast<int>(area.height()));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return std::nullopt;
     {
@@ -671,7 +678,7 @@ std::optional<Apart> drawnApart(cairo_t* cr, Draw&& draw)
         draw(group.get());
     }
     cairo_surface_flush(surface.get());
-    return Apart {std::move(surface), area.minX(), area.minY()};
+    return Apart{std::move(surface), area.minX(), area.minY()};
 }
 
 } // namespace
@@ -718,7 +725,8 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
     // clipping layer's bounds, so the groups stop there.
     cairo_save(cr);
     const Layer* maskLayer = layer.mask().get();
-    if (masked && maskLayer->sublayers().empty() && !(maskLayer->shadowOpacity() > 0 && maskLayer->shadowColor().alpha > 0)) {
+    if (masked && maskLayer->sublayers().empty()
+        && !(maskLayer->shadowOpacity() > 0 && maskLayer->shadowColor().alpha > 0)) {
         clipToFrame(cr, *layer.mask());
     } else if ((masked || translucent) && layer.masksToBounds() && !shadowed) {
         cairo_rectangle(cr, s.bounds.minX(), s.bounds.minY(), s.bounds.width(), s.bounds.height());
@@ -729,7 +737,8 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
             if (shadowed)
                 drawShadow(c, layer);
             drawBody(c, layer, contentsAlpha);
-        } else if ((shadowed || !drawImageOverColor(c, layer, s.opacity)) && !drawApart(c, layer, shadowed, s.opacity)) {
+        } else if ((shadowed || !drawImageOverColor(c, layer, s.opacity))
+                   && !drawApart(c, layer, shadowed, s.opacity)) {
             cairo_push_group(c);
             if (shadowed)
                 drawShadow(c, layer);
@@ -745,7 +754,7 @@ void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
     }
     Layer& mask = *layer.mask();
     const foundation::AffineTransform t = mask.transformToSuperlayer();
-    const cairo_matrix_t mm {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    const cairo_matrix_t mm{t.a, t.b, t.c, t.d, t.tx, t.ty};
     auto drawMask = [&](cairo_t* c) {
         cairo_save(c);
         cairo_transform(c, &mm);
@@ -790,7 +799,7 @@ std::size_t renderedPixelCount(foundation::Size size, double scale)
 }
 
 graphics::ImagePtr renderLayerToImage(Layer& layer, foundation::Size size, double scale, bool opaque,
-    std::vector<std::uint32_t> buffer)
+                                      std::vector<std::uint32_t> buffer)
 {
     const int w = renderedLength(size.width, scale), h = renderedLength(size.height, scale);
     if (w <= 0 || h <= 0)

@@ -16,9 +16,8 @@ void ShapeLayer::setPath(graphics::Path p)
     for (std::size_t i = 0; extends && i < old.size(); ++i) {
         const auto& a = old[i];
         const auto& b = now[i];
-        extends = a.kind == b.kind && a.p[0] == b.p[0] && a.p[1] == b.p[1] && a.p[2] == b.p[2] &&
-                  a.radius == b.radius && a.startAngle == b.startAngle && a.endAngle == b.endAngle &&
-                  a.clockwise == b.clockwise;
+        extends = a.kind == b.kind && a.p[0] == b.p[0] && a.p[1] == b.p[1] && a.p[2] == b.p[2] && a.radius == b.radius
+            && a.startAngle == b.startAngle && a.endAngle == b.endAngle && a.clockwise == b.clockwise;
     }
     if (!extends || fillColor_) {
         // A bare layer paints nothing but its path: only where the old and the new path lie
@@ -40,11 +39,21 @@ void ShapeLayer::setPath(graphics::Path p)
     for (std::size_t i = old.size(); i < now.size(); ++i) {
         const auto& e = now[i];
         switch (e.kind) {
-        case graphics::Path::Kind::MoveTo: tail.moveTo(e.p[0]); break;
-        case graphics::Path::Kind::LineTo: tail.lineTo(e.p[0]); break;
-        case graphics::Path::Kind::CurveTo: tail.curveTo(e.p[0], e.p[1], e.p[2]); break;
-        case graphics::Path::Kind::Arc: tail.addArc(e.p[0], e.radius, e.startAngle, e.endAngle, e.clockwise); break;
-        case graphics::Path::Kind::Close: tail.closePath(); break;
+        case graphics::Path::Kind::MoveTo:
+            tail.moveTo(e.p[0]);
+            break;
+        case graphics::Path::Kind::LineTo:
+            tail.lineTo(e.p[0]);
+            break;
+        case graphics::Path::Kind::CurveTo:
+            tail.curveTo(e.p[0], e.p[1], e.p[2]);
+            break;
+        case graphics::Path::Kind::Arc:
+            tail.addArc(e.p[0], e.radius, e.startAngle, e.endAngle, e.clockwise);
+            break;
+        case graphics::Path::Kind::Close:
+            tail.closePath();
+            break;
         }
     }
     path_ = std::move(p);
@@ -98,7 +107,8 @@ void ShapeLayer::drawContent(cairo_t* cr) const
     }
     if (strokeColor_ && strokeColor_->alpha > 0 && lineWidth_ > 0) {
         static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
-        static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
+        static constexpr cairo_line_join_t joins[]
+            = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
         cairo_set_line_cap(cr, caps[static_cast<int>(lineCap_)]);
         cairo_set_line_join(cr, joins[static_cast<int>(lineJoin_)]);
         cairo_set_line_width(cr, lineWidth_);

@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 
-const cairo_user_data_key_t blockKey {};
+const cairo_user_data_key_t blockKey{};
 
 } // namespace
 
@@ -32,7 +32,8 @@ CairoSurfacePtr SurfacePool::take(int width, int height)
         if (best) {
             CairoSurfacePtr surface(cairo_image_surface_create_for_data(
                 reinterpret_cast<unsigned char*>(best->words.get()), CAIRO_FORMAT_ARGB32, width, height, width * 4));
-            if (cairo_surface_set_user_data(surface.get(), &blockKey, best, &SurfacePool::giveBack) == CAIRO_STATUS_SUCCESS) {
+            if (cairo_surface_set_user_data(surface.get(), &blockKey, best, &SurfacePool::giveBack)
+                == CAIRO_STATUS_SUCCESS) {
                 best->busy = true;
                 return surface;
             }

@@ -15,8 +15,8 @@ namespace {
 
 bool isHorizontal(LayoutAttribute a)
 {
-    return a == LayoutAttribute::Leading || a == LayoutAttribute::Trailing || a == LayoutAttribute::CenterX ||
-           a == LayoutAttribute::Width;
+    return a == LayoutAttribute::Leading || a == LayoutAttribute::Trailing || a == LayoutAttribute::CenterX
+        || a == LayoutAttribute::Width;
 }
 
 // The rectangle of `other` in the space where `container`'s subviews are placed. A container's
@@ -34,15 +34,24 @@ Rect rectOf(const View& other, const View& container)
 double valueOf(const Rect& r, LayoutAttribute a, const View& other)
 {
     switch (a) {
-    case LayoutAttribute::Leading: return r.minX();
-    case LayoutAttribute::Trailing: return r.maxX();
-    case LayoutAttribute::Top: return r.minY();
-    case LayoutAttribute::Bottom: return r.maxY();
-    case LayoutAttribute::CenterX: return r.midX();
-    case LayoutAttribute::CenterY: return r.midY();
-    case LayoutAttribute::Width: return other.bounds().width();
-    case LayoutAttribute::Height: return other.bounds().height();
-    default: return 0;
+    case LayoutAttribute::Leading:
+        return r.minX();
+    case LayoutAttribute::Trailing:
+        return r.maxX();
+    case LayoutAttribute::Top:
+        return r.minY();
+    case LayoutAttribute::Bottom:
+        return r.maxY();
+    case LayoutAttribute::CenterX:
+        return r.midX();
+    case LayoutAttribute::CenterY:
+        return r.midY();
+    case LayoutAttribute::Width:
+        return other.bounds().width();
+    case LayoutAttribute::Height:
+        return other.bounds().height();
+    default:
+        return 0;
     }
 }
 
@@ -133,8 +142,8 @@ bool place(View& view)
         Axis& axis = isHorizontal(mine) ? h : v;
         // A subview pinned to its scroll view's far content edge sets how far the content
         // goes beyond it, not where it sits.
-        if (scroll && other.get() == parent && mine == theirs &&
-            (mine == LayoutAttribute::Trailing || mine == LayoutAttribute::Bottom)) {
+        if (scroll && other.get() == parent && mine == theirs
+            && (mine == LayoutAttribute::Trailing || mine == LayoutAttribute::Bottom)) {
             axis.contentPadding = forward ? c->constant() : -c->constant();
             continue;
         }
@@ -148,14 +157,23 @@ bool place(View& view)
         }
         switch (mine) {
         case LayoutAttribute::Leading:
-        case LayoutAttribute::Top: axis.lead = value; break;
+        case LayoutAttribute::Top:
+            axis.lead = value;
+            break;
         case LayoutAttribute::Trailing:
-        case LayoutAttribute::Bottom: axis.trail = value; break;
+        case LayoutAttribute::Bottom:
+            axis.trail = value;
+            break;
         case LayoutAttribute::CenterX:
-        case LayoutAttribute::CenterY: axis.center = value; break;
+        case LayoutAttribute::CenterY:
+            axis.center = value;
+            break;
         case LayoutAttribute::Width:
-        case LayoutAttribute::Height: axis.size = value; break;
-        default: break;
+        case LayoutAttribute::Height:
+            axis.size = value;
+            break;
+        default:
+            break;
         }
     }
     if (!any)

@@ -8,8 +8,9 @@
 namespace ui {
 
 std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<View>& item, LayoutAttribute attribute,
-                                                         const std::shared_ptr<View>& toItem, LayoutAttribute toAttribute,
-                                                         double multiplier, double constant)
+                                                         const std::shared_ptr<View>& toItem,
+                                                         LayoutAttribute toAttribute, double multiplier,
+                                                         double constant)
 {
     auto c = std::make_shared<LayoutConstraint>();
     c->item_ = item;

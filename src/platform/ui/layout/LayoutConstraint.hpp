@@ -34,7 +34,8 @@ public:
         return make(item, attribute, toItem, attribute, 1, constant);
     }
     // item.width or height = constant.
-    static std::shared_ptr<LayoutConstraint> size(const std::shared_ptr<View>& item, LayoutAttribute attribute, double constant)
+    static std::shared_ptr<LayoutConstraint> size(const std::shared_ptr<View>& item, LayoutAttribute attribute,
+                                                  double constant)
     {
         return make(item, attribute, nullptr, LayoutAttribute::NotAnAttribute, 1, constant);
     }

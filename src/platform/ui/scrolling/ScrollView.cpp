@@ -423,7 +423,8 @@ bool ScrollView::scrollWheel(const ScrollEvent& event)
         return turnPageByWheel(horizontal ? step.x : step.y, horizontal);
     }
     Point o = contentOffset();
-    Point next = clampOffset({canScrollHorizontally() ? o.x + step.x : o.x, canScrollVertically() ? o.y + step.y : o.y});
+    Point next
+        = clampOffset({canScrollHorizontally() ? o.x + step.x : o.x, canScrollVertically() ? o.y + step.y : o.y});
     if (next == o)
         return false;
     stopMotion();

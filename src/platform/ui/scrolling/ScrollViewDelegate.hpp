@@ -18,7 +18,10 @@ public:
     virtual void scrollViewWillBeginDragging(ScrollView&) {}
     // `velocity` in points per second; the delegate may replace the offset where the scroll
     // will come to rest.
-    virtual void scrollViewWillEndDragging(ScrollView&, foundation::Point /*velocity*/, foundation::Point& /*targetContentOffset*/) {}
+    virtual void scrollViewWillEndDragging(ScrollView&, foundation::Point /*velocity*/,
+                                           foundation::Point& /*targetContentOffset*/)
+    {
+    }
     virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}
     // An animated change of the offset asked for in code has ended.

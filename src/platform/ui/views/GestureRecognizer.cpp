@@ -105,9 +105,15 @@ void GestureRecognizer::finishTouches(const TouchList& touches, void (GestureRec
         touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
 }
 
-void GestureRecognizer::touchesBegan(const TouchList&) {}
-void GestureRecognizer::touchesMoved(const TouchList&) {}
-void GestureRecognizer::touchesEnded(const TouchList&) {}
+void GestureRecognizer::touchesBegan(const TouchList&)
+{
+}
+void GestureRecognizer::touchesMoved(const TouchList&)
+{
+}
+void GestureRecognizer::touchesEnded(const TouchList&)
+{
+}
 
 void GestureRecognizer::touchesCancelled(const TouchList&)
 {
@@ -122,8 +128,8 @@ bool GestureRecognizer::waitingForFailure() const
     return std::any_of(requiredToFail_.begin(), requiredToFail_.end(), [](const auto& weak) {
         auto other = weak.lock();
         // Only a recogniser that takes part in the current touches can hold this one back.
-        return other && other->enabled_ && other->view_ && other->state_ == GestureState::Possible &&
-               (!other->touches_.empty() || other->pending_ || other->isAwaitingMoreTouches());
+        return other && other->enabled_ && other->view_ && other->state_ == GestureState::Possible
+            && (!other->touches_.empty() || other->pending_ || other->isAwaitingMoreTouches());
     });
 }
 
@@ -137,7 +143,8 @@ bool GestureRecognizer::requiredRecognized() const
 
 void GestureRecognizer::setState(GestureState state)
 {
-    bool recognising = state_ == GestureState::Possible && (state == GestureState::Began || state == GestureState::Ended);
+    bool recognising
+        = state_ == GestureState::Possible && (state == GestureState::Began || state == GestureState::Ended);
     if (recognising) {
         if (shouldBegin && !shouldBegin()) {
             state_ = GestureState::Failed;
@@ -154,8 +161,8 @@ void GestureRecognizer::setState(GestureState state)
     }
     if (pending_ && state == GestureState::Changed)
         return; // still waiting; the pending Began stands for the changes too
-    if (pending_ && (state == GestureState::Ended || state == GestureState::Cancelled) &&
-        *pending_ == GestureState::Began) {
+    if (pending_ && (state == GestureState::Ended || state == GestureState::Cancelled)
+        && *pending_ == GestureState::Began) {
         // A continuous gesture ended while it waited; recognise it whole once free.
         if (state == GestureState::Cancelled)
             pending_.reset(), state_ = GestureState::Failed;

@@ -69,7 +69,10 @@ public:
     void fail();
     // True when the recogniser has recognised (began or ended as a discrete gesture) and so
     // takes the touches from the view.
-    bool hasRecognized() const { return state_ == GestureState::Began || state_ == GestureState::Changed || state_ == GestureState::Ended; }
+    bool hasRecognized() const
+    {
+        return state_ == GestureState::Began || state_ == GestureState::Changed || state_ == GestureState::Ended;
+    }
 
 protected:
     // Subclasses implement these; `touches_` is already updated.

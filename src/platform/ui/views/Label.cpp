@@ -69,7 +69,8 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, Tex
         pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
         pango_layout_set_height(layout.get(), lines > 0 ? -lines : -1000);
     }
-    static constexpr PangoAlignment aligns[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT, PANGO_ALIGN_LEFT};
+    static constexpr PangoAlignment aligns[]
+        = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT, PANGO_ALIGN_LEFT};
     pango_layout_set_alignment(layout.get(), aligns[static_cast<int>(alignment)]);
     return layout;
 }

@@ -144,10 +144,11 @@ void View::setBackgroundColor(std::optional<foundation::Color> color)
 void View::setContentMode(ContentMode mode)
 {
     contentMode_ = mode;
-    static constexpr ContentsGravity gravities[] = {
-        ContentsGravity::Resize, ContentsGravity::ResizeAspect, ContentsGravity::ResizeAspectFill,
-        ContentsGravity::Resize, ContentsGravity::Center, ContentsGravity::Top, ContentsGravity::Bottom,
-        ContentsGravity::Left, ContentsGravity::Right, ContentsGravity::TopLeft};
+    static constexpr ContentsGravity gravities[]
+        = {ContentsGravity::Resize, ContentsGravity::ResizeAspect, ContentsGravity::ResizeAspectFill,
+           ContentsGravity::Resize, ContentsGravity::Center,       ContentsGravity::Top,
+           ContentsGravity::Bottom, ContentsGravity::Left,         ContentsGravity::Right,
+           ContentsGravity::TopLeft};
     layer_->setContentsGravity(gravities[static_cast<int>(mode)]);
 }
 

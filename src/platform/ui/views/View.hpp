@@ -9,8 +9,8 @@
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
 #include "platform/ui/layers/Layer.hpp"
-#include "platform/ui/views/TraitCollection.hpp"
 #include "platform/ui/views/Touch.hpp"
+#include "platform/ui/views/TraitCollection.hpp"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,18 @@ class Window;
 struct ScrollEvent;
 
 // How a view's content (an image view's image, a layer's contents) fits its bounds.
-enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right, TopLeft };
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft
+};
 
 class View : public std::enable_shared_from_this<View>, protected LayerDelegate {
 public:

@@ -1,7 +1,7 @@
 #include "platform/ui/views/Window.hpp"
 
-#include "platform/ui/views/GestureRecognizer.hpp"
 #include "platform/ui/layers/Compositor.hpp"
+#include "platform/ui/views/GestureRecognizer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +109,8 @@ void Window::dispatch(TouchPhase phase, const std::vector<TouchInput>& inputs, d
         forgetTouches(inputs);
 }
 
-std::vector<Window::TouchRecord*> Window::recordTouches(TouchPhase phase, const std::vector<TouchInput>& inputs, double time)
+std::vector<Window::TouchRecord*> Window::recordTouches(TouchPhase phase, const std::vector<TouchInput>& inputs,
+                                                        double time)
 {
     std::vector<TouchRecord*> records;
     for (const TouchInput& input : inputs) {
@@ -179,11 +180,19 @@ void Window::deliverToRecognizers(TouchPhase phase, const std::vector<TouchRecor
                 mine.push_back(r->touch.get());
         }
         switch (phase) {
-        case TouchPhase::Began: g->handleTouchesBegan(mine); break;
+        case TouchPhase::Began:
+            g->handleTouchesBegan(mine);
+            break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary: g->handleTouchesMoved(mine); break;
-        case TouchPhase::Ended: g->handleTouchesEnded(mine); break;
-        case TouchPhase::Cancelled: g->handleTouchesCancelled(mine); break;
+        case TouchPhase::Stationary:
+            g->handleTouchesMoved(mine);
+            break;
+        case TouchPhase::Ended:
+            g->handleTouchesEnded(mine);
+            break;
+        case TouchPhase::Cancelled:
+            g->handleTouchesCancelled(mine);
+            break;
         }
     }
 }
@@ -202,11 +211,19 @@ void Window::deliverToViews(TouchPhase phase, const std::vector<TouchRecord*>& r
     }
     for (auto& [view, list] : byView) {
         switch (phase) {
-        case TouchPhase::Began: view->touchesBegan(list); break;
+        case TouchPhase::Began:
+            view->touchesBegan(list);
+            break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary: view->touchesMoved(list); break;
-        case TouchPhase::Ended: view->touchesEnded(list); break;
-        case TouchPhase::Cancelled: view->touchesCancelled(list); break;
+        case TouchPhase::Stationary:
+            view->touchesMoved(list);
+            break;
+        case TouchPhase::Ended:
+            view->touchesEnded(list);
+            break;
+        case TouchPhase::Cancelled:
+            view->touchesCancelled(list);
+            break;
         }
     }
 }
@@ -250,8 +267,8 @@ void Window::arbitrate()
         return false;
     };
     auto simultaneous = [](const GestureRecognizer& a, const GestureRecognizer& b) {
-        return (a.shouldRecognizeSimultaneously && a.shouldRecognizeSimultaneously(b)) ||
-               (b.shouldRecognizeSimultaneously && b.shouldRecognizeSimultaneously(a));
+        return (a.shouldRecognizeSimultaneously && a.shouldRecognizeSimultaneously(b))
+            || (b.shouldRecognizeSimultaneously && b.shouldRecognizeSimultaneously(a));
     };
     std::vector<std::pair<std::shared_ptr<View>, TouchList>> cancelled;
     for (int round = 0; round < 8; ++round) {
@@ -276,7 +293,8 @@ void Window::arbitrate()
                         continue;
                     record.deliverToView = false;
                     record.touch->phase = TouchPhase::Cancelled;
-                    auto it = std::find_if(cancelled.begin(), cancelled.end(), [view = record.view](auto& p) { return p.first == view; });
+                    auto it = std::find_if(cancelled.begin(), cancelled.end(),
+                                           [view = record.view](auto& p) { return p.first == view; });
                     if (it == cancelled.end())
                         cancelled.push_back({record.view, {record.touch.get()}});
                     else
@@ -333,9 +351,9 @@ int Window::addKeyHandler(KeyHandler handler)
 
 void Window::removeKeyHandler(int token)
 {
-    keyHandlers_.erase(std::remove_if(keyHandlers_.begin(), keyHandlers_.end(),
-                                      [token](auto& p) { return p.first == token; }),
-                       keyHandlers_.end());
+    keyHandlers_.erase(
+        std::remove_if(keyHandlers_.begin(), keyHandlers_.end(), [token](auto& p) { return p.first == token; }),
+        keyHandlers_.end());
 }
 
 bool Window::handleKey(const KeyEvent& key)

@@ -23,25 +23,31 @@ class Source : public CollectionViewDataSource, public CollectionViewDelegate {
 public:
     int numberOfSectionsInCollectionView(CollectionView&) override { return static_cast<int>(counts.size()); }
     int collectionViewNumberOfItemsInSection(CollectionView&, int s) override { return counts[s]; }
-    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& cv, const IndexPath& ip) override
+    std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& cv,
+                                                                             const IndexPath& ip) override
     {
         ++cellRequests;
         auto cell = cv.dequeueReusableCellWithReuseIdentifier("cell", ip);
         cell->tag = ip.item;
         return cell;
     }
-    std::optional<Size> collectionViewLayoutSizeForItemAtIndexPath(CollectionView&, CollectionViewLayout&, const IndexPath& ip) override
+    std::optional<Size> collectionViewLayoutSizeForItemAtIndexPath(CollectionView&, CollectionViewLayout&,
+                                                                   const IndexPath& ip) override
     {
         ++sizeQuestions;
         if (sizes.empty())
             return std::nullopt;
         return sizes[static_cast<std::size_t>(ip.item) % sizes.size()];
     }
-    std::optional<EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(CollectionView&, CollectionViewLayout&, int) override
+    std::optional<EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(CollectionView&, CollectionViewLayout&,
+                                                                         int) override
     {
         return inset;
     }
-    void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath& ip) override { selections.push_back(ip); }
+    void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath& ip) override
+    {
+        selections.push_back(ip);
+    }
     void scrollViewWillEndDragging(ScrollView&, Point, Point& target) override { delegateSaw = target; }
 
     std::vector<int> counts{7};
@@ -106,7 +112,7 @@ TEST_F(CollectionViewTest, VerticalLinesSpreadFullRowsAndKeepTheLastRowAtMinimum
 {
     source->inset = EdgeInsets{10, 20, 10, 20};
     make({300, 400});
-    std::vector<Rect> expected = {{20, 10, 50, 50}, {90, 10, 50, 50},  {160, 10, 50, 50}, {230, 10, 50, 50},
+    std::vector<Rect> expected = {{20, 10, 50, 50}, {90, 10, 50, 50}, {160, 10, 50, 50}, {230, 10, 50, 50},
                                   {20, 70, 50, 50}, {80, 70, 50, 50}, {140, 70, 50, 50}};
     EXPECT_EQ(cellFrames(Rect(0, 0, 300, 400)), expected);
     EXPECT_EQ(cv->contentSize(), (Size{300, 130}));
@@ -147,8 +153,11 @@ TEST_F(CollectionViewTest, AttributesInARectangleNameTheirCategoryInSectionOrder
     for (auto& a : layout->layoutAttributesForElementsInRect(Rect(0, 0, 300, 400)))
         seen.push_back({a.representedElementCategory, a.indexPath});
     using C = CollectionElementCategory;
-    std::vector<std::pair<C, IndexPath>> expected = {
-        {C::SupplementaryView, {0, 0}}, {C::Cell, {0, 0}}, {C::Cell, {0, 1}}, {C::SupplementaryView, {1, 0}}, {C::Cell, {1, 0}}};
+    std::vector<std::pair<C, IndexPath>> expected = {{C::SupplementaryView, {0, 0}},
+                                                     {C::Cell, {0, 0}},
+                                                     {C::Cell, {0, 1}},
+                                                     {C::SupplementaryView, {1, 0}},
+                                                     {C::Cell, {1, 0}}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(layout->layoutAttributesForItemAtIndexPath({1, 0})->frame, (Rect{125, 110, 50, 50}))
         << "a section of one item centres it";

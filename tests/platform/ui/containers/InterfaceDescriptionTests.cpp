@@ -6,15 +6,15 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/gestures/TapGestureRecognizer.hpp"
 #include "platform/ui/interface/ClassRegistry.hpp"
-#include "platform/ui/interface/ToolkitClasses.hpp"
 #include "platform/ui/interface/InterfaceLoader.hpp"
-#include "platform/ui/views/Label.hpp"
-#include "platform/ui/layout/LayoutConstraint.hpp"
-#include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
 #include "platform/ui/interface/StoryboardSegue.hpp"
-#include "platform/ui/gestures/TapGestureRecognizer.hpp"
+#include "platform/ui/interface/ToolkitClasses.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/views/Label.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -32,8 +32,12 @@ public:
         outlet("menu", menu);
         outlet("title", title);
         outletCollection("tools", tools);
-        action("undo:", [this](const ActionSender& s) { events().push_back(std::string("undo from ") + (s.view ? s.view->className() : "?")); });
-        action("pick:", [](const ActionSender& s) { events().push_back(std::string("pick by ") + (s.recognizer ? "recogniser" : "?")); });
+        action("undo:", [this](const ActionSender& s) {
+            events().push_back(std::string("undo from ") + (s.view ? s.view->className() : "?"));
+        });
+        action("pick:", [](const ActionSender& s) {
+            events().push_back(std::string("pick by ") + (s.recognizer ? "recogniser" : "?"));
+        });
     }
     std::string className() const override { return "Home"; }
     void viewDidLoad() override
@@ -42,8 +46,9 @@ public:
     }
     void prepareForSegue(StoryboardSegue& segue, const std::any& sender) override
     {
-        events().push_back("prepare " + segue.identifier() + " to " + segue.destinationViewController()->storyboardIdentifier() +
-                           (std::any_cast<int>(&sender) ? " with " + std::to_string(std::any_cast<int>(sender)) : ""));
+        events().push_back(
+            "prepare " + segue.identifier() + " to " + segue.destinationViewController()->storyboardIdentifier()
+            + (std::any_cast<int>(&sender) ? " with " + std::to_string(std::any_cast<int>(sender)) : ""));
     }
     std::weak_ptr<ScrollView> menu;
     std::weak_ptr<Label> title;

@@ -63,7 +63,10 @@ TEST_F(NavigationTest, ChangesAskedForDuringASlideAreRefused)
 TEST_F(NavigationTest, FullScreenPresentationCoversAndUncoversTheStack)
 {
     int completions = 0;
-    a->presentViewController(b, true, [&] { events().push_back("presented"); ++completions; });
+    a->presentViewController(b, true, [&] {
+        events().push_back("presented");
+        ++completions;
+    });
     EXPECT_EQ(take(), (Events{"B.load", "B.willAppear", "A.willDisappear"}));
     EXPECT_EQ(b->presentingViewController(), nav.get()) << "the whole stack presents";
     EXPECT_EQ(a->presentedViewController(), nullptr);

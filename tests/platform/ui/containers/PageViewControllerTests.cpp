@@ -20,21 +20,24 @@ public:
 // Pages 0 to count - 1, each asked for anew, and a client that follows swipes by p.
 class Book : public PageViewControllerDataSource, public PageViewControllerDelegate, public ScrollViewDelegate {
 public:
-    std::shared_ptr<ViewController> pageViewControllerViewControllerBeforeViewController(PageViewController&, ViewController& vc) override
+    std::shared_ptr<ViewController> pageViewControllerViewControllerBeforeViewController(PageViewController&,
+                                                                                         ViewController& vc) override
     {
         int i = static_cast<Page&>(vc).index;
         return i <= 0 ? nullptr : std::make_shared<Page>(i - 1);
     }
-    std::shared_ptr<ViewController> pageViewControllerViewControllerAfterViewController(PageViewController&, ViewController& vc) override
+    std::shared_ptr<ViewController> pageViewControllerViewControllerAfterViewController(PageViewController&,
+                                                                                        ViewController& vc) override
     {
         int i = static_cast<Page&>(vc).index;
         return i >= count - 1 ? nullptr : std::make_shared<Page>(i + 1);
     }
-    void pageViewControllerDidFinishAnimating(PageViewController&, bool finished, const std::vector<std::shared_ptr<ViewController>>& previous,
+    void pageViewControllerDidFinishAnimating(PageViewController&, bool finished,
+                                              const std::vector<std::shared_ptr<ViewController>>& previous,
                                               bool completed) override
     {
-        finishes.push_back(std::string(completed ? "completed" : "sprang back") + " from P" +
-                           std::to_string(static_cast<Page&>(*previous.front()).index));
+        finishes.push_back(std::string(completed ? "completed" : "sprang back") + " from P"
+                           + std::to_string(static_cast<Page&>(*previous.front()).index));
         if (finished && completed)
             currentId = pendingId;
     }

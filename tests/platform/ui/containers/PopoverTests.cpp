@@ -20,7 +20,10 @@ public:
         asked++;
         return answer;
     }
-    void presentationControllerDidDismiss(PresentationController&) override { events().push_back("delegate.didDismiss"); }
+    void presentationControllerDidDismiss(PresentationController&) override
+    {
+        events().push_back("delegate.didDismiss");
+    }
     ModalPresentationStyle answer = ModalPresentationStyle::None;
     int asked = 0;
 };
@@ -66,12 +69,31 @@ TEST(PopoverPlacement, FirstPermittedDirectionThatFitsElseTheRoomiest)
         Rect frame;
     };
     std::vector<Case> cases = {
-        {"below a source near the top", {380, 40, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionUp, {300, 93, 200, 150}},
-        {"above a source near the bottom", {380, 500, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionDown, {300, 337, 200, 150}},
-        {"slid along to stay on screen", {0, 40, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionUp, {10, 93, 200, 150}},
-        {"right of the source when only left arrows", {100, 200, 40, 40}, PopoverArrowDirectionLeft, PopoverArrowDirectionLeft, {153, 145, 200, 150}},
-        {"shrunk into the roomiest side", {380, 160, 40, 300}, PopoverArrowDirectionUp | PopoverArrowDirectionDown,
-         PopoverArrowDirectionDown, {300, 10, 200, 137}},
+        {"below a source near the top",
+         {380, 40, 40, 40},
+         PopoverArrowDirectionAny,
+         PopoverArrowDirectionUp,
+         {300, 93, 200, 150}},
+        {"above a source near the bottom",
+         {380, 500, 40, 40},
+         PopoverArrowDirectionAny,
+         PopoverArrowDirectionDown,
+         {300, 337, 200, 150}},
+        {"slid along to stay on screen",
+         {0, 40, 40, 40},
+         PopoverArrowDirectionAny,
+         PopoverArrowDirectionUp,
+         {10, 93, 200, 150}},
+        {"right of the source when only left arrows",
+         {100, 200, 40, 40},
+         PopoverArrowDirectionLeft,
+         PopoverArrowDirectionLeft,
+         {153, 145, 200, 150}},
+        {"shrunk into the roomiest side",
+         {380, 160, 40, 300},
+         PopoverArrowDirectionUp | PopoverArrowDirectionDown,
+         PopoverArrowDirectionDown,
+         {300, 10, 200, 137}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +137,8 @@ TEST_F(PopoverTest, PhoneAdaptsToFullScreenUnlessTheDelegateAnswersNone)
         auto keeper = c.withDelegate ? std::make_shared<Keeper>() : nullptr;
         show(UserInterfaceIdiom::Phone, keeper);
         auto* presentation = picker->presentationController();
-        EXPECT_EQ(presentation->styleInEffect(), c.popover ? ModalPresentationStyle::Popover : ModalPresentationStyle::FullScreen);
+        EXPECT_EQ(presentation->styleInEffect(),
+                  c.popover ? ModalPresentationStyle::Popover : ModalPresentationStyle::FullScreen);
         Rect shown = picker->view()->convertRectToView(picker->view()->bounds(), nullptr);
         EXPECT_EQ(shown.size, (c.popover ? Size{295, 295} : window->bounds().size));
         if (keeper) {

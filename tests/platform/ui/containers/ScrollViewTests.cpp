@@ -168,7 +168,7 @@ TEST_F(ScrollViewTest, FlickDeceleratesToTheTargetTheDelegateChose)
     EXPECT_EQ(scroll->contentOffset(), (Point{500, 0}));
     EXPECT_FALSE(scroll->isDecelerating());
     auto shape = delegate->shape();
-    std::vector<std::string> expected = {"willBeginDragging", "didScroll", "willEndDragging",
+    std::vector<std::string> expected = {"willBeginDragging",         "didScroll", "willEndDragging",
                                          "didEndDragging+decelerate", "didScroll", "didEndDecelerating"};
     EXPECT_EQ(shape, expected);
 }

@@ -5,8 +5,8 @@
 
 #include "ContainerTestSupport.hpp"
 
-#include "platform/ui/layout/LayoutConstraint.hpp"
 #include "platform/ui/gestures/PanGestureRecognizer.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
 
 #include <algorithm>
@@ -35,8 +35,8 @@ public:
         leading = LayoutConstraint::equal(content, LayoutAttribute::Leading, scroll);
         trailing = LayoutConstraint::equal(content, LayoutAttribute::Trailing, scroll);
         LayoutConstraint::activateConstraints({LayoutConstraint::size(content, LayoutAttribute::Width, image.width),
-                                               LayoutConstraint::size(content, LayoutAttribute::Height, image.height), top,
-                                               bottom, leading, trailing});
+                                               LayoutConstraint::size(content, LayoutAttribute::Height, image.height),
+                                               top, bottom, leading, trailing});
     }
     void viewDidLayoutSubviews() override
     {
