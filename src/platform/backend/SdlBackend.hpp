@@ -4,7 +4,9 @@
 // Ctrl+wheel zooms, keys go to the window's key handlers (F11 toggles full screen), focus and
 // minimising map to the application's lifecycle, and closing the window terminates.
 //
-// A window keeps the profile's size in points. When that is larger than the display it opens
+// The scale is --scale's, else the desktop's (GDK_SCALE, Xft.dpi), else the system's; the window
+// opens at the profile's size in points x scale pixels. Resizing it lays every screen out again
+// at the new size in points, down to a minimum size. When the window is larger than the display it opens
 // on (a phone's 844 points on an 800-pixel screen), the window opens smaller, with the same
 // proportions, and shows the whole frame shrunk: the app's layout stays that of the device, and
 // the mouse's window coordinates are mapped back to points.
@@ -52,6 +54,10 @@ private:
     void present(ui::Window& window);
     void handle(const SDL_Event& event);
     void resize();
+    // Full screen through SDL where a window manager runs; without one (a kiosk, a plain X
+    // session) the window covers its display by itself.
+    void setFullscreen(bool on);
+    bool noWindowManager() const;
     foundation::Point fingerPoint(float x, float y) const;
     // A point of the SDL window (mouse coordinates) in the window's points.
     foundation::Point mousePoint(int x, int y) const;
@@ -64,8 +70,8 @@ private:
     DeviceProfile profile_;
     std::optional<double> requestedScale_;
     double scale_ = 1;
-    // SDL window units per point, below 1 when the window was shrunk to fit its display, and the
-    // size it was opened at.
+    // SDL window units per point (on X11 the scale, where a unit is a pixel), less when the
+    // window was shrunk to fit its display, and the size it was opened at.
     double windowZoom_ = 1;
     int openedWidth_ = 0, openedHeight_ = 0;
     bool initialised_ = false;
@@ -78,6 +84,12 @@ private:
     // one that finds the server gone would end the process under the main thread's feet.
     int displayConnection_ = -1;
     std::shared_ptr<int> wakeDescriptor_;
+    bool fullscreen_ = false;
+    bool fullscreenWhenShown_ = false;
+    // Where a window made full screen by hand goes back to.
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } restore_;
     bool mouseDown_ = false;
     bool fullFrameNeeded_ = true;
 };
