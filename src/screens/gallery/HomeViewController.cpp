@@ -24,6 +24,7 @@
 #include "sound/SoundManager.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using content::ArtworkSaver;
@@ -45,6 +46,8 @@ HomeViewController::HomeViewController() : animationView(std::make_shared<media:
     outlet("moreLeftView", moreLeftView);
     outlet("moreRightView", moreRightView);
     outlet("swipeHintView", swipeHintView);
+    outlet("promptView", promptView);
+    outlet("pagesView", pagesView);
     action("didTapHome:", [this](const ui::ActionSender& sender) { didTapHome(sender.view); });
     action("showSettings:", [this](const ui::ActionSender&) { showSettings(); });
     action("selectCategory:", [this](const ui::ActionSender& sender) { selectCategory(sender.view); });
@@ -144,6 +147,47 @@ void HomeViewController::viewDidLayoutSubviews()
     if (auto menu = categoryMenuView.lock())
         menu->setContentSize({offsetX, menu->bounds().height()});
     updateMenuArrows();
+    fitPagesBetweenPromptAndHint();
+}
+
+void HomeViewController::fitPagesBetweenPromptAndHint()
+{
+    auto pages = pagesView.lock();
+    auto prompt = promptView.lock();
+    auto hint = swipeHintView.lock();
+    if (!pages || !prompt || !hint)
+        return;
+    std::shared_ptr<LayoutConstraint> height, centre;
+    for (const auto& c : LayoutConstraint::constraintsInvolving(*pages)) {
+        if (c->firstItem() != pages)
+            continue;
+        if (c->firstAttribute() == LayoutAttribute::Height)
+            height = c;
+        else if (c->firstAttribute() == LayoutAttribute::CenterY)
+            centre = c;
+    }
+    if (!height || !centre)
+        return;
+    // The interface file's constants: the pages' size and place when they fit.
+    if (!pagesDefaults_)
+        pagesDefaults_ = {height->constant(), centre->constant()};
+    // The room the pages may take, a small gap from the prompt and the hint.
+    constexpr double gap = 8;
+    const double top = prompt->frame().maxY() + gap, bottom = hint->frame().minY() - gap;
+    const double width = view()->bounds().width(), middle = view()->bounds().height() / 2;
+    const double wanted = width * height->multiplier() + pagesDefaults_->first;
+    const double wantedTop = middle + pagesDefaults_->second - wanted / 2;
+    double heightConstant = pagesDefaults_->first, centreConstant = pagesDefaults_->second;
+    if (wantedTop < top || wantedTop + wanted > bottom) {
+        const double room = std::max(0.0, bottom - top);
+        heightConstant = std::min(wanted, room) - width * height->multiplier();
+        centreConstant = (top + bottom) / 2 - middle;
+    }
+    // Constants change only when they must: each change lays the screen out again.
+    if (std::abs(height->constant() - heightConstant) > 0.01)
+        height->setConstant(heightConstant);
+    if (std::abs(centre->constant() - centreConstant) > 0.01)
+        centre->setConstant(centreConstant);
 }
 
 void HomeViewController::updateMenuArrows()
