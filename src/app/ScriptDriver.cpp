@@ -357,6 +357,9 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"wheel-on", "wheel-on ID NOTCHES [ctrl]", &ScriptDriver::wheelOnCommand},
         {"wheel-picture", "wheel-picture PX PY NOTCHES [ctrl]", &ScriptDriver::wheelPictureCommand},
         {"key", "key NAME (e.g. ctrl+z, escape)", &ScriptDriver::keyCommand},
+        {"hold", "hold X Y (coordinates within 1000000)", &ScriptDriver::holdCommand},
+        {"lose-focus", "lose-focus", &ScriptDriver::focusCommand},
+        {"regain-focus", "regain-focus", &ScriptDriver::focusCommand},
         {"resize", "resize WIDTH HEIGHT (points, from the minimum window size to 16384)", &ScriptDriver::resizeCommand},
         {"wait", "wait SECONDS (0 to 600)", &ScriptDriver::waitCommand},
         {"settle", "settle", &ScriptDriver::settleCommand},
@@ -537,6 +540,32 @@ std::optional<std::string> ScriptDriver::resizeCommand(const Words& w)
         || std::ceil(size.width * scale) * std::ceil(size.height * scale) > maxPixels)
         return "resize: at most 16384 pixels a side and 67108864 pixels in all";
     window_.resize(size);
+    frame();
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::holdCommand(const Words& w)
+{
+    std::vector<double> v;
+    if (w.size() != 3 || !numbers(w, 1, 2, v))
+        return std::nullopt;
+    window_.touchesBegan({{nextTouchId_++, {v[0], v[1]}}}, dispatch::Clock::now());
+    frame();
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::focusCommand(const Words& w)
+{
+    if (w.size() != 1)
+        return std::nullopt;
+    auto& app = ui::Application::shared();
+    // As the real window reports the focus leaving and coming back.
+    if (w[0] == "lose-focus") {
+        app.resignActive();
+    } else {
+        app.enterForeground();
+        app.becomeActive();
+    }
     frame();
     return "";
 }

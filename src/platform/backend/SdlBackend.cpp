@@ -468,6 +468,28 @@ void SdlBackend::setFullscreen(bool on)
     fullscreen_ = on;
 }
 
+void SdlBackend::cancelLostFingers(double now)
+{
+    // A finger SDL no longer lists was lifted or taken by the system without an event saying
+    // so (a compositor that takes over a touch sends no finger-up): it is cancelled.
+    std::vector<long long> lost;
+    for (auto it = fingers_.begin(); it != fingers_.end();) {
+        const auto [device, finger] = it->second;
+        bool listed = false;
+        for (int i = 0, count = SDL_GetNumTouchFingers(device); i < count && !listed; ++i) {
+            const SDL_Finger* f = SDL_GetTouchFinger(device, i);
+            listed = f && f->id == finger;
+        }
+        if (listed) {
+            ++it;
+            continue;
+        }
+        lost.push_back(it->first);
+        it = fingers_.erase(it);
+    }
+    window_->cancelTouches(lost, now);
+}
+
 foundation::Point SdlBackend::fingerPoint(float x, float y) const
 {
     return {x * window_->bounds().width(), y * window_->bounds().height()};
@@ -520,6 +542,10 @@ void SdlBackend::handle(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
+            // Resigning cancels the touches that are down; the mouse's ends with them.
+            mouseDown_ = false;
+            fingers_.clear();
             app.resignActive();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -527,6 +553,8 @@ void SdlBackend::handle(const SDL_Event& e)
             app.becomeActive();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+            mouseDown_ = false;
+            fingers_.clear();
             app.enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -551,15 +579,22 @@ void SdlBackend::handle(const SDL_Event& e)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        // Only a touch screen gives touches: a touchpad's fingers come as the mouse and its wheel.
+        if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT)
+            break;
+        cancelLostFingers(now);
         long long id = static_cast<long long>(e.tfinger.fingerId) ^ (static_cast<long long>(e.tfinger.touchId) << 20);
         id &= 0x3FFFFFFFFFFFFFFFLL;
         std::vector<ui::TouchInput> t{{id, fingerPoint(e.tfinger.x, e.tfinger.y)}};
-        if (e.type == SDL_FINGERDOWN)
+        if (e.type == SDL_FINGERDOWN) {
+            fingers_[id] = {e.tfinger.touchId, e.tfinger.fingerId};
             window_->touchesBegan(t, now);
-        else if (e.type == SDL_FINGERMOTION)
+        } else if (e.type == SDL_FINGERMOTION) {
             window_->touchesMoved(t, now);
-        else
+        } else {
+            fingers_.erase(id);
             window_->touchesEnded(t, now);
+        }
         break;
     }
     case SDL_MOUSEBUTTONDOWN:

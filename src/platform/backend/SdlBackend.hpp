@@ -15,6 +15,7 @@
 #include "platform/ui/views/Window.hpp"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ private:
     void setFullscreen(bool on);
     bool noWindowManager() const;
     foundation::Point fingerPoint(float x, float y) const;
+    // Cancels the touches of fingers SDL no longer lists.
+    void cancelLostFingers(double now);
     // A point of the SDL window (mouse coordinates) in the window's points.
     foundation::Point mousePoint(int x, int y) const;
     // The size in points of an SDL window of w x h.
@@ -91,6 +94,8 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
     } restore_;
     bool mouseDown_ = false;
+    // The fingers that are down, by touch id: their touch device and SDL finger.
+    std::map<long long, std::pair<std::int64_t, std::int64_t>> fingers_;
     bool fullFrameNeeded_ = true;
 };
 
