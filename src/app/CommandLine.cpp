@@ -49,7 +49,7 @@ const char* CommandLine::usage()
 {
     return "usage: paintpot [--headless] [--device tablet|phone] [--size WxH] [--scale N] [--fullscreen]\n"
            "                [--bundle DIR] [--documents DIR] [--temp DIR] [--sound-effects on|off]\n"
-           "                [--smart-borders on|off] [--undo-swipe on|off] [--mute]\n"
+           "                [--smart-borders on|off] [--undo-swipe on|off] [--mute] [--screen-saver on|off]\n"
            "                [--open CATEGORY,PICTURE] [--script FILE] [--demo colour-picker] [--demo-out DIR]\n";
 }
 
@@ -108,6 +108,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(v) || !(on = parseSwitch(v)))
                 return fail(a + " takes on or off");
             (a == "--sound-effects" ? cl.soundEffects : a == "--smart-borders" ? cl.smartBorders : cl.undoSwipe) = on;
+        } else if (a == "--screen-saver") {
+            std::optional<bool> on;
+            if (!value(v) || !(on = parseSwitch(v)))
+                return fail("--screen-saver takes on or off");
+            cl.screenSaver = *on;
         } else if (a == "--open") {
             int c = 0, p = 0;
             std::size_t comma;

@@ -4,7 +4,10 @@
 
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/graphics/Image.hpp"
+#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/layers/Compositor.hpp"
 #include "platform/ui/layers/SurfacePool.hpp"
 #include "platform/ui/views/Application.hpp"
@@ -169,6 +172,30 @@ std::optional<double> desktopScale()
     return std::nullopt;
 }
 
+// The bundle's icon on the window (the title bar, the task switcher, the dock), in straight
+// colour as SDL wants it: the decoded picture is premultiplied.
+void showBundleIcon(SDL_Window* window)
+{
+    const auto path = foundation::Bundle::main().pathForResource("icon", "png");
+    graphics::ImagePtr icon = path ? graphics::Image::fromFile(*path, 1024 * 1024) : nullptr;
+    if (!icon)
+        return;
+    std::vector<std::uint32_t> pixels(icon->pixels());
+    for (std::uint32_t& p : pixels) {
+        const std::uint32_t a = p >> 24;
+        if (a == 0 || a == 255)
+            continue;
+        auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon->pixelWidth(), icon->pixelHeight(),
+                                                              32, icon->pixelWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 // True when a window manager runs on the X display: it names its window in the root window's
 // _NET_SUPPORTING_WM_CHECK. Without one, nobody acts on a request for full screen.
 bool x11HasWindowManager(void* display)
@@ -265,12 +292,29 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     // Touch screens send both finger and synthetic mouse events; we want each only once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // With no display to show a window on, SDL would pick its offscreen driver and the app
+    // would run unseen until killed. A driver asked for by name (SDL_VIDEODRIVER) is used as it is.
+    const char* requestedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverRequested = requestedDriver && *requestedDriver;
+    if (!driverRequested && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        noDisplay_ = true;
+        if (error)
+            *error = "no display";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error)
             *error = SDL_GetError();
         return false;
     }
     initialised_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverRequested && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        noDisplay_ = true;
+        if (error)
+            *error = "no display";
+        return false;
+    }
     // Pixels per point: asked for, else what the desktop asks for. On X11 a window unit is a
     // pixel, so the window opens at points x scale units.
     const std::optional<double> wanted = requestedScale_ ? requestedScale_ : desktopScale();
@@ -293,6 +337,7 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
             *error = SDL_GetError();
         return false;
     }
+    showBundleIcon(sdlWindow_.get());
     // Where the system scales windows itself (Wayland, macOS), a window unit is already
     // several pixels: the window is as many units smaller.
     int w = 0, h = 0, pw = 0, ph = 0;
@@ -421,6 +466,27 @@ void SdlBackend::present(ui::Window& window)
     SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
     SDL_RenderPresent(renderer_.get());
+}
+
+void SdlBackend::setScreenSaver(bool allowed, std::function<bool()> soundPlaying)
+{
+    screenSaverAllowed_ = allowed;
+    soundPlaying_ = std::move(soundPlaying);
+}
+
+void SdlBackend::updateScreenSaver()
+{
+    // Held off while a finger is down, an animation runs or sound plays; the desktop's own idle
+    // time then decides when to blank.
+    const bool awake = !screenSaverAllowed_ || (window_ && window_->hasTouches())
+        || ui::Animator::shared().isAnimating() || (soundPlaying_ && soundPlaying_());
+    if (screenKeptAwake_ == awake)
+        return;
+    screenKeptAwake_ = awake;
+    if (awake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 bool SdlBackend::noWindowManager() const
@@ -688,6 +754,7 @@ int SdlBackend::run()
             break;
         }
         bool painted = app.runOnce();
+        updateScreenSaver();
         if (frameLog) {
             auto now = std::chrono::steady_clock::now();
             const double busy = std::chrono::duration<double, std::milli>(now - busyFrom).count();

@@ -15,6 +15,7 @@
 #include "platform/ui/views/Window.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,7 +39,12 @@ public:
     // Opens a window of the profile's size (or the desktop's in full screen). The scale is the
     // display's pixels per point unless given.
     bool open(const DeviceProfile& profile, std::optional<double> scale, bool fullscreen, std::string* error);
+    // True after open failed because there is no display to show a window on.
+    bool noDisplay() const { return noDisplay_; }
     std::shared_ptr<ui::Window> makeWindow();
+    // Whether the desktop's screen saver may blank the screen while the app is idle, and what
+    // tells that sound is playing (which keeps the screen awake, as touches and animations do).
+    void setScreenSaver(bool allowed, std::function<bool()> soundPlaying);
     // The event loop; returns the exit status once the application terminates.
     int run();
 
@@ -55,6 +61,8 @@ private:
     void present(ui::Window& window);
     void handle(const SDL_Event& event);
     void resize();
+    // Lets the screen saver run, or holds it off while the app is busy or the switch is off.
+    void updateScreenSaver();
     // Full screen through SDL where a window manager runs; without one (a kiosk, a plain X
     // session) the window covers its display by itself.
     void setFullscreen(bool on);
@@ -78,6 +86,7 @@ private:
     double windowZoom_ = 1;
     int openedWidth_ = 0, openedHeight_ = 0;
     bool initialised_ = false;
+    bool noDisplay_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
@@ -87,6 +96,10 @@ private:
     // one that finds the server gone would end the process under the main thread's feet.
     int displayConnection_ = -1;
     std::shared_ptr<int> wakeDescriptor_;
+    bool screenSaverAllowed_ = true;
+    std::function<bool()> soundPlaying_;
+    // What was last asked of the screen saver: nothing yet, held off, or allowed.
+    std::optional<bool> screenKeptAwake_;
     bool fullscreen_ = false;
     bool fullscreenWhenShown_ = false;
     // Where a window made full screen by hand goes back to.
