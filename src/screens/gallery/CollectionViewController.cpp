@@ -140,10 +140,10 @@ CollectionViewController::collectionViewCellForItemAtIndexPath(ui::CollectionVie
 
     showThumbnail(*cell, indexPath.row());
     auto photo = std::dynamic_pointer_cast<PhotoCell>(cell);
+    const double side = std::min(cell->bounds().width(), cell->bounds().height());
+    const double cornerRadius = std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin);
     if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
-        double side = std::min(cell->bounds().width(), cell->bounds().height());
-        imageView->layer().setCornerRadius(
-            std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin));
+        imageView->layer().setCornerRadius(cornerRadius);
         imageView->setClipsToBounds(true);
     }
     ui::Layer& layer = cell->layer();
@@ -151,8 +151,10 @@ CollectionViewController::collectionViewCellForItemAtIndexPath(ui::CollectionVie
     layer.setShadowOpacity(0.5);
     layer.setShadowRadius(20);
     layer.setShadowOffset({0, 0});
+    // The shadow follows the card's own rounded corners: a squarer outline would show grey
+    // corners behind them.
     graphics::Path path;
-    path.addRoundedRect(cell->bounds(), 6);
+    path.addRoundedRect(cell->bounds(), cornerRadius);
     layer.setShadowPath(path);
     return cell;
 }
