@@ -91,11 +91,72 @@ void HomeViewController::viewDidLoad()
     view()->layoutIfNeeded();
     buildCategoryMenu();
     showFirstPage();
+    makeKeyboardFocus();
     importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         content::PictureImporter::didChangeNotification, [weak] {
             if (auto home = weak.lock())
                 home->addNewCategoriesToMenu();
         });
+}
+
+void HomeViewController::makeKeyboardFocus()
+{
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    auto grid = [weak]() -> CollectionViewController* {
+        auto home = weak.lock();
+        if (!home || !home->pageVC || home->pageVC->viewControllers().empty())
+            return nullptr;
+        auto* page = dynamic_cast<CollectionViewController*>(home->pageVC->viewControllers().front().get());
+        return page && page->isViewLoaded() ? page : nullptr;
+    };
+    GalleryKeyboardFocus::Screen screen;
+    screen.categories = [weak] {
+        std::vector<ui::View*> entries;
+        auto home = weak.lock();
+        auto menu = home ? home->categoryMenuView.lock() : nullptr;
+        if (!menu)
+            return entries;
+        for (const auto& sub : menu->subviews())
+            if (dynamic_cast<CategoryItemView*>(sub.get()))
+                entries.push_back(sub.get());
+        std::sort(entries.begin(), entries.end(), [](ui::View* a, ui::View* b) {
+            return static_cast<CategoryItemView*>(a)->index < static_cast<CategoryItemView*>(b)->index;
+        });
+        return entries;
+    };
+    screen.menu = [weak]() -> ui::ScrollView* {
+        auto home = weak.lock();
+        return home ? home->categoryMenuView.lock().get() : nullptr;
+    };
+    screen.pictures = [grid]() -> ui::CollectionView* {
+        auto* page = grid();
+        return page ? page->collectionView() : nullptr;
+    };
+    screen.currentCategory = [weak] {
+        auto home = weak.lock();
+        return home ? static_cast<int>(home->currentId) : 0;
+    };
+    screen.chooseCategory = [weak](ui::View& entry) {
+        if (auto home = weak.lock())
+            home->selectCategory(&entry);
+    };
+    screen.openPicture = [grid](int picture) {
+        auto* page = grid();
+        if (auto* row = page ? page->collectionView() : nullptr)
+            page->collectionViewDidSelectItemAtIndexPath(*row, ui::IndexPath::forItem(picture, 0));
+    };
+    screen.goBack = [weak] {
+        if (auto home = weak.lock())
+            home->didTapHome(nullptr);
+    };
+    keyboardFocus = std::make_unique<GalleryKeyboardFocus>(*view(), std::move(screen));
+}
+
+bool HomeViewController::keyCommand(const ui::KeyEvent& key)
+{
+    if (ui::ViewController::keyCommand(key))
+        return true;
+    return keyboardFocus && keyboardFocus->handleKey(key);
 }
 
 void HomeViewController::addNewCategoriesToMenu()
@@ -148,6 +209,8 @@ void HomeViewController::viewDidLayoutSubviews()
         menu->setContentSize({offsetX, menu->bounds().height()});
     updateMenuArrows();
     fitPagesBetweenPromptAndHint();
+    if (keyboardFocus)
+        keyboardFocus->updateRing();
 }
 
 void HomeViewController::fitPagesBetweenPromptAndHint()
@@ -315,8 +378,11 @@ std::shared_ptr<ui::ViewController> HomeViewController::makePage(std::int64_t ca
     page->categoryIndex = categoryIndex;
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
     page->onRowScroll = [weak] {
-        if (auto home = weak.lock())
+        if (auto home = weak.lock()) {
             home->updateSwipeHint();
+            if (home->keyboardFocus)
+                home->keyboardFocus->updateRing();
+        }
     };
     return page;
 }
@@ -329,9 +395,13 @@ void HomeViewController::installPage(std::shared_ptr<ui::ViewController> page, D
     pageVC->setViewControllers({std::move(page)}, direction, true, [weakPages, weak](bool) {
         if (auto pages = weakPages.lock())
             pages->isTransitionCompleted = true;
-        // Until now the hint measured the row of the page that was leaving.
-        if (auto home = weak.lock())
+        // Until now the hint measured the row of the page that was leaving, and the focus
+        // ring stood on its pictures.
+        if (auto home = weak.lock()) {
             home->updateSwipeHint();
+            if (home->keyboardFocus)
+                home->keyboardFocus->updateRing();
+        }
     });
 }
 
@@ -363,6 +433,8 @@ void HomeViewController::selectCategory(ui::View* tapped)
 void HomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
     // The menu scrolls too: its arrows follow; only the pages' scrolling turns pages.
+    if (keyboardFocus)
+        keyboardFocus->updateRing();
     if (&scrollView == categoryMenuView.lock().get()) {
         updateMenuArrows();
         return;

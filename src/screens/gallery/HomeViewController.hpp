@@ -12,6 +12,7 @@
 #include "platform/ui/controllers/PageViewController.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
+#include "screens/gallery/GalleryKeyboardFocus.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,9 @@ public:
     // between the prompt and the swipe hint: they are made as tall as that room, centred in it.
     void fitPagesBetweenPromptAndHint();
     bool prefersStatusBarHidden() const override { return true; }
+    // Arrows, Tab, Enter, Space and Escape: the gallery by keyboard (GalleryKeyboardFocus).
+    bool keyCommand(const ui::KeyEvent& key) override;
+    std::unique_ptr<GalleryKeyboardFocus> keyboardFocus;
 
     // Outlet: the scroll view that holds the menu entries side by side.
     std::weak_ptr<ui::ScrollView> categoryMenuView;
@@ -110,6 +114,8 @@ private:
     std::optional<std::pair<double, double>> pagesDefaults_;
     // A fresh page for a category, or nothing when the storyboard cannot make one.
     std::shared_ptr<ui::ViewController> makePage(std::int64_t categoryIndex);
+    // The keyboard's focus ring over the menu and the pictures on screen.
+    void makeKeyboardFocus();
     // Shows `page` as the only page, with the tracking of swipes held off until it is in place.
     void installPage(std::shared_ptr<ui::ViewController> page, ui::PageNavigationDirection direction);
     // Lets the thumbnail row keep a sideways drag until it reaches its end.
