@@ -357,6 +357,7 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     // profile, given by --size, is its own minimum).
     const foundation::Size minimum{std::min(DeviceProfile::minimumSize.width, profile.size.width),
                                    std::min(DeviceProfile::minimumSize.height, profile.size.height)};
+    minimumPoints_ = minimum;
     SDL_SetWindowMinimumSize(sdlWindow_.get(), std::max(1, static_cast<int>(std::lround(minimum.width * windowZoom_))),
                              std::max(1, static_cast<int>(std::lround(minimum.height * windowZoom_))));
     // A frame shown at another size than its own is drawn smoothly rather than by dropping pixels.
@@ -575,7 +576,9 @@ foundation::Size SdlBackend::pointsForWindowSize(int w, int h) const
     // The window as it opened is exactly the profile's size, whatever rounding made of it.
     if (w == openedWidth_ && h == openedHeight_)
         return profile_.size;
-    return {w / windowZoom_, h / windowZoom_};
+    // A window made smaller than its minimum anyway (a window manager that lets a program's
+    // own resize through, or none at all) shows the screens laid out at the minimum, shrunk.
+    return {std::max(w / windowZoom_, minimumPoints_.width), std::max(h / windowZoom_, minimumPoints_.height)};
 }
 
 void SdlBackend::handle(const SDL_Event& e)

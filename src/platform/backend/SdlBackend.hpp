@@ -85,6 +85,8 @@ private:
     // window was shrunk to fit its display, and the size it was opened at.
     double windowZoom_ = 1;
     int openedWidth_ = 0, openedHeight_ = 0;
+    // The smallest size in points the screens are laid out at.
+    foundation::Size minimumPoints_;
     bool initialised_ = false;
     bool noDisplay_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow_;
