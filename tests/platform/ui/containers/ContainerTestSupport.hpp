@@ -20,7 +20,7 @@ inline std::vector<std::string>& events()
 
 class RecordingController : public ui::ViewController {
 public:
-    explicit RecordingController(std::string name = "C") : name(std::move(name)) {}
+    explicit RecordingController(std::string controllerName = "C") : name(std::move(controllerName)) {}
     std::string className() const override { return "RecordingController"; }
     void viewDidLoad() override { events().push_back(name + ".load"); }
     void viewWillAppear(bool) override { events().push_back(name + ".willAppear"); }
