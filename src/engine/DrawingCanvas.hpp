@@ -28,6 +28,7 @@
 // more than 2^31 pixels gives no canvas (one diagnostic line), so the screen shows no picture
 // instead of stopping the program.
 
+#include "engine/DrawingTools.hpp"
 #include "engine/PixelKernels.hpp"
 #include "engine/PreparedBuffer.hpp"
 #include "engine/RegionMap.hpp"
@@ -169,7 +170,7 @@ private:
     double imageScale_ = 1;
     foundation::Rect lastMergedPixels_;
     bool smartBorders_ = true;
-    double lineWidth_ = 70;
+    double lineWidth_ = brushWidth;
 
     // Guards `image_` and the working buffer.
     mutable std::mutex bufferLock_;

@@ -30,7 +30,7 @@ private:
     // The platform's brown.
     foundation::Color selectedColor_{0.6, 0.4, 0.2, 1.0};
     DrawingTools selectedTool_ = DrawingTools::Fill;
-    double lineWidth_ = 70.0;
+    double lineWidth_ = brushWidth;
 };
 
 } // namespace engine
