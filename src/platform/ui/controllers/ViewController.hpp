@@ -38,6 +38,12 @@ public:
     ~ViewController() override;
     // The class name of the registry and of diagnostics.
     virtual std::string className() const { return "ViewController"; }
+    // This controller, owned, as the class the caller knows it to be.
+    template <typename T>
+    std::shared_ptr<T> self()
+    {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
     // ---- View. `view()` loads it on first use: loadView, then viewDidLoad.
     View* view();

@@ -113,6 +113,12 @@ public:
     // The window this view is shown in, or nullptr.
     virtual Window* window() const;
     std::shared_ptr<View> sharedFromThis() { return shared_from_this(); }
+    // This view, owned, as the class the caller knows it to be.
+    template <typename T>
+    std::shared_ptr<T> self()
+    {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
     // Hooks around moves in the tree.
     virtual void willMoveToSuperview(View*) {}
