@@ -18,6 +18,7 @@
 #include "engine/DrawingCanvas.hpp"
 #include "engine/DrawingTools.hpp"
 #include "platform/ui/layers/ShapeLayer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <functional>
@@ -42,7 +43,7 @@ public:
     // `smartBorders` keeps fills and strokes inside the region they start in (the settings switch).
     explicit DrawingView(const foundation::Rect& frame, bool smartBorders = true);
     ~DrawingView() override;
-    std::string className() const override { return "DrawingView"; }
+    UI_OBJECT(DrawingView)
 
     // The zoom view around the canvas; never kept alive by it.
     std::weak_ptr<ui::ScrollView> scrollView;

@@ -9,6 +9,7 @@
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
 #include "platform/ui/layers/Layer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/Touch.hpp"
 #include "platform/ui/views/TraitCollection.hpp"
 
@@ -55,7 +56,7 @@ public:
     static std::shared_ptr<View> create(const foundation::Rect& frame) { return std::make_shared<View>(frame); }
 
     // The class name used in view-tree dumps.
-    virtual std::string className() const { return "View"; }
+    UI_ROOT_OBJECT(View)
 
     // ---- Geometry (points). Setting them inside an animation block animates them.
     foundation::Rect frame() const;
