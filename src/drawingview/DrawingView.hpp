@@ -16,6 +16,7 @@
 // report back through blocks on the main queue that hold only a weak reference to the view.
 
 #include "engine/DrawingCanvas.hpp"
+#include "engine/DrawingManager.hpp"
 #include "engine/DrawingTools.hpp"
 #include "platform/ui/layers/ShapeLayer.hpp"
 #include "platform/ui/views/ClassName.hpp"
@@ -40,8 +41,10 @@ class SecondFingerWatcher;
 
 class DrawingView : public ui::View {
 public:
-    // `smartBorders` keeps fills and strokes inside the region they start in (the settings switch).
-    explicit DrawingView(const foundation::Rect& frame, bool smartBorders = true);
+    // `smartBorders` keeps fills and strokes inside the region they start in (the settings switch);
+    // `lineWidth` is the brush's width in points.
+    explicit DrawingView(const foundation::Rect& frame, bool smartBorders = true,
+                         double lineWidth = engine::brushWidth);
     ~DrawingView() override;
     UI_OBJECT(DrawingView)
 
@@ -75,7 +78,9 @@ public:
     // True while a brush stroke is being drawn (a finger is down with the brush).
     bool isStroking() const { return stroking_; }
     // Brush width in points.
-    std::optional<double> lineWidth;
+    double lineWidth;
+    // The colour of the next fill and stroke; the screen sets it as the child picks one.
+    foundation::Color color = engine::initialDrawingColor;
 
     // The current picture, empty until prepared.
     graphics::ImagePtr image() const;

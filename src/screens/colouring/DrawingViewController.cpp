@@ -143,7 +143,9 @@ std::shared_ptr<ui::ImageView> DrawingViewController::makeDrawingView(const std:
     lineArtView->userInteractionEnabled = false;
 
     drawingView = std::make_shared<drawingview::DrawingView>(lineArtView->frame(),
-                                                             settings::SettingsManager::shared().smartBorders);
+                                                             settings::SettingsManager::shared().smartBorders,
+                                                             engine::DrawingManager::shared().lineWidth());
+    drawingView->color = engine::DrawingManager::shared().selectedColor();
     drawingView->accessibilityIdentifier = "canvas";
     drawingView->scrollView = scroll;
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
@@ -489,7 +491,10 @@ void DrawingViewController::chooseDrawingColor(const Color& color)
 {
     // Pure black would paint exactly the colour of the lines; a very dark grey looks the same
     // and keeps the painted pixels apart from them.
-    engine::DrawingManager::shared().setSelectedColor(rgbValue(color) == 0 ? palette_list::darkGrey() : color);
+    const Color painted = rgbValue(color) == 0 ? palette_list::darkGrey() : color;
+    engine::DrawingManager::shared().setSelectedColor(painted);
+    if (drawingView)
+        drawingView->color = painted;
 }
 
 void DrawingViewController::didSelectColor(const Color& color)
