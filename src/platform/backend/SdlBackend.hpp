@@ -59,6 +59,7 @@ private:
         void operator()(SDL_Texture* t) const;
     };
     void present(ui::Window& window);
+    void signalFirstFrame();
     void handle(const SDL_Event& event);
     void resize();
     // Lets the screen saver run, or holds it off while the app is busy or the switch is off.
@@ -89,6 +90,7 @@ private:
     foundation::Size minimumPoints_;
     bool initialised_ = false;
     bool noDisplay_ = false;
+    bool presentedOnce_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
