@@ -17,7 +17,7 @@ std::unique_ptr<Bundle>& mainBundle()
     return bundle;
 }
 
-std::atomic<double> screenScale{1.0};
+std::atomic<double> mainScreenScale{1.0};
 } // namespace
 
 Bundle& Bundle::main()
@@ -72,11 +72,11 @@ std::optional<std::vector<std::uint8_t>> Bundle::dataAsset(const std::string& na
 
 double Screen::mainScale()
 {
-    return screenScale.load();
+    return mainScreenScale.load();
 }
 void Screen::setMainScale(double scale)
 {
-    screenScale.store(scale > 0 ? scale : 1.0);
+    mainScreenScale.store(scale > 0 ? scale : 1.0);
 }
 
 } // namespace foundation
