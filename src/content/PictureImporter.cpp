@@ -113,6 +113,20 @@ std::string sourceOf(const foundation::Json& json)
     return name;
 }
 
+// True for a PNG whose header reads but declares more pixels than the decoders accept (a broken
+// header is another matter: the file is damaged, not too big).
+bool declaresTooManyPixels(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 24 || graphics::detectImageFormat(bytes) != graphics::ImageFormat::PNG)
+        return false;
+    auto word = [&](std::size_t at) {
+        return std::uint64_t(bytes[at]) << 24 | std::uint64_t(bytes[at + 1]) << 16 | std::uint64_t(bytes[at + 2]) << 8
+            | bytes[at + 3];
+    };
+    return std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")
+        && word(16) * word(20) > graphics::maximumDecodedPixels;
+}
+
 // Moves a file into `folder` under `name`, or "<stem> 2<extension>", " 3" ... when that is taken:
 // nothing there is ever replaced.
 bool moveToFreeName(const std::string& path, const std::string& folder, const std::string& name)
@@ -189,7 +203,7 @@ PictureImporter::Conversion PictureImporter::convert(std::span<const std::uint8_
             return refuse(Reason::NotAPicture, "not a PNG, JPEG or SVG picture");
         // Refused from the header alone: a file may claim any size, and decoding allocates it.
         if (!graphics::imagePixelSize(bytes))
-            return refuse(Reason::TooLarge,
+            return refuse(declaresTooManyPixels(bytes) ? Reason::TooLarge : Reason::Undecodable,
                           "its header gives no picture size up to " + std::to_string(graphics::maximumDecodedPixels)
                               + " pixels, so it is not decoded");
         source = graphics::Image::fromData(bytes);
