@@ -20,11 +20,17 @@
 
 extern char** environ;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PAINTPOT_SANITIZED 1
+// Sanitizer builds run the helper several times slower and bigger; its limits grow to match, so
+// that a good drawing converts there as it does in a release build.
+#if defined(__SANITIZE_THREAD__)
+#define PAINTPOT_SANITIZED 8
+#elif defined(__SANITIZE_ADDRESS__)
+#define PAINTPOT_SANITIZED 3
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PAINTPOT_SANITIZED 1
+#if __has_feature(thread_sanitizer)
+#define PAINTPOT_SANITIZED 8
+#elif __has_feature(address_sanitizer)
+#define PAINTPOT_SANITIZED 3
 #endif
 #endif
 
@@ -109,7 +115,8 @@ std::vector<std::string> childEnvironment([[maybe_unused]] std::uint64_t memoryB
     for (char** e = environ; *e; ++e)
         variables.emplace_back(*e);
 #ifdef PAINTPOT_SANITIZED
-    const std::string limit = "hard_rss_limit_mb=" + std::to_string(memoryBytes >> 20) + ":detect_leaks=0";
+    const std::string limit
+        = "hard_rss_limit_mb=" + std::to_string(PAINTPOT_SANITIZED * (memoryBytes >> 20)) + ":detect_leaks=0";
     for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
         const std::string prefix = std::string(name) + "=";
         auto it = std::find_if(variables.begin(), variables.end(),
@@ -159,8 +166,13 @@ bool ConversionProcess::stopped() const
     return stopped_;
 }
 
-PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, int scale, const Limits& limits)
+PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, int scale, const Limits& given)
 {
+    Limits limits = given;
+#ifdef PAINTPOT_SANITIZED
+    limits.cpuSeconds *= PAINTPOT_SANITIZED;
+    limits.wallSeconds *= PAINTPOT_SANITIZED;
+#endif
     // Everything the child needs is made before the fork: between fork and exec it may only make
     // system calls, since another thread of ours may have held a lock at the moment of the fork.
     const std::string path = helperPath();
@@ -183,7 +195,7 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
                        std::string("cannot hand the picture to the converter: ") + std::strerror(errno));
     }
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
+    [[maybe_unused]] const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
     const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds + 1)};
     const pid_t parent = getpid();
 
