@@ -198,6 +198,10 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
     [[maybe_unused]] const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
     const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds + 1)};
     const pid_t parent = getpid();
+    // The child starts with no signal blocked, whatever this thread blocks, so that the CPU
+    // limit's signal reaches it.
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
 
     pid_t child;
     {
@@ -216,6 +220,7 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent)
                 _exit(127);
+            sigprocmask(SIG_SETMASK, &unblocked, nullptr);
             dup2(input, 0);
             dup2(output[1], 1);
             if (quiet >= 0)
