@@ -78,6 +78,12 @@ protected:
 // Each of these took the app down or held it for minutes when converted in its own process.
 TEST_F(PictureSafetyTest, HostileSvgsAreRefusedWithinTheLimitsWhileAGoodDrawingStillConverts)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer cannot bound the child's memory (no address-space limit applies under
+    // its shadow memory, and it does not enforce a resident limit in time); the release and
+    // address-sanitizer builds run this.
+    GTEST_SKIP() << "no memory limit under the thread sanitizer";
+#endif
     // How a child stopped at its memory limit ends depends on the allocator that failed (an
     // abort, a trap, an error of the renderer); it always ends, with a refusal.
     const std::set<Reason> ended = {Reason::Failed, Reason::TooDemanding, Reason::Undecodable};
