@@ -186,12 +186,12 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
 
     const int input = memfd_create("paintpot-picture", MFD_CLOEXEC);
     if (input < 0)
-        return refused(Reason::Failed, std::string("no memory file for the converter: ") + std::strerror(errno));
+        return refused(Reason::Stopped, std::string("no memory file for the converter: ") + std::strerror(errno));
     int output[2];
     if (!writeAll(input, bytes.data(), bytes.size()) || lseek(input, 0, SEEK_SET) != 0
         || pipe2(output, O_CLOEXEC) != 0) {
         close(input);
-        return refused(Reason::Failed,
+        return refused(Reason::Stopped,
                        std::string("cannot hand the picture to the converter: ") + std::strerror(errno));
     }
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -242,7 +242,7 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
         close(quiet);
     if (child < 0) {
         close(output[0]);
-        return refused(Reason::Failed, std::string("the converter cannot be started: ") + std::strerror(errno));
+        return refused(Reason::Stopped, std::string("the converter cannot be started: ") + std::strerror(errno));
     }
 
     // Read until the child closes its output, the output passes its cap or the time is up.
@@ -302,7 +302,7 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-            return refused(Reason::Failed, "the converter " + path + " cannot be run");
+            return refused(Reason::Stopped, "the converter " + path + " cannot be run");
         // An allocation refused at the memory limit ends the child with an error of its own.
         return refused(Reason::TooDemanding,
                        "the conversion stopped at its memory limit (exit status "

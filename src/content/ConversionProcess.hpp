@@ -11,6 +11,8 @@
 // It runs with a memory limit (address space; under the sanitizers, which reserve terabytes of
 // address space, their own resident-memory limit), a CPU-time limit and a wall-clock timeout after
 // which it is killed. Whatever ends it early (a crash, a limit, a kill) is a refusal, never ours.
+// A conversion that could not be tried at all (no helper, no process) is Reason::Stopped, like one
+// stopped on the way out: nothing is wrong with the file, and it is tried again next time.
 
 #include "content/PictureConversion.hpp"
 

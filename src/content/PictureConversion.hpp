@@ -20,7 +20,8 @@ struct PictureConversion {
         TooManyRegions, // more small regions than a colouring page has
         TooDemanding,   // stopped at its limit of time or memory
         Failed,         // the conversion ended without a result (a crash of a decoder)
-        Stopped,        // the app stopped it on its way out: nothing is wrong with the file
+        Stopped,        // stopped on the app's way out, or not tried at all (no helper to run):
+                        // nothing is wrong with the file
         StoppedTheApp,  // the app ended while converting it, so it is not tried again
     };
     std::optional<std::vector<std::uint8_t>> png;

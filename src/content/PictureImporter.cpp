@@ -393,9 +393,13 @@ bool PictureImporter::update(const std::string& source)
                                                                          : Conversion::Reason::Unreadable;
         conversion.refusal = "cannot be read: " + error;
     }
-    // Quitting is no fault of the file: nothing is recorded, and it is converted next time.
-    if (conversion.reason == Conversion::Reason::Stopped)
+    // Quitting, or a helper that cannot run, is no fault of the file: nothing is recorded, and
+    // it is converted next time.
+    if (conversion.reason == Conversion::Reason::Stopped) {
+        if (!process_.stopped())
+            logLine("not converted " + source + " this time: " + conversion.refusal);
         return false;
+    }
     if (!conversion.png && known != entries_.end() && !known->page.empty())
         FileSystem::remove(FileSystem::join(pagesFolder(), known->page));
     return store(*now, conversion);

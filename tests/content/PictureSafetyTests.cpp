@@ -185,6 +185,20 @@ TEST_F(PictureSafetyTest, StoppingDuringAConversionKillsItAndBlamesNothing)
     EXPECT_FALSE(fs::exists(pages() / "converting.json"));
 }
 
+TEST_F(PictureSafetyTest, AConversionThatCannotRunBlamesNothingAndIsTriedNextLaunch)
+{
+    put(pictures / "drawing.png", "drawing.png");
+    ConversionProcess::setHelperPath((root / "no-such-helper").string());
+    {
+        PictureImporter importer;
+        EXPECT_TRUE(launch(importer).empty());
+        EXPECT_TRUE(importer.skippedPictures().empty());
+    }
+    ConversionProcess::setHelperPath("");
+    PictureImporter importer;
+    EXPECT_EQ(launch(importer), std::set<std::string>{"drawing.png"});
+}
+
 TEST_F(PictureSafetyTest, TheManifestStaysJsonForAnyNameAndIsReusedNextLaunch)
 {
     const std::vector<std::string> names = {"caf\xe9.png", "\xff\xfe.svg", "quote\"back\\slash\ttab.png", "ok.png"};
