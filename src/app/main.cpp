@@ -4,6 +4,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
+#include "content/PictureImporter.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
@@ -176,6 +177,8 @@ namespace {
 // finishes before the program's globals are destroyed under it.
 int afterBackgroundWork(int status)
 {
+    // A family picture being converted is abandoned, not waited for: its child is killed.
+    content::PictureImporter::shared().stop();
     if (!dispatch::Idle::waitForBackgroundWork(10))
         std::fprintf(stderr, "paintpot: background work did not finish before exit\n");
     return status;
@@ -207,6 +210,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "paintpot: unknown demo \"%s\"\n%s", cl->demo->c_str(), CommandLine::usage().c_str());
             return 2;
         }
+    }
+    // Without a documents folder nothing can be kept; no folder relative to wherever we were
+    // started is used in its place.
+    if (!cl->documents && !foundation::FileSystem::defaultDocumentsDirectory(&error)) {
+        std::fprintf(stderr, "paintpot: %s\n", error.c_str());
+        return 2;
     }
     applySwitches(*cl);
     // Without its bundle the app has nothing to show: one line that says where it looked.

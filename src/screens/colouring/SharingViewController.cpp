@@ -97,8 +97,9 @@ void SharingViewController::savePicture()
             auto png = graphics::encodePNG(*image);
             if (!png) {
                 *status = "There is no picture to save.";
-            } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
-                foundation::log("Unable to save picture in " + folder + ": " + error);
+            } else if (folder.empty() || !foundation::FileSystem::createDirectories(folder, 0755, &error)) {
+                foundation::log("Unable to save picture in "
+                                + (folder.empty() ? "a pictures folder: HOME is not set" : folder + ": " + error));
                 *status = "Could not save the picture.";
             } else {
                 const std::string file
@@ -133,8 +134,9 @@ void SharingViewController::printPage(bool blank)
             auto pdf = graphics::PdfPage::render(*page, paper, &error);
             if (!pdf) {
                 foundation::log("Unable to make a page to print: " + error);
-            } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
-                foundation::log("Unable to save a page to print in " + folder + ": " + error);
+            } else if (folder.empty() || !foundation::FileSystem::createDirectories(folder, 0755, &error)) {
+                foundation::log("Unable to save a page to print in "
+                                + (folder.empty() ? "a pictures folder: HOME is not set" : folder + ": " + error));
             } else {
                 const std::string path
                     = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp, ".pdf"));
