@@ -13,6 +13,7 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
@@ -205,6 +206,8 @@ int main(int argc, char** argv)
         }
     }
     applySwitches(*cl);
+    // The family's language for every text shown; the bundle holds the message catalogues.
+    foundation::Translation::start(foundation::FileSystem::join(foundation::Bundle::main().path(), "locale"));
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;
