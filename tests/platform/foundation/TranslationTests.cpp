@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -76,8 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
             "British English", {{"LANG", "en_GB.UTF-8"}}, "Colour your own pictures!", "Colour your own pictures!"},
         LanguageCase{"the C locale ignores LANGUAGE", {{"LANG", "C"}, {"LANGUAGE", "fr"}}, "Continue", "Continue"},
         LanguageCase{"a language without a catalogue", {{"LANG", "xx_XX.UTF-8"}}, "Continue", "Continue"},
-        LanguageCase{
-            "a text no catalogue has", {{"LANG", "fr_FR.UTF-8"}}, "Not a text of ours", "Not a text of ours"}));
+        LanguageCase{"a text no catalogue has", {{"LANG", "fr_FR.UTF-8"}}, "Not a text of ours", "Not a text of ours"}),
+    // Each case is named after what it shows.
+    [](const ::testing::TestParamInfo<LanguageCase>& info) {
+        std::string name;
+        for (char c : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST(Translation, TheEmptyTextStaysEmpty)
 {
