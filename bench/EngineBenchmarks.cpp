@@ -4,6 +4,7 @@
 
 #include "LineArt.hpp"
 
+#include "engine/DrawingTools.hpp"
 #include "engine/PixelKernels.hpp"
 #include "engine/RegionMap.hpp"
 #include "platform/graphics/Codecs.hpp"
@@ -311,7 +312,8 @@ void BM_MergeStroke(benchmark::State& state)
         points.push_back({n * (0.2 + 0.6 * t), n * (0.5 + 0.2 * std::sin(t * 6.283))});
     }
     const std::uint32_t region = l.map.regionAt(int(points[0].x), int(points[0].y));
-    StrokeMerge stroke{points, 70 * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(), region};
+    StrokeMerge stroke{points, engine::brushWidth * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(),
+                       region};
     mergeStroke(picture.data(), n, n, stroke); // untimed: the coverage buffer's first allocation
     for (auto _ : state) {
         benchmark::DoNotOptimize(mergeStroke(picture.data(), n, n, stroke));

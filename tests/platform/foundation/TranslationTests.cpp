@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"a language without a catalogue", {{"LANG", "xx_XX.UTF-8"}}, "Continue", "Continue"},
         LanguageCase{"a text no catalogue has", {{"LANG", "fr_FR.UTF-8"}}, "Not a text of ours", "Not a text of ours"}),
     // Each case is named after what it shows.
-    [](const ::testing::TestParamInfo<LanguageCase>& info) {
+    [](const ::testing::TestParamInfo<LanguageCase>& param) {
         std::string name;
-        for (char c : std::string(info.param.what))
+        for (char c : std::string(param.param.what))
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
