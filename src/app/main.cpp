@@ -14,6 +14,7 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
@@ -222,6 +223,8 @@ int main(int argc, char** argv)
     if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
         foundation::exitForDamagedBundle("No bundle at " + bundle
                                          + ": reinstall Paintpot, or give the bundle's folder with --bundle DIR");
+    // The family's language for every text shown; the bundle holds the message catalogues.
+    foundation::Translation::start(foundation::FileSystem::join(foundation::Bundle::main().path(), "locale"));
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;

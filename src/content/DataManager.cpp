@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/Codecs.hpp"
 
@@ -110,6 +111,14 @@ std::string DataManager::categoryTitle(std::int64_t categoryIndex) const
     if (isImportedCategory(categoryIndex))
         return importedCategoryTitle;
     return category(categoryIndex)["title"].text();
+}
+
+std::string DataManager::categoryDisplayTitle(std::int64_t categoryIndex) const
+{
+    if (isImportedCategory(categoryIndex))
+        return foundation::tr("My pictures");
+    // The catalogue's titles are the English names, and the message catalogues hold them.
+    return foundation::tr(categoryTitle(categoryIndex).c_str());
 }
 
 std::string DataManager::lineArtName(std::int64_t categoryIndex, std::int64_t imageIndex) const

@@ -63,7 +63,10 @@ public:
     // True for the family's pictures' category.
     bool isImportedCategory(std::int64_t categoryIndex) const;
     std::int64_t imagesCount(std::int64_t categoryIndex) const;
+    // The category's key: the first part of its files' names, the same in every language.
     std::string categoryTitle(std::int64_t categoryIndex) const;
+    // What the menu shows for the category, in the reader's language.
+    std::string categoryDisplayTitle(std::int64_t categoryIndex) const;
     // The line-art resource name of a picture; the name is also written to the log.
     std::string bigImageName(std::int64_t categoryIndex, std::int64_t imageIndex) const;
 
