@@ -34,7 +34,6 @@ public:
     bool isSilent() const;
 
     static void setMuted(bool muted);
-    static bool isMuted();
 
 private:
     AudioSession() = default;

@@ -399,7 +399,6 @@ void HomeViewController::showContinueDialog()
     dialog->preferredWidth = 340;
     dialog->tapGestureDismissal = true;
     dialog->panGestureDismissal = true;
-    dialog->hideStatusBar = false;
 
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     auto button = [](const std::string& title, std::function<void()> action) {
