@@ -18,8 +18,8 @@ constexpr double fillFadeDuration = 0.5;
 
 } // namespace
 
-DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders, double lineWidth)
-    : View(frame), lineWidth(lineWidth), drawingLayer_(ui::ShapeLayer::create()), maskLayer_(ui::Layer::create())
+DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders, double brushWidth)
+    : View(frame), lineWidth(brushWidth), drawingLayer_(ui::ShapeLayer::create()), maskLayer_(ui::Layer::create())
 {
     smartBorders_ = smartBorders;
     setClipsToBounds(true);

@@ -42,9 +42,9 @@ class SecondFingerWatcher;
 class DrawingView : public ui::View {
 public:
     // `smartBorders` keeps fills and strokes inside the region they start in (the settings switch);
-    // `lineWidth` is the brush's width in points.
+    // `brushWidth` is the brush's width in points.
     explicit DrawingView(const foundation::Rect& frame, bool smartBorders = true,
-                         double lineWidth = engine::brushWidth);
+                         double brushWidth = engine::brushWidth);
     ~DrawingView() override;
     UI_OBJECT(DrawingView)
 

@@ -9,6 +9,7 @@
 #include "palettes/VellPalettePickerController.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Memory.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
@@ -90,6 +91,9 @@ DrawingViewController::~DrawingViewController()
 {
     if (terminateObserver_)
         foundation::NotificationCenter::defaultCenter().removeObserver(*terminateObserver_);
+    // The picture's buffers are free once its last save has been written: the save queue runs
+    // in order, so memory handed back from there includes them.
+    ArtworkSaver::shared().async([] { foundation::returnFreeMemory(); });
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ inline std::vector<std::string>& events()
 
 class RecordingController : public ui::ViewController {
 public:
-    explicit RecordingController(std::string name = "C") : name(std::move(name)) {}
+    explicit RecordingController(std::string controllerName = "C") : name(std::move(controllerName)) {}
     UI_OBJECT(RecordingController)
     void viewDidLoad() override { events().push_back(name + ".load"); }
     void viewWillAppear(bool) override { events().push_back(name + ".willAppear"); }
