@@ -209,6 +209,10 @@ int main(int argc, char** argv)
         }
     }
     applySwitches(*cl);
+    // Without its bundle the app has nothing to show: one line that says where it looked.
+    if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
+        foundation::exitForDamagedBundle("No bundle at " + bundle
+                                         + ": reinstall Paintpot, or give the bundle's folder with --bundle DIR");
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;
