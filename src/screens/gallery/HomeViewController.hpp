@@ -44,7 +44,6 @@ public:
     // In a short, wide window the pages, sized from the width, would be taller than the room
     // between the prompt and the swipe hint: they are made as tall as that room, centred in it.
     void fitPagesBetweenPromptAndHint();
-    bool prefersStatusBarHidden() const override { return true; }
     // Arrows, Tab, Enter, Space and Escape: the gallery by keyboard (GalleryKeyboardFocus).
     bool keyCommand(const ui::KeyEvent& key) override;
     std::unique_ptr<GalleryKeyboardFocus> keyboardFocus;

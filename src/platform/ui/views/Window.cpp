@@ -141,7 +141,6 @@ std::vector<Window::TouchRecord*> Window::recordTouches(TouchPhase phase, const 
         if (it == touches_.end())
             continue;
         Touch& t = *it->second.touch;
-        t.previousWindowLocation = t.windowLocation;
         t.windowLocation = input.location;
         t.timestamp = time;
         t.phase = phase;
@@ -156,7 +155,7 @@ Window::TouchRecord Window::beginTouch(const TouchInput& input, double time)
     record.touch = std::make_unique<Touch>();
     Touch& t = *record.touch;
     t.identifier = input.id;
-    t.windowLocation = t.previousWindowLocation = input.location;
+    t.windowLocation = input.location;
     t.timestamp = time;
     t.window_ = this;
     View* hit = hitTest(input.location);
