@@ -369,17 +369,19 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     // A renderer the user chose (SDL_RENDER_DRIVER) is kept as it is.
     if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && rasterisesOnTheProcessor(renderer_.get())) {
-        // The software renderer made below, as for a window without OpenGL, takes its place.
         renderer_.reset();
-        foundation::log(
-            "SdlBackend: OpenGL is drawn by the processor here; frames are shown with SDL's software renderer");
+        foundation::log("SdlBackend: OpenGL is drawn by the processor here; frames are copied into the window");
     }
-    if (!renderer_)
-        renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) {
-        if (error)
-            *error = SDL_GetError();
-        return false;
+        // Without a GPU the frame is copied straight into the window's own pixels. SDL would
+        // otherwise back that surface with a hidden OpenGL texture and pay for a second,
+        // full-window copy through the processor's rasteriser on every present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(sdlWindow_.get())) {
+            if (error)
+                *error = SDL_GetError();
+            return false;
+        }
     }
     void* display = x11Display(sdlWindow_.get());
     auto connectionNumber = reinterpret_cast<int (*)(void*)>(x11Symbol("XConnectionNumber"));
@@ -419,8 +421,9 @@ std::shared_ptr<ui::Window> SdlBackend::makeWindow()
     ui::TraitCollection traits = window_->windowTraits();
     traits.userInterfaceIdiom = profile_.idiom;
     window_->setTraits(traits);
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
+    if (renderer_)
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
     // Five full-screen blocks: the two resampled images (lines and colours) of an open
     // picture, a fade's group, and the stroke and its mask drawn apart while the brush paints.
     ui::SurfacePool::shared().reserve(std::size_t(4) * std::size_t(window_->compositor().pixelWidth())
@@ -441,13 +444,18 @@ void SdlBackend::resize()
     if (points == window_->bounds().size)
         return;
     window_->resize(points);
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
+    if (renderer_)
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
     fullFrameNeeded_ = true;
 }
 
 void SdlBackend::present(ui::Window& window)
 {
+    if (!renderer_) {
+        presentIntoWindowSurface(window.compositor());
+        return;
+    }
     if (!texture_)
         return;
     const ui::Compositor& c = window.compositor();
@@ -467,6 +475,69 @@ void SdlBackend::present(ui::Window& window)
     SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
     SDL_RenderPresent(renderer_.get());
+    if (!presentedOnce_) {
+        presentedOnce_ = true;
+        signalFirstFrame();
+    }
+}
+
+void SdlBackend::presentIntoWindowSurface(const ui::Compositor& c)
+{
+    // A resize or a change of full screen invalidates the window's surface; SDL makes a new one
+    // here, and the new one holds nothing of the last frame.
+    SDL_Surface* target = SDL_GetWindowSurface(sdlWindow_.get());
+    if (!target || !c.pixels())
+        return;
+    if (target != presentedSurface_ || target->w != presentedSurfaceWidth_ || target->h != presentedSurfaceHeight_) {
+        presentedSurface_ = target;
+        presentedSurfaceWidth_ = target->w;
+        presentedSurfaceHeight_ = target->h;
+        fullFrameNeeded_ = true;
+    }
+    const int width = c.pixelWidth(), height = c.pixelHeight();
+    // Our frames are 0xAARRGGBB words; a window surface of the same layout (with or without its
+    // alpha) takes them row by row, any other is converted by SDL.
+    const Uint32 format = target->format->format;
+    const bool sameLayout = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* source
+        = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels()), width, height, 32, width * 4,
+                                             sameLayout ? format : Uint32(SDL_PIXELFORMAT_ARGB8888));
+    if (!source)
+        return;
+    // Our frames are opaque: copied, never blended.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (target->w != width || target->h != height) {
+        // The window is shown at another size than the frame's (it was shrunk to fit its
+        // display, or is between a resize and its next layout): the whole frame is resampled
+        // smoothly to fill it.
+        SDL_Rect whole{0, 0, target->w, target->h};
+        if (!sameLayout || SDL_SoftStretchLinear(source, nullptr, target, &whole) != 0)
+            SDL_BlitScaled(source, nullptr, target, &whole);
+        SDL_UpdateWindowSurface(sdlWindow_.get());
+        fullFrameNeeded_ = false;
+    } else if (fullFrameNeeded_) {
+        SDL_BlitSurface(source, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(sdlWindow_.get());
+        fullFrameNeeded_ = false;
+    } else {
+        // The window keeps the last frame, so only what changed is copied and shown.
+        std::vector<SDL_Rect> rects;
+        rects.reserve(c.lastDirtyRects().size());
+        const SDL_Rect bounds{0, 0, width, height};
+        for (const foundation::Rect& r : c.lastDirtyRects()) {
+            const SDL_Rect wanted{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                                  static_cast<int>(r.height())};
+            SDL_Rect rect;
+            if (!SDL_IntersectRect(&wanted, &bounds, &rect))
+                continue;
+            SDL_Rect destination = rect;
+            SDL_BlitSurface(source, &rect, target, &destination);
+            rects.push_back(rect);
+        }
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(sdlWindow_.get(), rects.data(), static_cast<int>(rects.size()));
+    }
+    SDL_FreeSurface(source);
     if (!presentedOnce_) {
         presentedOnce_ = true;
         signalFirstFrame();

@@ -59,6 +59,8 @@ private:
         void operator()(SDL_Texture* t) const;
     };
     void present(ui::Window& window);
+    // Without a renderer (no GPU): the frame's changes copied into the window's own surface.
+    void presentIntoWindowSurface(const ui::Compositor& compositor);
     void signalFirstFrame();
     void handle(const SDL_Event& event);
     void resize();
@@ -94,6 +96,9 @@ private:
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+    // The window surface last presented into, and its size: a new one needs the whole frame.
+    const void* presentedSurface_ = nullptr;
+    int presentedSurfaceWidth_ = 0, presentedSurfaceHeight_ = 0;
     std::shared_ptr<ui::Window> window_;
     // On an X display the loop waits on the display's connection and on a descriptor of its own
     // that other threads write to. SDL's own wake-up would have them send to the X server, and
