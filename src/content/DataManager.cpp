@@ -258,12 +258,26 @@ DataManager::SaveJob DataManager::saveJob(double pictureScale) const
         job.thumbnailFileName = thumbnailFileName(selectedCategoryIndex, selectedImageIndex, job.lineArt->scale);
         job.thumbnailPath = documentPath(job.thumbnailFileName);
     }
+    for (double density : densities(pictureScale)) {
+        for (const std::string& name : {pictureFileName(selectedCategoryIndex, selectedImageIndex, density),
+                                        thumbnailFileName(selectedCategoryIndex, selectedImageIndex, density)}) {
+            auto path = documentPath(name);
+            if (!path) {
+                job.everyDensityPaths.clear();
+                break;
+            }
+            job.everyDensityPaths.push_back(*path);
+        }
+    }
     return job;
 }
 
 void DataManager::performSave(const SaveJob& job, const graphics::Image& image)
 {
-    if (auto data = graphics::encodeJPEG(image, 1.0))
+    // The picture is kept losslessly: a JPEG round trip shifts exact colours, so after Continue
+    // a tap with the same colour would repaint instead of clearing. The thumbnail is only ever
+    // shown, so it stays JPEG.
+    if (auto data = graphics::encodePNG(image))
         write(job.picturePath, job.pictureFileName, *data, "Unable to save image ");
 
     if (!job.lineArt) {
@@ -276,6 +290,15 @@ void DataManager::performSave(const SaveJob& job, const graphics::Image& image)
     if (!data)
         return;
     write(job.thumbnailPath, job.thumbnailFileName, *data, "Unable to save thumb image ");
+}
+
+void DataManager::performRemove(const SaveJob& job)
+{
+    for (const std::string& path : job.everyDensityPaths) {
+        std::string error;
+        if (FileSystem::exists(path) && !FileSystem::remove(path, &error))
+            foundation::log("Could not delete image " + error);
+    }
 }
 
 void DataManager::saveImage(const graphics::Image& image)

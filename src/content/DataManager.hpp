@@ -7,8 +7,10 @@
 // The line art of picture j of category i is the named image  title + "_big_" + big + ".png",
 // served at the screen's density ("Animals_big_4@2x.png" on a scale-2 screen).
 //
-// Artwork: two JPEG files (quality 1.0, although named ".png") per picture, directly in the
-// documents folder, named by plain concatenation:
+// Artwork: two files per picture, directly in the documents folder: the picture as PNG data
+// (lossless, so its exact colours come back) and the thumbnail as JPEG data (quality 1.0,
+// although named ".png"). Pictures saved as JPEG by older versions still load. They are named
+// by plain concatenation:
 //   picture    title + index + scaleSuffix + ".png"           e.g. "Animals3@2x.png"
 //   thumbnail  title + index + "thumb" + scaleSuffix + ".png"  e.g. "Animals3thumb@2x.png"
 // where scaleSuffix is "" at scale 1 and "@<integer scale>x" otherwise. Readers tell the format
@@ -100,11 +102,18 @@ public:
         // The frame of the thumbnail; nothing when the line art is missing.
         std::optional<graphics::ImageFile> lineArt;
         std::string lineArtName;
+        // The picture's and thumbnail's files at every density, which removing the saved work
+        // takes away; empty when the catalogue's title cannot name a file of the folder.
+        std::vector<std::string> everyDensityPaths;
     };
     // The job for a coloured image of the selected picture at `pictureScale`.
     SaveJob saveJob(double pictureScale) const;
     // Encodes and writes a job exactly as saveImage does (saveImage is saveJob + performSave).
     static void performSave(const SaveJob& job, const graphics::Image& image);
+    // Removes every file of the job's saved work (picture and thumbnail at every density) that
+    // exists, logging each removal that fails: leaving a picture with no colour left is the
+    // newest state, and it wins over an earlier save exactly as "Start new" does.
+    static void performRemove(const SaveJob& job);
     // The saved picture, or nothing when there is none or it does not decode.
     graphics::ImagePtr loadSavedImage() const;
     // Where that saved picture is or would be, for a caller that decodes it on another thread;

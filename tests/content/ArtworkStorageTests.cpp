@@ -28,10 +28,10 @@ bool near(std::uint32_t word, std::uint32_t expected)
     return true;
 }
 
-bool isJPEG(const std::filesystem::path& path)
+graphics::ImageFormat formatOf(const std::filesystem::path& path)
 {
     auto bytes = foundation::FileSystem::readFile(path.string());
-    return bytes && graphics::detectImageFormat(*bytes) == graphics::ImageFormat::JPEG;
+    return bytes ? graphics::detectImageFormat(*bytes) : graphics::ImageFormat::Unknown;
 }
 
 TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
@@ -64,8 +64,9 @@ TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
         manager.saveImage(*solid(lineArt->pixelWidth(), lineArt->pixelHeight(), red, lineArt->scale()));
 
         EXPECT_EQ(documentNames(), c.saved) << c.screen;
-        for (const auto& name : c.saved)
-            EXPECT_TRUE(isJPEG(documents() / name)) << name;
+        // The picture keeps its exact colours; the thumbnail is only shown.
+        EXPECT_EQ(formatOf(documents() / c.saved[0]), graphics::ImageFormat::PNG) << c.saved[0];
+        EXPECT_EQ(formatOf(documents() / c.saved[1]), graphics::ImageFormat::JPEG) << c.saved[1];
         EXPECT_FALSE(manager.isNewImage());
 
         // The scale read back from the name gives the saved picture its size in points.
@@ -73,8 +74,24 @@ TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->scale(), lineArt->scale());
         EXPECT_EQ(loaded->size().width, 6);
-        EXPECT_TRUE(near(loaded->pixel(1, 1), red));
+        EXPECT_EQ(loaded->pixel(1, 1), red);
     }
+}
+
+TEST_F(ArtworkTest, APictureSavedExactlyComesBackExactlyAndAnOlderJpegStillLoads)
+{
+    writeCatalogue(R"({"categories":[{"title":"Sea","images":[{"big":"1"}]}]})");
+    writeLineArt("Sea_big_1.png", 6, 4);
+    DataManager manager;
+    // A colour a JPEG round trip does not keep.
+    constexpr std::uint32_t purple = 0xFF5D11F7;
+    manager.saveImage(*solid(6, 4, purple));
+    EXPECT_EQ(manager.loadSavedImage()->pixel(3, 2), purple);
+
+    writeBytes(documents() / "Sea0.png", *graphics::encodeJPEG(*solid(6, 4, red), 1.0));
+    auto older = manager.loadSavedImage();
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(near(older->pixel(3, 2), red));
 }
 
 TEST_F(ArtworkTest, WorkSavedAtAnotherDensityIsFoundAndTheNewestWins)
