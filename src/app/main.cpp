@@ -4,6 +4,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
+#include "content/DataManager.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
@@ -82,11 +83,15 @@ void applySwitches(const CommandLine& cl)
         settings.undoSwipe = *cl.undoSwipe;
     if (cl.mute)
         media::AudioSession::setMuted(true);
-    // A save killed half-way leaves its temporary file beside the artwork; only files of that
-    // exact pattern are removed, never anything else of the folder.
+    // A save killed half-way leaves its temporary files beside the artwork: complete ones newer
+    // than their files are put in place, the rest removed; only files of that exact pattern are
+    // touched, never anything else of the folder.
     const std::string documents = foundation::FileSystem::documentsDirectory();
-    if (int removed = foundation::FileSystem::removeInterruptedWrites(documents); removed > 0)
-        foundation::log("Removed " + std::to_string(removed) + " unfinished files of interrupted saves from "
+    auto recovery = content::DataManager::recoverInterruptedSaves(documents);
+    if (recovery.kept > 0)
+        foundation::log("Completed " + std::to_string(recovery.kept) + " interrupted saves in " + documents);
+    if (recovery.removed > 0)
+        foundation::log("Removed " + std::to_string(recovery.removed) + " unfinished files of interrupted saves from "
                         + documents);
 }
 

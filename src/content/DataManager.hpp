@@ -129,6 +129,17 @@ public:
     std::int64_t selectedCategoryIndex = 0;
     std::int64_t selectedImageIndex = 0;
 
+    // At launch: puts in place the saves a kill or power cut interrupted after their files were
+    // complete, and removes every other leftover of an interrupted write (".<name>.png.XXXXXX",
+    // regular files of ours) from `folder`. A leftover is put in place when it decodes fully and
+    // is newer than its file; a picture only together with its thumbnail (or when its thumbnail
+    // is already as new), so the two stay a matching pair. Only a run that owns the documents
+    // folder may call this. Returns how many leftovers were put in place and how many removed.
+    struct Recovery {
+        int kept = 0, removed = 0;
+    };
+    static Recovery recoverInterruptedSaves(const std::string& folder);
+
     // "" at scale 1, otherwise "@" + the integer part of the scale + "x".
     static std::string scaleSuffix(double scale);
     // Every name the saved work of the family's picture from file `source` may have in the
@@ -161,8 +172,6 @@ private:
     // stay directly inside it (a title holding "/" or naming "." or "..").
     static std::optional<std::string> documentPath(const std::string& fileName);
 
-    static void write(const std::optional<std::string>& path, const std::string& fileName,
-                      const std::vector<std::uint8_t>& data, const char* failurePrefix);
     void remove(const std::string& fileName) const;
     // Only the line art's size and scale are needed, so it is not decoded.
     static graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt);

@@ -86,8 +86,9 @@ TEST_F(ArtworkSaverTest, ABlankPictureRemovesTheSavedWorkOfEveryDensityInItsTurn
         saver.waitForPendingSaves();
         EXPECT_EQ(!documentNames().empty(), c.kept) << c.steps;
         EXPECT_EQ(manager.isNewImage(), !c.kept) << c.steps;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(documentNames(), (std::vector<std::string>{"Sea0.png", "Sea0thumb.png"})) << c.steps;
+        }
     }
     ASSERT_TRUE(dispatch::Idle::waitUntilIdle());
 }

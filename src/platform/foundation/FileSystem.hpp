@@ -52,12 +52,25 @@ public:
     static std::optional<std::vector<std::uint8_t>> readStart(const std::string& path, std::size_t count);
     // True when the path is a regular file (links followed).
     static bool isRegularFile(const std::string& path);
+    // True when the path itself (not a link's target) is a regular file owned by this user.
+    static bool isOwnRegularFile(const std::string& path);
 
-    // Writes a temporary file in the same folder, flushes it and renames it over `path`,
-    // so the path holds either the old or the complete new content.
+    // Writes a temporary file in the same folder, flushes it and renames it over `path`, then
+    // flushes the folder, so the path holds either the old or the complete new content, also
+    // after a power cut.
     static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> data,
                                 std::string* error = nullptr);
     static bool writeAtomically(const std::string& path, const std::string& text, std::string* error = nullptr);
+
+    // The two halves of writeAtomically, for files that must change together: the complete,
+    // flushed temporary file (".<name>.XXXXXX" beside `path`) is returned, and put in place later.
+    static std::optional<std::string> writeTemporary(const std::string& path, std::span<const std::uint8_t> data,
+                                                     std::string* error = nullptr);
+    // Renames a temporary file over `path` and flushes the folder; the temporary file is removed
+    // when that fails.
+    static bool commitTemporary(const std::string& temporary, const std::string& path, std::string* error = nullptr);
+    // Renames `from` over `to` in the same folder and flushes the folder.
+    static bool renameDurably(const std::string& from, const std::string& to, std::string* error = nullptr);
 
     // Removes the leftovers of atomic writes that were interrupted (".<name>.png.XXXXXX" regular
     // files) from a folder, and nothing else; returns how many went.
