@@ -23,6 +23,7 @@
 #include "screens/gallery/GalleryClasses.hpp"
 #include "settings/SettingsManager.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -137,6 +138,13 @@ int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
 {
     // Nobody listens to a headless run: sound goes to the silent output unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // SIGTERM (and a hang-up) end a headless run as `quit` does, saving the open picture; the
+    // handler is in place before the audio starts, so the sound library leaves it alone.
+    struct sigaction action {};
+    action.sa_handler = [](int) { ScriptDriver::requestQuit(); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     backend::HeadlessBackend backend(profile, cl.scale.value_or(1));
     auto window = backend.makeWindow();
     showFirstScreen(cl, *window);

@@ -20,6 +20,31 @@ SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --script "$out/colour.sc
   && [ -e "$thumb" ] || { echo "could not colour the picture"; cat "$out/colour.log"; exit 1; }
 
 failures=0
+# A headless run acts on SIGTERM too: it stops its script and quits as `quit` does, saving.
+rm -f "$thumb"
+{ printf 'settle\ntap fill\ntap-picture 380 120\nsettle\n'
+  for _ in $(seq 30000); do printf 'screenshot %s/busy.png\n' "$out"; done; } >"$out/busy.script"
+rm -rf "$out/temp"
+SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --open 0,0 --script "$out/busy.script" >"$out/headless.log" 2>&1 &
+app=$!
+for _ in $(seq 1200); do
+  [ -e "$out/busy.png" ] && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+kill -TERM "$app"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then
+  echo "headless TERM: still running after 10 s"; kill -9 "$app"; failures=$((failures + 1))
+fi
+wait "$app"
+status=$?
+if [ "$status" -eq 0 ] && [ -e "$thumb" ]; then
+  echo "headless TERM: saved on the way out"
+else
+  echo "headless TERM: exit $status, thumbnail $([ -e "$thumb" ] && echo written || echo missing)"
+  tail -n 5 "$out/headless.log"; failures=$((failures + 1))
+fi
 for way in TERM HUP display display display; do
   rm -f "$thumb"
   start_virtual_display 1280x900x24 || exit 1
