@@ -12,6 +12,7 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
+#include "platform/foundation/InstanceLock.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
 #include "platform/media/AudioSession.hpp"
@@ -84,9 +85,13 @@ void applySwitches(const CommandLine& cl)
         settings.undoSwipe = *cl.undoSwipe;
     if (cl.mute)
         media::AudioSession::setMuted(true);
-    // A save killed half-way leaves its temporary files beside the artwork: complete ones newer
-    // than their files are put in place, the rest removed; only files of that exact pattern are
-    // touched, never anything else of the folder.
+}
+
+// A save killed half-way leaves its temporary files beside the artwork: complete ones newer
+// than their files are put in place, the rest removed; only files of that exact pattern are
+// touched, never anything else of the folder. Only the copy holding the folder's lock does this.
+void recoverInterruptedSaves()
+{
     const std::string documents = foundation::FileSystem::documentsDirectory();
     auto recovery = content::DataManager::recoverInterruptedSaves(documents);
     if (recovery.kept > 0)
@@ -218,6 +223,14 @@ int main(int argc, char** argv)
         }
     }
     applySwitches(*cl);
+    // Two copies on one documents folder would save over each other's pictures and clear each
+    // other's undo: a second copy stops here, before it touches any file.
+    auto lock = foundation::InstanceLock::acquire(foundation::FileSystem::documentsDirectory());
+    if (!lock) {
+        std::fputs("Paintpot is already open\n", stderr);
+        return 0;
+    }
+    recoverInterruptedSaves();
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;

@@ -32,6 +32,19 @@ for _ in $(seq 1200); do
   kill -0 "$app" 2>/dev/null || break
   sleep 0.1
 done
+# A second copy on the same documents folder says so and stops at once, touching no file: not
+# even the leftover of an interrupted save, which only the running copy may tidy.
+leftover="$out/documents/.${title}5.png.Ab12Cd"
+echo x >"$leftover"
+second=$(SDL_VIDEODRIVER=dummy timeout 20 "$binary" --headless "${args[@]}" --script "$out/colour.script" 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || [[ "$second" != *"Paintpot is already open"* ]] || [ ! -e "$leftover" ]; then
+  echo "second copy: exit $status, leftover $([ -e "$leftover" ] && echo kept || echo removed): $second"
+  failures=$((failures + 1))
+else
+  echo "second copy: already open, exit 0, nothing touched"
+fi
+rm -f "$leftover"
 kill -TERM "$app"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then
