@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real window under a virtual X server, ended three ways while a coloured picture is open:
-# SIGTERM, SIGHUP, and the display going away (SIGINT is left out: a script's background job
+# The real window under a virtual X server, ended four ways while a coloured picture is open:
+# SIGTERM, SIGHUP, the window destroyed by another client, and the display going away (SIGINT is left out: a script's background job
 # starts with it ignored). Each time the picture is saved on the way out, as the back button
 # would: its thumbnail, removed beforehand, is written again; and the app ends by itself, never
 # by a crash. The display goes away three times: what the app does after losing it must not
@@ -58,7 +58,7 @@ else
   echo "headless TERM: exit $status, thumbnail $([ -e "$thumb" ] && echo written || echo missing)"
   tail -n 5 "$out/headless.log"; failures=$((failures + 1))
 fi
-for way in TERM HUP display display display; do
+for way in TERM HUP destroyed display display display; do
   rm -f "$thumb"
   start_virtual_display 1280x900x24 || exit 1
   rm -rf "$out/temp"
@@ -70,7 +70,11 @@ for way in TERM HUP display display display; do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
   done
-  if [ "$way" = display ]; then kill "$xvfb"; else kill -"$way" "$app"; fi
+  case "$way" in
+    display) kill "$xvfb" ;;
+    destroyed) DISPLAY=$display python3 "$(dirname "$0")/destroy_window.py" "$(DISPLAY=$display xdotool search --pid "$app" | tail -n 1)" ;;
+    *) kill -"$way" "$app" ;;
+  esac
   for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then
     echo "$way: still running after 60 s"; kill -9 "$app"; failures=$((failures + 1))
