@@ -15,6 +15,7 @@
 #include "platform/foundation/InstanceLock.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
+#include "platform/foundation/SnapshotFolder.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
@@ -231,6 +232,11 @@ int main(int argc, char** argv)
         return 0;
     }
     recoverInterruptedSaves();
+    // Undo snapshots go to a folder of this run's own, removed when it ends; those of copies
+    // that are gone are swept first.
+    auto snapshots = foundation::SnapshotFolder::make(foundation::FileSystem::temporaryDirectory());
+    if (snapshots)
+        foundation::FileSystem::useOwnTemporaryFolder(snapshots->path());
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;

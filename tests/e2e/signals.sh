@@ -66,7 +66,7 @@ for way in TERM HUP destroyed display display display; do
   app=$!
   # The picture is ready once its first undo snapshot is written.
   for _ in $(seq 1200); do
-    compgen -G "$out/temp/paintpot-snapshots/*.png" >/dev/null && break
+    compgen -G "$out/temp/paintpot-snapshots/copy-*/*.png" >/dev/null && break
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
   done

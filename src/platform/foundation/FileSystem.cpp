@@ -187,6 +187,13 @@ void FileSystem::setTemporaryDirectory(const std::string& path)
     temporaryResolved = false;
 }
 
+void FileSystem::useOwnTemporaryFolder(const std::string& path)
+{
+    std::lock_guard lock(folderMutex);
+    temporaryFolder = path;
+    temporaryResolved = true;
+}
+
 std::string FileSystem::join(const std::string& folder, const std::string& name)
 {
     if (folder.empty())

@@ -30,6 +30,9 @@ public:
     // The folder in which the private temporary folder is made; it may be any folder, even the
     // documents folder, since only the app's own folder inside it is ever written or cleared.
     static void setTemporaryDirectory(const std::string& path);
+    // Makes `path`, a private folder of this run's inside the one above (see SnapshotFolder),
+    // the temporary folder from now on.
+    static void useOwnTemporaryFolder(const std::string& path);
 
     // Joins a folder and a name with one slash.
     static std::string join(const std::string& folder, const std::string& name);
