@@ -225,9 +225,15 @@ int main(int argc, char** argv)
     }
     applySwitches(*cl);
     // Two copies on one documents folder would save over each other's pictures and clear each
-    // other's undo: a second copy stops here, before it touches any file.
-    auto lock = foundation::InstanceLock::acquire(foundation::FileSystem::documentsDirectory());
+    // other's undo: a second copy stops here, before it touches any file, and asks the running
+    // one to bring its window to the front. The running copy is the process holding the lock,
+    // so the signal can only reach a copy of the app, which never dies of it.
+    backend::SdlBackend::ignoreRaiseSignal();
+    pid_t holder = 0;
+    auto lock = foundation::InstanceLock::acquire(foundation::FileSystem::documentsDirectory(), &holder);
     if (!lock) {
+        if (holder > 0)
+            kill(holder, backend::SdlBackend::raiseSignal);
         std::fputs("Paintpot is already open\n", stderr);
         return 0;
     }

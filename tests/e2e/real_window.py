@@ -3,7 +3,8 @@
 keyboard (xdotool): open the first picture from the gallery, fill a region, undo and redo with
 Ctrl+Z and Ctrl+Y, zoom with the wheel, go back with Escape, tap the coloured picture and drag
 at once while its Continue dialog comes in, close the dialog with Escape, close the window. A
-second copy launched on the same documents meanwhile says the app is already open and ends.
+second copy launched on the same documents meanwhile says the app is already open, has the
+running window brought to the front and ends.
 
 Where to click comes from the view tree of a headless run of the same device (`dump`). What
 happened is read from the X server's frame buffer (screenshots written as PNG beside the
@@ -181,6 +182,10 @@ def main():
             fail("a second copy: exit %d, %s" % (second.returncode, second.stderr.strip()))
         if run(["xdotool", "search", "--onlyvisible", "--name", "Paintpot"], env=env).stdout.split() != [window]:
             fail("a second copy opened a window of its own")
+        time.sleep(1)
+        log.flush()
+        if "brought the window to the front" not in open(os.path.join(out, "app.log")).read():
+            fail("the running copy did not bring its window to the front for the second launch")
 
         def on_screen(x, y):
             return left + x * width / window_points[0], top + y * height / window_points[1]

@@ -88,6 +88,29 @@ int noteLostDisplay(void*)
 std::atomic<bool> windowWasDestroyed{false};
 std::atomic<unsigned long> ourWindow{0};
 
+// Set by the raise signal; the main loop, woken through `raiseWake`, then brings the window
+// to the front.
+std::atomic<bool> raiseRequested{false};
+std::atomic<int> raiseWake{-1};
+
+void noteRaiseRequest(int)
+{
+    raiseRequested = true;
+    if (int fd = raiseWake; fd >= 0) {
+        const std::uint64_t one = 1;
+        (void)!write(fd, &one, sizeof one);
+    }
+}
+
+void listenForRaiseRequests()
+{
+    struct sigaction action {};
+    action.sa_handler = noteRaiseRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SdlBackend::raiseSignal, &action, nullptr);
+}
+
 // The leading fields of the X library's XErrorEvent, which is a plain C struct.
 struct XErrorFields {
     int type;
@@ -185,6 +208,14 @@ bool saveOnHangUpAndLostDisplay(void* display)
 
 } // namespace
 
+void SdlBackend::ignoreRaiseSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(raiseSignal, &action, nullptr);
+}
+
 void SdlBackend::WindowDeleter::operator()(SDL_Window* w) const
 {
     SDL_DestroyWindow(w);
@@ -204,6 +235,8 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend()
 {
+    ignoreRaiseSignal();
+    raiseWake = -1;
     dispatch::MainQueue::shared().setWakeUp({});
     ui::Application::shared().presentFrame = nullptr;
     if (displayWasLost || windowWasDestroyed) {
@@ -280,6 +313,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
             const std::uint64_t one = 1;
             (void)!write(*descriptor, &one, sizeof one);
         });
+        raiseWake = wake;
+        listenForRaiseRequests();
         return true;
     }
     if (wake >= 0)
@@ -292,6 +327,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
         e.type = wakeType;
         SDL_PushEvent(&e);
     });
+    // Without a wake-up descriptor the loop notices a raise request within its longest sleep.
+    listenForRaiseRequests();
     return true;
 }
 
@@ -536,6 +573,12 @@ int SdlBackend::run()
             foundation::log("SdlBackend: the display went away; quitting");
             app.terminate();
             break;
+        }
+        if (raiseRequested.exchange(false) && sdlWindow_) {
+            // Another launch on the same documents: the child wants this window.
+            SDL_RestoreWindow(sdlWindow_.get());
+            SDL_RaiseWindow(sdlWindow_.get());
+            foundation::log("SdlBackend: brought the window to the front for another launch");
         }
         if (windowWasDestroyed) {
             foundation::log("SdlBackend: the window was destroyed by another program; quitting");

@@ -12,6 +12,7 @@
 #include "platform/backend/DeviceProfile.hpp"
 #include "platform/ui/views/Window.hpp"
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +39,12 @@ public:
     std::shared_ptr<ui::Window> makeWindow();
     // The event loop; returns the exit status once the application terminates.
     int run();
+
+    // The signal another launch on the same documents sends the running copy to bring its
+    // window to the front. Until a window is open the signal is ignored, never fatal; call this
+    // before the copy can be found (before it takes the documents folder's lock).
+    static constexpr int raiseSignal = SIGUSR1;
+    static void ignoreRaiseSignal();
 
 private:
     struct WindowDeleter {
