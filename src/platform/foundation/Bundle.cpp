@@ -35,7 +35,7 @@ std::string defaultBundlePath()
     return PAINTPOT_INSTALLED_BUNDLE;
 }
 
-std::atomic<double> screenScale{1.0};
+std::atomic<double> mainScreenScale{1.0};
 } // namespace
 
 Bundle& Bundle::main()
@@ -90,11 +90,11 @@ std::optional<std::vector<std::uint8_t>> Bundle::dataAsset(const std::string& na
 
 double Screen::mainScale()
 {
-    return screenScale.load();
+    return mainScreenScale.load();
 }
 void Screen::setMainScale(double scale)
 {
-    screenScale.store(scale > 0 ? scale : 1.0);
+    mainScreenScale.store(scale > 0 ? scale : 1.0);
 }
 
 } // namespace foundation
