@@ -5,6 +5,7 @@
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
 #include "content/DataManager.hpp"
+#include "content/PictureImporter.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
 #include "platform/foundation/SnapshotFolder.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
@@ -195,6 +197,8 @@ namespace {
 // finishes before the program's globals are destroyed under it.
 int afterBackgroundWork(int status)
 {
+    // A family picture being converted is abandoned, not waited for: its child is killed.
+    content::PictureImporter::shared().stop();
     if (!dispatch::Idle::waitForBackgroundWork(10))
         std::fprintf(stderr, "paintpot: background work did not finish before exit\n");
     return status;
@@ -227,6 +231,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Without a documents folder nothing can be kept; no folder relative to wherever we were
+    // started is used in its place.
+    if (!cl->documents && !foundation::FileSystem::defaultDocumentsDirectory(&error)) {
+        std::fprintf(stderr, "paintpot: %s\n", error.c_str());
+        return 2;
+    }
     applySwitches(*cl);
     // Two copies on one documents folder would save over each other's pictures and clear each
     // other's undo: a second copy stops here, before it touches any file, and asks the running
@@ -247,6 +257,12 @@ int main(int argc, char** argv)
     auto snapshots = foundation::SnapshotFolder::make(foundation::FileSystem::temporaryDirectory());
     if (snapshots)
         foundation::FileSystem::useOwnTemporaryFolder(snapshots->path());
+    // Without its bundle the app has nothing to show: one line that says where it looked.
+    if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
+        foundation::exitForDamagedBundle("No bundle at " + bundle
+                                         + ": reinstall Paintpot, or give the bundle's folder with --bundle DIR");
+    // The family's language for every text shown; the bundle holds the message catalogues.
+    foundation::Translation::start(foundation::FileSystem::join(foundation::Bundle::main().path(), "locale"));
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;

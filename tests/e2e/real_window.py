@@ -162,7 +162,9 @@ def main():
         log = open(os.path.join(out, "app.log"), "w")
         app = subprocess.Popen([binary, "--mute", *options, "--documents", os.path.join(out, "documents"),
                                 "--temp", os.path.join(out, "temp")], env=env, stdout=log, stderr=subprocess.STDOUT)
-        r = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Paintpot"], env=env)
+        # Found by its class: in a UTF-8 locale the title is stored as UTF-8 text, which
+        # xdotool's name search does not read.
+        r = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--class", "^paintpot$"], env=env)
         if r.returncode != 0:
             fail("no window appeared")
         window = r.stdout.split()[0]
@@ -180,8 +182,9 @@ def main():
                       "--temp", os.path.join(out, "temp-second")], env=env)
         if second.returncode != 0 or "Paintpot is already open" not in second.stderr:
             fail("a second copy: exit %d, %s" % (second.returncode, second.stderr.strip()))
-        if run(["xdotool", "search", "--onlyvisible", "--name", "Paintpot"], env=env).stdout.split() != [window]:
-            fail("a second copy opened a window of its own")
+        shown = run(["xdotool", "search", "--onlyvisible", "--class", "^paintpot$"], env=env).stdout.split()
+        if shown != r.stdout.split():
+            fail("a second copy opened a window of its own: %s, before %s" % (shown, r.stdout.split()))
         time.sleep(1)
         log.flush()
         if "brought the window to the front" not in open(os.path.join(out, "app.log")).read():

@@ -15,8 +15,16 @@ namespace foundation {
 class FileSystem {
 public:
     // The folder for saved artwork and user palettes: $XDG_DATA_HOME/paintpot
-    // (default ~/.local/share/paintpot), unless set. Created on first use.
+    // (default ~/.local/share/paintpot), unless set. Created on first use. As the XDG base
+    // directory rules say, a relative XDG_DATA_HOME is ignored; with no absolute HOME either
+    // there is no default, and this is empty: the program refuses to start (see
+    // defaultDocumentsDirectory), so nothing is ever written relative to the current folder.
     static std::string documentsDirectory();
+    // The default documents folder, or nothing with the reason in `error`.
+    static std::optional<std::string> defaultDocumentsDirectory(std::string* error = nullptr);
+    // The value of an XDG base-directory variable, or "" when it is unset, empty or relative
+    // (the rules say such a value is to be ignored).
+    static std::string xdgDirectory(const char* variable);
     static void setDocumentsDirectory(const std::string& path);
 
     // The app's private temporary folder, made by the app itself with mode 0700:
@@ -60,15 +68,18 @@ public:
 
     // Writes a temporary file in the same folder, flushes it and renames it over `path`, then
     // flushes the folder, so the path holds either the old or the complete new content, also
-    // after a power cut.
+    // after a power cut. The file gets `mode`; it is never more open than that while it is
+    // written (the temporary file is made private).
     static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> data,
-                                std::string* error = nullptr);
+                                std::string* error = nullptr, unsigned mode = 0644);
+    // The process's file-creation mask (umask), read without changing it; 022 when unknown.
+    static unsigned fileCreationMask();
     static bool writeAtomically(const std::string& path, const std::string& text, std::string* error = nullptr);
 
     // The two halves of writeAtomically, for files that must change together: the complete,
     // flushed temporary file (".<name>.XXXXXX" beside `path`) is returned, and put in place later.
     static std::optional<std::string> writeTemporary(const std::string& path, std::span<const std::uint8_t> data,
-                                                     std::string* error = nullptr);
+                                                     std::string* error = nullptr, unsigned mode = 0644);
     // Renames a temporary file over `path` and flushes the folder; the temporary file is removed
     // when that fails.
     static bool commitTemporary(const std::string& temporary, const std::string& path, std::string* error = nullptr);
