@@ -97,10 +97,6 @@ bool Json::isArray() const
 {
     return node_ && asNode(node_)->is_array();
 }
-bool Json::isString() const
-{
-    return node_ && asNode(node_)->is_string();
-}
 bool Json::isNumber() const
 {
     return node_ && asNode(node_)->is_number();

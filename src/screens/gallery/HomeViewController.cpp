@@ -400,7 +400,6 @@ void HomeViewController::showContinueDialog()
     dialog->preferredWidth = 340;
     dialog->tapGestureDismissal = true;
     dialog->panGestureDismissal = true;
-    dialog->hideStatusBar = false;
 
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     // The buttons are named by their English titles and show them translated.

@@ -209,10 +209,6 @@ bool setFlowLayoutProperty(CollectionViewLayout& layout, const std::string& key,
         flow.minimumInteritemSpacing = value.number();
     else if (key == "sectionInset")
         flow.sectionInset = ClassRegistry::insets(value);
-    else if (key == "headerReferenceSize")
-        flow.headerReferenceSize = ClassRegistry::size(value);
-    else if (key == "footerReferenceSize")
-        flow.footerReferenceSize = ClassRegistry::size(value);
     else
         return false;
     return true;
