@@ -12,7 +12,7 @@ namespace media {
 
 class PopupDialogButton : public ui::Button {
 public:
-    PopupDialogButton(std::string title, double height, bool dismissOnTap, std::function<void()> action);
+    PopupDialogButton(const std::string& title, double height, bool dismissOnTap, std::function<void()> action);
     std::string className() const override { return "PopupDialogButton"; }
 
     double buttonHeight() const { return height_; }
