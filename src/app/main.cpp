@@ -191,16 +191,20 @@ int main(int argc, char** argv)
     std::string error;
     auto cl = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!cl) {
-        std::fprintf(stderr, "paintpot: %s\n%s", error.c_str(), CommandLine::usage());
+        std::fprintf(stderr, "paintpot: %s\n%s", error.c_str(), CommandLine::usage().c_str());
         return 2;
     }
     if (cl->help) {
-        std::fputs(CommandLine::usage(), stdout);
+        std::fputs(CommandLine::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (cl->version) {
+        std::fputs(CommandLine::versionText().c_str(), stdout);
         return 0;
     }
     if (cl->demo) {
         if (*cl->demo != "colour-picker") {
-            std::fprintf(stderr, "paintpot: unknown demo \"%s\"\n%s", cl->demo->c_str(), CommandLine::usage());
+            std::fprintf(stderr, "paintpot: unknown demo \"%s\"\n%s", cl->demo->c_str(), CommandLine::usage().c_str());
             return 2;
         }
     }

@@ -47,8 +47,7 @@ CollectionViewController::~CollectionViewController()
 void CollectionViewController::viewDidLoad()
 {
     ui::CollectionViewController::viewDidLoad();
-    std::weak_ptr<CollectionViewController> weak
-        = std::static_pointer_cast<CollectionViewController>(shared_from_this());
+    std::weak_ptr<CollectionViewController> weak = self<CollectionViewController>();
     savedObserver_
         = foundation::NotificationCenter::defaultCenter().addObserver(ArtworkSaver::didSaveNotification, [weak] {
               if (auto grid = weak.lock())
