@@ -14,6 +14,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND PAINTPOT_SANITIZE)
   list(APPEND PAINTPOT_WARNING_FLAGS -Wno-maybe-uninitialized)
 endif()
 
+# GCC 12 at -O3 (Release) reports std::string's own copy in `"@" + std::to_string(n)` as an
+# overlapping memcpy of 2^63 bytes (inside libstdc++, fixed in GCC 13), which stops every
+# Release build, the package's among them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND PAINTPOT_WARNING_FLAGS -Wno-restrict)
+endif()
+
 # paintpot_warnings(TARGET...): compiles each target with the project's warnings.
 function(paintpot_warnings)
   foreach(target ${ARGN})

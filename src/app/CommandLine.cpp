@@ -45,8 +45,8 @@ std::optional<bool> parseSwitch(const std::string& text)
 std::string numberText(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
 }
 
 bool parseSize(const std::string& text, CommandLine& cl)

@@ -256,16 +256,38 @@ std::string ScriptDriver::expectLabelsFit()
     window_.layoutIfNeeded();
     if (!window_.snapshot())
         return "could not draw the window";
-    std::string cut;
+    std::string cut, outside;
     std::vector<ui::View*> views{&window_};
     for (std::size_t i = 0; i < views.size(); ++i) {
         for (auto& sub : views[i]->subviews())
             views.push_back(sub.get());
         auto* label = dynamic_cast<ui::Label*>(views[i]);
-        if (label && label->isTruncated() && isVisible(*label))
+        if (!label || !isVisible(*label))
+            continue;
+        if (label->isTruncated())
             cut += (cut.empty() ? "" : ", ") + ("\"" + label->text() + "\"");
+        else if (runsOffWindow(*label))
+            outside += (outside.empty() ? "" : ", ") + ("\"" + label->text() + "\"");
     }
-    return cut.empty() ? std::string() : "text cut short: " + cut;
+    if (!cut.empty())
+        return "text cut short: " + cut;
+    return outside.empty() ? std::string() : "text runs off the window: " + outside;
+}
+
+bool ScriptDriver::runsOffWindow(const ui::View& label) const
+{
+    // A label that sizes itself to a long text (a longer language, a larger font) can grow past
+    // the window's edge whole, and is then not truncated but still not read. Labels in scrolling
+    // content are left out: scrolling brings them into view.
+    for (const ui::View* v = label.superview(); v; v = v->superview()) {
+        if (dynamic_cast<const ui::ScrollView*>(v))
+            return false;
+    }
+    constexpr double slack = 0.5;
+    const Rect frame = label.convertRectToView(label.bounds(), nullptr);
+    const Rect window = window_.bounds();
+    return frame.minX() < window.minX() - slack || frame.minY() < window.minY() - slack
+        || frame.maxX() > window.maxX() + slack || frame.maxY() > window.maxY() + slack;
 }
 
 std::string ScriptDriver::expectApart(const std::string& first, const std::string& second)

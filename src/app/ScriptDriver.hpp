@@ -32,6 +32,8 @@ public:
     bool isVisible(const ui::View& view) const;
     // The part of the view on screen, in window points; empty when it is not visible.
     foundation::Rect visibleRect(const ui::View& view) const;
+    // True when a label outside any scrolling content reaches past the window's edges.
+    bool runsOffWindow(const ui::View& label) const;
 
 private:
     using Words = std::vector<std::string>;

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
+#include "content/PictureImporter.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
@@ -13,6 +14,7 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
@@ -176,6 +178,8 @@ namespace {
 // finishes before the program's globals are destroyed under it.
 int afterBackgroundWork(int status)
 {
+    // A family picture being converted is abandoned, not waited for: its child is killed.
+    content::PictureImporter::shared().stop();
     if (!dispatch::Idle::waitForBackgroundWork(10))
         std::fprintf(stderr, "paintpot: background work did not finish before exit\n");
     return status;
@@ -208,7 +212,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Without a documents folder nothing can be kept; no folder relative to wherever we were
+    // started is used in its place.
+    if (!cl->documents && !foundation::FileSystem::defaultDocumentsDirectory(&error)) {
+        std::fprintf(stderr, "paintpot: %s\n", error.c_str());
+        return 2;
+    }
     applySwitches(*cl);
+    // Without its bundle the app has nothing to show: one line that says where it looked.
+    if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
+        foundation::exitForDamagedBundle("No bundle at " + bundle
+                                         + ": reinstall Paintpot, or give the bundle's folder with --bundle DIR");
+    // The family's language for every text shown; the bundle holds the message catalogues.
+    foundation::Translation::start(foundation::FileSystem::join(foundation::Bundle::main().path(), "locale"));
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;

@@ -159,7 +159,9 @@ def main():
         log = open(os.path.join(out, "app.log"), "w")
         app = subprocess.Popen([binary, "--mute", *options, "--documents", os.path.join(out, "documents"),
                                 "--temp", os.path.join(out, "temp")], env=env, stdout=log, stderr=subprocess.STDOUT)
-        r = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Paintpot"], env=env)
+        # Found by its class: in a UTF-8 locale the title is stored as UTF-8 text, which
+        # xdotool's name search does not read.
+        r = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--class", "^paintpot$"], env=env)
         if r.returncode != 0:
             fail("no window appeared")
         window = r.stdout.split()[0]

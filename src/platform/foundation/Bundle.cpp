@@ -1,19 +1,12 @@
 #include "platform/foundation/Bundle.hpp"
 
+#include "platform/foundation/BundleLocation.hpp"
 #include "platform/foundation/FileSystem.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-
-#ifndef PAINTPOT_DEV_BUNDLE
-#define PAINTPOT_DEV_BUNDLE ""
-#endif
-#ifndef PAINTPOT_INSTALLED_BUNDLE
-#define PAINTPOT_INSTALLED_BUNDLE "/usr/local/share/paintpot/bundle"
-#endif
 
 namespace foundation {
 
@@ -24,17 +17,6 @@ std::unique_ptr<Bundle>& mainBundle()
     return bundle;
 }
 
-std::string defaultBundlePath()
-{
-    if (const char* env = std::getenv("PAINTPOT_BUNDLE"); env && *env)
-        return env;
-    // Next to the binary while developing, else the installed location.
-    std::string dev = PAINTPOT_DEV_BUNDLE;
-    if (!dev.empty() && FileSystem::isDirectory(dev))
-        return dev;
-    return PAINTPOT_INSTALLED_BUNDLE;
-}
-
 std::atomic<double> mainScreenScale{1.0};
 } // namespace
 
@@ -42,7 +24,7 @@ Bundle& Bundle::main()
 {
     auto& bundle = mainBundle();
     if (!bundle)
-        bundle = std::make_unique<Bundle>(defaultBundlePath());
+        bundle = std::make_unique<Bundle>(BundleLocation::forThisProcess());
     return *bundle;
 }
 

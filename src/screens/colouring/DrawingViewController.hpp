@@ -73,7 +73,6 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    bool prefersStatusBarHidden() const override { return true; }
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     bool keyCommand(const ui::KeyEvent& key) override;
 

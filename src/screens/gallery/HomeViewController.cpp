@@ -5,6 +5,7 @@
 #include "content/PictureImporter.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/media/AnimationView.hpp"
 #include "platform/media/PopupDialog.hpp"
 #include "platform/media/PopupDialogButton.hpp"
@@ -104,7 +105,7 @@ void HomeViewController::addNewCategoriesToMenu()
     if (!menu || data.categoriesCount() <= menuCount_)
         return;
     for (std::int64_t i = menuCount_; i < data.categoriesCount(); ++i)
-        addMenuItem(data.categoryTitle(i), i);
+        addMenuItem(data.categoryDisplayTitle(i), i);
     menuCount_ = data.categoriesCount();
     menu->setContentSize({offsetX, menu->bounds().height()});
     updateMenuArrows();
@@ -187,7 +188,7 @@ void HomeViewController::buildCategoryMenu()
     offsetX = space;
     auto& data = DataManager::shared();
     for (std::int64_t i = 0; i < data.categoriesCount(); ++i)
-        addMenuItem(data.categoryTitle(i), i);
+        addMenuItem(data.categoryDisplayTitle(i), i);
     menuCount_ = data.categoriesCount();
     // Looking up tag 0 must find the first entry, not the menu itself.
     menu->tag = menuTag;
@@ -399,25 +400,25 @@ void HomeViewController::showContinueDialog()
     dialog->preferredWidth = 340;
     dialog->tapGestureDismissal = true;
     dialog->panGestureDismissal = true;
-    dialog->hideStatusBar = false;
 
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
+    // The buttons are named by their English titles and show them translated.
     auto button = [](const std::string& title, std::function<void()> action) {
         return std::make_shared<media::PopupDialogButton>(title, 45, true, std::move(action));
     };
-    dialog->addButtons({button("Continue",
+    dialog->addButtons({button(foundation::translatable("Continue"),
                                [weak] {
                                    if (auto home = weak.lock())
                                        home->showLoadingAnimation();
                                }),
-                        button("Start new",
+                        button(foundation::translatable("Start new"),
                                [weak] {
                                    if (auto home = weak.lock()) {
                                        DataManager::shared().deleteImage();
                                        home->showLoadingAnimation();
                                    }
                                }),
-                        button("Cancel", [] {})});
+                        button(foundation::translatable("Cancel"), [] {})});
     presentViewController(dialog, true);
 }
 

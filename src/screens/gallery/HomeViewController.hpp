@@ -38,7 +38,6 @@ public:
     void viewDidLoad() override;
     // Keeps the menu's content as wide as its entries, at the menu's current height.
     void viewDidLayoutSubviews() override;
-    bool prefersStatusBarHidden() const override { return true; }
 
     // Outlet: the scroll view that holds the menu entries side by side.
     std::weak_ptr<ui::ScrollView> categoryMenuView;

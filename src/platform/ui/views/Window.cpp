@@ -123,7 +123,6 @@ std::vector<Window::TouchRecord*> Window::recordTouches(TouchPhase phase, const 
         if (it == touches_.end())
             continue;
         Touch& t = *it->second.touch;
-        t.previousWindowLocation = t.windowLocation;
         t.windowLocation = input.location;
         t.timestamp = time;
         t.phase = phase;
@@ -138,7 +137,7 @@ Window::TouchRecord Window::beginTouch(const TouchInput& input, double time)
     record.touch = std::make_unique<Touch>();
     Touch& t = *record.touch;
     t.identifier = input.id;
-    t.windowLocation = t.previousWindowLocation = input.location;
+    t.windowLocation = input.location;
     t.timestamp = time;
     t.window_ = this;
     View* hit = hitTest(input.location);
