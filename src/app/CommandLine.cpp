@@ -141,6 +141,12 @@ const Option options[] = {
     {"--undo-swipe", "on|off", takesOnOff, "undo and redo with a two-finger swipe, for this run",
      parseOnOff<&CommandLine::undoSwipe>},
     {"--mute", nullptr, nullptr, "no music and no sounds", setFlag<&CommandLine::mute>},
+    {"--screen-saver", "on|off", takesOnOff, "let the screen saver blank an idle screen (default on)",
+     [](const std::string& v, CommandLine& cl) {
+         const std::optional<bool> on = parseSwitch(v);
+         cl.screenSaver = on.value_or(true);
+         return on.has_value();
+     }},
     {"--open", "CATEGORY,PICTURE", "CATEGORY,PICTURE as two indices, e.g. 0,3",
      "open this picture at once (category and picture numbered from 0)", parseOpen},
     {"--script", "FILE", takesPath, "run the driver commands of FILE", parsePath<&CommandLine::script>},

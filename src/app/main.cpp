@@ -15,6 +15,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
 #include "platform/foundation/Translation.hpp"
+#include "platform/media/AudioPlayer.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
@@ -23,6 +24,7 @@
 #include "screens/colouring/ColouringLaunch.hpp"
 #include "screens/gallery/GalleryClasses.hpp"
 #include "settings/SettingsManager.hpp"
+#include "sound/SoundManager.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -233,9 +235,18 @@ int main(int argc, char** argv)
 
     backend::SdlBackend sdl;
     if (!sdl.open(profile, cl->scale, cl->fullscreen, &error)) {
+        if (sdl.noDisplay()) {
+            std::fputs("no display: use --headless for scripted runs\n", stderr);
+            return 2;
+        }
         std::fprintf(stderr, "paintpot: cannot open a window: %s\n", error.c_str());
         return 1;
     }
+    sdl.setScreenSaver(cl->screenSaver, [] {
+        const auto& sounds = sound::SoundManager::shared();
+        return (sounds.audioPlayer && sounds.audioPlayer->isPlaying())
+            || (sounds.playOnceAudioPlayer && sounds.playOnceAudioPlayer->isPlaying());
+    });
     auto window = sdl.makeWindow();
     showFirstScreen(*cl, *window);
     AppDelegate delegate;

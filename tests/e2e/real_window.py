@@ -166,6 +166,15 @@ def main():
             fail("no window appeared")
         window = r.stdout.split()[0]
         time.sleep(2)
+        # The desktop's conventions: the process is called paintpot (what pgrep -x and task
+        # managers show) and the window carries the app's icon.
+        comm = open("/proc/%d/comm" % app.pid).read().strip()
+        if comm != "paintpot":
+            fail("the process is called %r, not paintpot" % comm)
+        # The first two numbers of the property are the icon's width and height.
+        icon = run(["xprop", "-id", window, "-len", "32", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"], env=env).stdout
+        if "_NET_WM_ICON(CARDINAL) = 256, 256" not in icon:
+            fail("the window has no 256-pixel icon: " + icon.strip())
         geometry = dict(line.split("=") for line in run(["xdotool", "getwindowgeometry", "--shell", window],
                                                         env=env).stdout.split())
         left, top = int(geometry["X"]), int(geometry["Y"])

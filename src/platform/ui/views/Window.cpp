@@ -95,6 +95,24 @@ void Window::touchesCancelled(const std::vector<TouchInput>& touches, double tim
     dispatch(TouchPhase::Cancelled, touches, time);
 }
 
+void Window::cancelAllTouches(double time)
+{
+    std::vector<long long> ids;
+    for (const auto& entry : touches_)
+        ids.push_back(entry.first);
+    cancelTouches(ids, time);
+}
+
+void Window::cancelTouches(const std::vector<long long>& ids, double time)
+{
+    std::vector<TouchInput> down;
+    for (long long id : ids)
+        if (auto it = touches_.find(id); it != touches_.end())
+            down.push_back({id, it->second.touch->windowLocation});
+    if (!down.empty())
+        touchesCancelled(down, time);
+}
+
 void Window::dispatch(TouchPhase phase, const std::vector<TouchInput>& inputs, double time)
 {
     std::vector<TouchRecord*> records = recordTouches(phase, inputs, time);
