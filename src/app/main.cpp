@@ -144,7 +144,7 @@ bool openRequestedPicture(const CommandLine& cl, ui::Window& window)
     return false;
 }
 
-int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
+int runHeadless(const CommandLine& cl, const backend::DeviceProfile& profile)
 {
     // Nobody listens to a headless run: sound goes to the silent output unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);

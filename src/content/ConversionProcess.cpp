@@ -180,6 +180,7 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
     std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>(scaleText.c_str()), nullptr};
     std::vector<std::string> variables = childEnvironment(limits.memoryBytes);
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (auto& v : variables)
         envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace foundation {
@@ -28,7 +29,7 @@ bool temporaryResolved = false;
 void setError(std::string* error, const std::string& what, int err)
 {
     if (error)
-        *error = what + ": " + std::strerror(err);
+        *error = what + ": " + std::generic_category().message(err);
 }
 
 std::string envOr(const char* name, const std::string& fallback)
@@ -94,7 +95,7 @@ std::string resolveTemporary(const std::string& given)
     if (!found && systemTemporary() != "/tmp")
         found = privateFolderIn("/tmp", perUser);
     if (!found) {
-        log("No private temporary folder can be made (tried " + preferred + "); undo is not available");
+        foundation::log("No private temporary folder can be made (tried " + preferred + "); undo is not available");
         return {};
     }
     if (*found != preferred)

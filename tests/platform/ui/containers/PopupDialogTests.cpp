@@ -24,7 +24,7 @@ protected:
     {
         auto dialog = std::make_shared<media::PopupDialog>("", "Colour again?");
         dialog->completion = [] { events().push_back("completion"); };
-        auto action = [this](std::string name) {
+        auto action = [this](const std::string& name) {
             return [this, name] {
                 events().push_back(name + (host->presentedViewController() ? " while shown" : " after closing"));
             };
