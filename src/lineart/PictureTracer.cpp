@@ -362,6 +362,43 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
             if (labels[i] && areas[labels[i]] < options.speck * s * s)
                 details[i] = 0;
     }
+    // The end of a stroke beyond a sharp tip (a star's point, a sun's ray) lies far from the
+    // border between the shape and the page, which the closing of small gaps pulls back from a
+    // narrow point, so it would stay as a cap floating off the tip. A piece of drawn line lying in
+    // the page, no bigger than a cap, that the drawing's own stroke joins to the outline is such
+    // an end, not a detail: it goes, and the line along the border closes the tip on its own.
+    // (Keeping the stroke between them instead joins the cap but leaves a solid blob on every
+    // point.) Longer strokes in the page, an antenna or a string, stay.
+    {
+        std::vector<std::uint64_t> onEdge(std::size_t(seedCount) + 1, 0);
+        for (int x = 0; x < width; ++x)
+            for (int y : {0, height - 1})
+                ++onEdge[part[g.at(x, y)]];
+        for (int y = 0; y < height; ++y)
+            for (int x : {0, width - 1})
+                ++onEdge[part[g.at(x, y)]];
+        const std::uint32_t page = std::uint32_t(std::max_element(onEdge.begin(), onEdge.end()) - onEdge.begin());
+        std::vector<std::uint32_t> strokes, pieces;
+        labelComponents(g, lines, true, strokes);
+        std::vector<std::uint32_t> pieceAreas;
+        const int pieceCount = labelComponents(g, details, true, pieces, &pieceAreas);
+        const double capArea = std::pow(3 * options.lineWidth * s, 2);
+        const float bandTo = float(halfLine * halfLine);
+        std::vector<std::uint8_t> strokeMeetsBand(
+            strokes.empty() ? 1 : *std::max_element(strokes.begin(), strokes.end()) + 1, 0);
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            if (strokes[i] && toBorder[i] <= bandTo)
+                strokeMeetsBand[strokes[i]] = 1;
+        std::vector<std::uint8_t> inPageOnly(std::size_t(pieceCount) + 1, 1), joined(std::size_t(pieceCount) + 1, 0);
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i]) {
+                inPageOnly[pieces[i]] = inPageOnly[pieces[i]] && part[i] == page;
+                joined[pieces[i]] = joined[pieces[i]] || strokeMeetsBand[strokes[i]];
+            }
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i] && inPageOnly[pieces[i]] && joined[pieces[i]] && pieceAreas[pieces[i]] < capArea)
+                details[i] = 0;
+    }
     details = dilate(g, details, std::max(0.0, (options.lineWidth * 0.6 * s - sourceWidth) / 2));
     std::vector<std::uint8_t> coverage(g.size());
     for (std::size_t i = 0; i < coverage.size(); ++i) {
