@@ -277,6 +277,56 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
         seedCount += *std::max_element(coreLabels.begin(), coreLabels.end());
     }
 
+    // A drawing of parts with gaps between them (the tiles of a cube) shows the gaps as one
+    // surface, though the page shows through them: left to the page, one tap on the cube would
+    // colour the whole page. Where the page reaches into the drawing through mouths narrower than
+    // a few lines, and the area so shut in is large, it becomes a part of its own, and the line
+    // along its border closes the mouths. Smaller inlets (between two legs, beside a stem) stay
+    // page. Only a coloured drawing says what is surface: in a black-and-white one the page
+    // shows through every shape, so a closed-off inlet there is as likely a gap between an arm and
+    // a head.
+    if (options.style == TraceOptions::Style::Shapes) {
+        std::vector<std::uint8_t> opaque(g.size());
+        for (std::size_t i = 0; i < opaque.size(); ++i)
+            opaque[i] = rgba[4 * i + 3] > 20;
+        const double reach = options.surfaceMouth * s / 2;
+        // The drawing's outline: its mouths closed, and every hole inside it filled (where the
+        // gaps between four rounded tiles meet, the page is wider than any mouth).
+        std::vector<std::uint8_t> closed = invert(dilate(g, invert(dilate(g, opaque, reach)), reach));
+        {
+            std::vector<std::uint32_t> open;
+            labelComponents(g, invert(closed), false, open);
+            std::vector<std::uint8_t> reachesEdge(std::size_t(*std::max_element(open.begin(), open.end())) + 1, 0);
+            for (int x = 0; x < width; ++x)
+                for (int y : {0, height - 1})
+                    reachesEdge[open[g.at(x, y)]] = 1;
+            for (int y = 0; y < height; ++y)
+                for (int x : {0, width - 1})
+                    reachesEdge[open[g.at(x, y)]] = 1;
+            for (std::size_t i = 0; i < closed.size(); ++i)
+                closed[i] = !open[i] || !reachesEdge[open[i]];
+        }
+        std::vector<std::uint64_t> onEdge(std::size_t(seedCount) + 1, 0);
+        for (int x = 0; x < width; ++x)
+            for (int y : {0, height - 1})
+                ++onEdge[seedLabels[g.at(x, y)]];
+        for (int y = 0; y < height; ++y)
+            for (int x : {0, width - 1})
+                ++onEdge[seedLabels[g.at(x, y)]];
+        onEdge[0] = 0;
+        const std::uint32_t page = std::uint32_t(std::max_element(onEdge.begin(), onEdge.end()) - onEdge.begin());
+        std::vector<std::uint8_t> inlet(g.size());
+        for (std::size_t i = 0; i < inlet.size(); ++i)
+            inlet[i] = closed[i] && !opaque[i] && (seedLabels[i] == page || !seeds[i]);
+        std::vector<std::uint32_t> inlets, areas;
+        labelComponents(g, inlet, false, inlets, &areas);
+        const double surfaceArea = options.surfaceFloor * s * s;
+        for (std::size_t i = 0; i < inlets.size(); ++i)
+            if (inlets[i] && seedLabels[i] == page && double(areas[inlets[i]]) >= surfaceArea)
+                seedLabels[i] = std::uint32_t(seedCount) + inlets[i];
+        seedCount += int(areas.size()) - 1;
+    }
+
     // 2. Every pixel joins its nearest part.
     std::vector<float> unused;
     std::vector<std::uint32_t> nearest;

@@ -163,6 +163,43 @@ TEST(PictureTracer, InksOverThinStripsWhateverTheirArea)
     }
 }
 
+TEST(PictureTracer, GapsBetweenTheTilesOfAColouredDrawingAreOneSurfaceNotThePage)
+{
+    // Four coloured tiles with the page showing 24 points wide between them, as on a puzzle cube:
+    // the gaps are one surface of the drawing, so a tap on them does not colour the whole page.
+    // Tiles far apart are separate shapes on the page.
+    struct Case {
+        const char* what;
+        int gap;             // master pixels between the tiles
+        std::size_t regions; // the page included
+    } cases[] = {
+        {"gaps 24 points wide are a surface of their own", 48, 6},
+        {"gaps 50 points wide are the page", 100, 5},
+    };
+    for (const auto& c : cases) {
+        Page page(400);
+        const int tile = (400 - 80 - c.gap) / 2;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                const int left = 40 + column * (tile + c.gap), top = 40 + row * (tile + c.gap);
+                for (int y = top; y < top + tile; ++y)
+                    for (int x = left; x < left + tile; ++x) {
+                        std::uint8_t* p = &page.rgba[(std::size_t(y) * 400 + std::size_t(x)) * 4];
+                        p[0] = std::uint8_t(60 + 60 * row);
+                        p[1] = std::uint8_t(200 - 60 * column);
+                        p[2] = 90;
+                        p[3] = 255;
+                    }
+            }
+        TraceOptions options;
+        options.style = TraceOptions::Style::Shapes;
+        options.floor = 50;
+        options.surfaceFloor = 1000;
+        const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+        EXPECT_EQ(regions(traced.width, traced.coverage), c.regions) << c.what;
+    }
+}
+
 TEST(PictureTracer, ASharpTipLeavesNoCapFloatingOffIt)
 {
     // A star's point (36 degrees) drawn with a stroke 16 points wide: closing small gaps pulls the border between
