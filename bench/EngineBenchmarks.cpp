@@ -4,6 +4,7 @@
 
 #include "LineArt.hpp"
 
+#include "engine/DrawingTools.hpp"
 #include "engine/PixelKernels.hpp"
 #include "engine/RegionMap.hpp"
 #include "platform/graphics/Codecs.hpp"
@@ -134,14 +135,18 @@ void evict(const void* p, std::size_t bytes)
 #endif
 }
 
-// Runs work(first, last) over the two halves of [0, count), one on a thread of its own, as
-// labelling shares a large picture between two threads.
+// Runs work(first, last) over equal parts of [0, count), one per labelling thread, as labelling
+// shares a large picture between its threads.
 template <class Work>
-void onTwoThreads(std::size_t count, Work&& work)
+void onLabellingThreads(std::size_t count, Work&& work)
 {
-    std::thread helper([&] { work(count / 2, count); });
-    work(0, count / 2);
-    helper.join();
+    const std::size_t threads = RegionMap::threadCount();
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back([&, t] { work(count * t / threads, count * (t + 1) / threads); });
+    work(0, count / threads);
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 void labelRegions(benchmark::State& state, bench::ArtKind kind)
@@ -155,19 +160,19 @@ void labelRegions(benchmark::State& state, bench::ArtKind kind)
     // touching fresh memory costs a page fault per 4 KiB, which is not labelling.
     map.rebuild(source.data(), picture.data(), n, n);
     // The floor in this same run: the best of a few copies of the picture's bytes. Labelling
-    // runs on two threads for large pictures, so both are wall-clock times.
+    // runs on several threads for large pictures, so both are wall-clock times.
     const double floor = bestOfFive([&] { std::memcpy(picture.data(), source.data(), source.size() * 4); });
-    // The least memory traffic labelling makes, on the two threads it uses: the line art read
+    // The least memory traffic labelling makes, on the threads it uses: the line art read
     // once, and two pictures of its size written (the thresholded picture in the first pass,
     // the map in the second), with the library's copy and a plain fill. A labeller that writes
     // both pictures can hardly beat this, so the labeller's time over it shows how much is left
     // to gain; over the memcpy, how it compares with the plainest work on one picture's bytes.
     std::vector<std::uint32_t> mapSized(source.size());
     const double traffic = bestOfFive([&] {
-        onTwoThreads(source.size(), [&](std::size_t first, std::size_t last) {
+        onLabellingThreads(source.size(), [&](std::size_t first, std::size_t last) {
             std::memcpy(picture.data() + first, source.data() + first, (last - first) * 4);
         });
-        onTwoThreads(source.size(), [&](std::size_t first, std::size_t last) {
+        onLabellingThreads(source.size(), [&](std::size_t first, std::size_t last) {
             std::fill(mapSized.begin() + std::ptrdiff_t(first), mapSized.begin() + std::ptrdiff_t(last),
                       RegionMap::blackColor);
         });
@@ -311,7 +316,8 @@ void BM_MergeStroke(benchmark::State& state)
         points.push_back({n * (0.2 + 0.6 * t), n * (0.5 + 0.2 * std::sin(t * 6.283))});
     }
     const std::uint32_t region = l.map.regionAt(int(points[0].x), int(points[0].y));
-    StrokeMerge stroke{points, 70 * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(), region};
+    StrokeMerge stroke{points, engine::brushWidth * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(),
+                       region};
     mergeStroke(picture.data(), n, n, stroke); // untimed: the coverage buffer's first allocation
     for (auto _ : state) {
         benchmark::DoNotOptimize(mergeStroke(picture.data(), n, n, stroke));

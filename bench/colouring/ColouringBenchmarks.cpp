@@ -5,7 +5,6 @@
 
 #include "LineArt.hpp"
 #include "drawingview/DrawingView.hpp"
-#include "engine/DrawingManager.hpp"
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Memory.hpp"
@@ -131,7 +130,7 @@ BENCHMARK(BM_StrokeMergeFrame)->Unit(benchmark::kMillisecond);
 void tapFillAndShow(benchmark::State& state, Scene& s, std::uint32_t shade, int timed)
 {
     state.PauseTiming();
-    engine::DrawingManager::shared().setSelectedColor({(shade % 200) / 255.0, 0.4, 0.6, 1});
+    s.canvas->color = {(shade % 200) / 255.0, 0.4, 0.6, 1};
     long long id = s.touch++;
     foundation::Point p = s.canvas->convertPointToView({5, 5}, nullptr);
     s.window->touchesBegan({{id, p}}, dispatch::Clock::now());

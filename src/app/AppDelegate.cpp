@@ -25,8 +25,12 @@ void AppDelegate::applicationOpenFile(ui::Application&, const std::string& path)
 
 void AppDelegate::applicationDidBecomeActive(ui::Application&)
 {
-    if (!media::AudioSession::shared().setCategory(media::AudioSession::Category::Playback))
-        foundation::log("AVAudioSessionCategoryPlayback not work");
+    // The device opens beside the first frames rather than before them.
+    media::AudioSession::shared().setCategoryInBackground(
+        media::AudioSession::Category::Playback, [](bool opened, const std::string&) {
+            if (!opened)
+                foundation::log("AVAudioSessionCategoryPlayback not work");
+        });
     // The colouring screen's music is decoded while the gallery shows, so opening a picture
     // does not wait for it.
     SoundManager::shared().preloadLooped(Sound::storybg3);

@@ -1,8 +1,14 @@
 #include "app/CommandLine.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#ifndef PAINTPOT_VERSION
+#error "PAINTPOT_VERSION comes from the project's version in CMakeLists.txt"
+#endif
 
 namespace app {
 
@@ -43,14 +49,161 @@ std::string numberText(double value)
     return text;
 }
 
+bool parseSize(const std::string& text, CommandLine& cl)
+{
+    const std::size_t x = text.find('x');
+    double w = 0, h = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h) || w < 1
+        || h < 1 || w > maxPixelSide || h > maxPixelSide)
+        return false;
+    cl.size = foundation::Size{w, h};
+    return true;
+}
+
+bool parseScale(const std::string& text, CommandLine& cl)
+{
+    double s = 0;
+    if (!parseNumber(text, s) || s < 1 || s > 4)
+        return false;
+    cl.scale = s;
+    return true;
+}
+
+bool parseOpen(const std::string& text, CommandLine& cl)
+{
+    const std::size_t comma = text.find(',');
+    int c = 0, p = 0;
+    if (comma == std::string::npos || !parseInt(text.substr(0, comma), c) || !parseInt(text.substr(comma + 1), p)
+        || c < 0 || p < 0)
+        return false;
+    cl.open = std::make_pair(c, p);
+    return true;
+}
+
+// Takes any text but the empty one.
+template <std::optional<std::string> CommandLine::*field>
+bool parsePath(const std::string& text, CommandLine& cl)
+{
+    if (text.empty())
+        return false;
+    cl.*field = text;
+    return true;
+}
+
+template <std::optional<bool> CommandLine::*field>
+bool parseOnOff(const std::string& text, CommandLine& cl)
+{
+    cl.*field = parseSwitch(text);
+    return (cl.*field).has_value();
+}
+
+template <bool CommandLine::*field>
+bool setFlag(const std::string&, CommandLine& cl)
+{
+    cl.*field = true;
+    return true;
+}
+
+struct Option {
+    const char* name;
+    // What the usage shows after the name; nullptr for an option that takes no value.
+    const char* argument;
+    // The refusal of a missing or bad value: "--scale takes ...".
+    const char* takes;
+    const char* help;
+    bool (*handler)(const std::string& value, CommandLine& cl);
+};
+
+constexpr const char* takesPath = "a path";
+constexpr const char* takesOnOff = "on or off";
+
+const Option options[] = {
+    {"--headless", nullptr, nullptr, "run on a virtual screen, without a window", setFlag<&CommandLine::headless>},
+    {"--device", "tablet|phone", "tablet or phone", "the device whose screen and layout to show (default tablet)",
+     [](const std::string& v, CommandLine& cl) {
+         if (v != "tablet" && v != "phone")
+             return false;
+         cl.device = v;
+         return true;
+     }},
+    {"--size", "WxH", "WIDTHxHEIGHT in points, e.g. 1024x768", "the window's size in points, instead of the device's",
+     parseSize},
+    {"--scale", "N", "a number from 1 to 4", "pixels per point, from 1 to 4", parseScale},
+    {"--fullscreen", nullptr, nullptr, "open full screen", setFlag<&CommandLine::fullscreen>},
+    {"--bundle", "DIR", takesPath, "the folder of pictures, sounds and screens to use",
+     parsePath<&CommandLine::bundle>},
+    {"--documents", "DIR", takesPath, "the folder the child's work is saved in", parsePath<&CommandLine::documents>},
+    {"--temp", "DIR", takesPath, "the folder for undo snapshots", parsePath<&CommandLine::temp>},
+    {"--sound-effects", "on|off", takesOnOff, "tap sounds on or off for this run",
+     parseOnOff<&CommandLine::soundEffects>},
+    {"--smart-borders", "on|off", takesOnOff, "keep the brush inside the region it starts in, for this run",
+     parseOnOff<&CommandLine::smartBorders>},
+    {"--undo-swipe", "on|off", takesOnOff, "undo and redo with a two-finger swipe, for this run",
+     parseOnOff<&CommandLine::undoSwipe>},
+    {"--mute", nullptr, nullptr, "no music and no sounds", setFlag<&CommandLine::mute>},
+    {"--open", "CATEGORY,PICTURE", "CATEGORY,PICTURE as two indices, e.g. 0,3",
+     "open this picture at once (category and picture numbered from 0)", parseOpen},
+    {"--script", "FILE", takesPath, "run the driver commands of FILE", parsePath<&CommandLine::script>},
+    {"--demo", "colour-picker", "the name of a demo", "show a demo instead of the app", parsePath<&CommandLine::demo>},
+    {"--demo-out", "DIR", takesPath, "where the headless demo writes its screenshots",
+     parsePath<&CommandLine::demoOut>},
+    {"--version", nullptr, nullptr, "print the version and exit", setFlag<&CommandLine::version>},
+    {"--help", nullptr, nullptr, "print this help and exit", setFlag<&CommandLine::help>},
+};
+
+const Option* findOption(const std::string& name)
+{
+    // -h is the one short name, kept because people type it.
+    const std::string wanted = name == "-h" ? "--help" : name;
+    for (const Option& option : options)
+        if (wanted == option.name)
+            return &option;
+    return nullptr;
+}
+
+std::string synopsis(const Option& option)
+{
+    return std::string("[") + option.name + (option.argument ? std::string(" ") + option.argument : "") + "]";
+}
+
 } // namespace
 
-const char* CommandLine::usage()
+std::string CommandLine::usage()
 {
-    return "usage: paintpot [--headless] [--device tablet|phone] [--size WxH] [--scale N] [--fullscreen]\n"
-           "                [--bundle DIR] [--documents DIR] [--temp DIR] [--sound-effects on|off]\n"
-           "                [--smart-borders on|off] [--undo-swipe on|off] [--mute]\n"
-           "                [--open CATEGORY,PICTURE] [--script FILE] [--demo colour-picker] [--demo-out DIR]\n";
+    const std::string start = "usage: paintpot";
+    const std::string indent(start.size(), ' ');
+    constexpr std::size_t width = 100;
+    std::string text, line = start;
+    for (const Option& option : options) {
+        const std::string item = synopsis(option);
+        if (line.size() + 1 + item.size() > width) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += " " + item;
+    }
+    return text + line + "\n";
+}
+
+std::string CommandLine::helpText()
+{
+    std::size_t column = 0;
+    for (const Option& option : options)
+        column = std::max(column,
+                          std::string(option.name).size() + (option.argument ? 1 + std::strlen(option.argument) : 0));
+    std::string text = usage() + "\n";
+    for (const Option& option : options) {
+        std::string left
+            = std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
+        left.resize(column + 4, ' ');
+        text += left + option.help + "\n";
+    }
+    return text;
+}
+
+std::string CommandLine::versionText()
+{
+    return std::string("paintpot ") + PAINTPOT_VERSION + "\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error)
@@ -62,66 +215,17 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         return std::nullopt;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
+        const Option* option = findOption(args[i]);
+        if (!option)
+            return fail("unknown option " + args[i]);
+        std::string value;
+        if (option->argument) {
             if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            cl.headless = true;
-        } else if (a == "--fullscreen") {
-            cl.fullscreen = true;
-        } else if (a == "--mute") {
-            cl.mute = true;
-        } else if (a == "--help" || a == "-h") {
-            cl.help = true;
-        } else if (a == "--device") {
-            if (!value(v) || (v != "tablet" && v != "phone"))
-                return fail("--device takes tablet or phone");
-            cl.device = v;
-        } else if (a == "--size") {
-            std::size_t x;
-            double w = 0, h = 0;
-            if (!value(v) || (x = v.find('x')) == std::string::npos || !parseNumber(v.substr(0, x), w)
-                || !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
-                return fail("--size takes WIDTHxHEIGHT in points, e.g. 1024x768");
-            cl.size = foundation::Size{w, h};
-        } else if (a == "--scale") {
-            double s = 0;
-            if (!value(v) || !parseNumber(v, s) || s < 1 || s > 4)
-                return fail("--scale takes a number from 1 to 4");
-            cl.scale = s;
-        } else if (a == "--bundle" || a == "--documents" || a == "--temp" || a == "--script" || a == "--demo-out") {
-            if (!value(v) || v.empty())
-                return fail(a + " takes a path");
-            (a == "--bundle"          ? cl.bundle
-                 : a == "--documents" ? cl.documents
-                 : a == "--temp"      ? cl.temp
-                 : a == "--script"    ? cl.script
-                                      : cl.demoOut)
-                = v;
-        } else if (a == "--sound-effects" || a == "--smart-borders" || a == "--undo-swipe") {
-            std::optional<bool> on;
-            if (!value(v) || !(on = parseSwitch(v)))
-                return fail(a + " takes on or off");
-            (a == "--sound-effects" ? cl.soundEffects : a == "--smart-borders" ? cl.smartBorders : cl.undoSwipe) = on;
-        } else if (a == "--open") {
-            int c = 0, p = 0;
-            std::size_t comma;
-            if (!value(v) || (comma = v.find(',')) == std::string::npos || !parseInt(v.substr(0, comma), c)
-                || !parseInt(v.substr(comma + 1), p) || c < 0 || p < 0)
-                return fail("--open takes CATEGORY,PICTURE as two indices, e.g. 0,3");
-            cl.open = std::make_pair(c, p);
-        } else if (a == "--demo") {
-            if (!value(v) || v.empty())
-                return fail("--demo takes the name of a demo");
-            cl.demo = v;
-        } else {
-            return fail("unknown option " + a);
+                return fail(std::string(option->name) + " takes " + option->takes);
+            value = args[++i];
         }
+        if (!option->handler(value, cl))
+            return fail(std::string(option->name) + " takes " + option->takes);
     }
     if (cl.size) {
         const double scale = cl.scale.value_or(1);

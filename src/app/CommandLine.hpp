@@ -1,6 +1,7 @@
 #pragma once
 // The program's options. Parsing never exits or throws: a bad argument gives nothing and the
-// reason, and the caller prints the usage.
+// reason, and the caller prints the usage. Every option is one row of a table that parses it and
+// also writes the usage and the help.
 
 #include "platform/foundation/Geometry.hpp"
 
@@ -30,9 +31,15 @@ struct CommandLine {
     // Folder for the screenshots of the built-in headless demo.
     std::optional<std::string> demoOut;
     bool help = false;
+    bool version = false;
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& arguments, std::string* error);
-    static const char* usage();
+    // "usage: paintpot [--headless] ...", wrapped, ending in a newline.
+    static std::string usage();
+    // The usage followed by one line per option.
+    static std::string helpText();
+    // "paintpot VERSION", ending in a newline.
+    static std::string versionText();
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/ScriptDriver.hpp"
 
 #include "app/ViewTreeDump.hpp"
+#include "content/ArtworkSaver.hpp"
 #include "platform/dispatch/Clock.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -368,6 +370,7 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"expect-view-pixel", "expect-view-pixel ID FX FY RRGGBB [TOLERANCE]", &ScriptDriver::expectViewPixelCommand},
         {"expect-no-file", "expect-no-file FILE", &ScriptDriver::expectNoFileCommand},
         {"drop", "drop FILE", &ScriptDriver::dropCommand},
+        {"memory", "memory [LABEL]", &ScriptDriver::memoryCommand},
         {"quit", "quit", &ScriptDriver::quitCommand},
         {"kill", "kill", &ScriptDriver::killCommand},
     };
@@ -677,6 +680,23 @@ std::optional<std::string> ScriptDriver::quitCommand(const Words& w)
     ui::Application::shared().terminate();
     quit_ = true;
     return "";
+}
+
+std::optional<std::string> ScriptDriver::memoryCommand(const Words& w)
+{
+    // The process's resident size as the kernel counts it, for the memory report of a session,
+    // once the files handed to the save queue (and what it frees after them) are done with.
+    content::ArtworkSaver::shared().waitForPendingSaves();
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            std::printf("memory %s:%s\n", restOfLine(w).c_str(), line.substr(6).c_str());
+            std::fflush(stdout);
+            return "";
+        }
+    }
+    return "memory: the resident size is not available here";
 }
 
 std::optional<std::string> ScriptDriver::killCommand(const Words& w)

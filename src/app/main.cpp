@@ -191,20 +191,28 @@ int main(int argc, char** argv)
     std::string error;
     auto cl = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!cl) {
-        std::fprintf(stderr, "paintpot: %s\n%s", error.c_str(), CommandLine::usage());
+        std::fprintf(stderr, "paintpot: %s\n%s", error.c_str(), CommandLine::usage().c_str());
         return 2;
     }
     if (cl->help) {
-        std::fputs(CommandLine::usage(), stdout);
+        std::fputs(CommandLine::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (cl->version) {
+        std::fputs(CommandLine::versionText().c_str(), stdout);
         return 0;
     }
     if (cl->demo) {
         if (*cl->demo != "colour-picker") {
-            std::fprintf(stderr, "paintpot: unknown demo \"%s\"\n%s", cl->demo->c_str(), CommandLine::usage());
+            std::fprintf(stderr, "paintpot: unknown demo \"%s\"\n%s", cl->demo->c_str(), CommandLine::usage().c_str());
             return 2;
         }
     }
     applySwitches(*cl);
+    // Without its bundle the app has nothing to show: one line that says where it looked.
+    if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
+        foundation::exitForDamagedBundle("No bundle at " + bundle
+                                         + ": reinstall Paintpot, or give the bundle's folder with --bundle DIR");
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;

@@ -391,11 +391,11 @@ std::optional<DataManager::ThumbnailFile> DataManager::thumbnailFile(std::int64_
     return file;
 }
 
-graphics::ImagePtr DataManager::decodeThumbnail(const ThumbnailFile& file)
+graphics::ImagePtr DataManager::decodeThumbnail(const ThumbnailFile& file, int fitWidth, int fitHeight)
 {
     if (file.lineArt && file.path == file.lineArt->path)
         return file.lineArt->decode();
-    if (auto thumbnail = graphics::Image::fromFile(file.path, file.maxPixels))
+    if (auto thumbnail = graphics::Image::fromFile(file.path, file.maxPixels, fitWidth, fitHeight))
         return thumbnail;
     return file.lineArt ? file.lineArt->decode() : nullptr;
 }

@@ -80,7 +80,9 @@ public:
     // Nothing when the picture's line art is missing or unreadable.
     std::optional<ThumbnailFile> thumbnailFile(std::int64_t categoryIndex, std::int64_t imageIndex) const;
     // Decodes a thumbnail file; safe on any thread.
-    static graphics::ImagePtr decodeThumbnail(const ThumbnailFile& file);
+    // A saved thumbnail decodes at about the size it will be shown at, fitted within
+    // fitWidth x fitHeight pixels (0: its full size).
+    static graphics::ImagePtr decodeThumbnail(const ThumbnailFile& file, int fitWidth = 0, int fitHeight = 0);
     // The line art of the selected picture at the screen's density.
     graphics::ImagePtr selectedBigImage() const;
     // The same line art located and measured from its file's header, for a caller that decodes

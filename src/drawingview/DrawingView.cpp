@@ -1,7 +1,6 @@
 #include "drawingview/DrawingView.hpp"
 
 #include "drawingview/SecondFingerWatcher.hpp"
-#include "engine/DrawingManager.hpp"
 #include "platform/dispatch/GlobalQueue.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/ui/gestures/PanGestureRecognizer.hpp"
@@ -13,19 +12,16 @@
 
 namespace drawingview {
 
-using engine::DrawingManager;
-
 namespace {
 
 constexpr double fillFadeDuration = 0.5;
 
 } // namespace
 
-DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders)
-    : View(frame), drawingLayer_(ui::ShapeLayer::create()), maskLayer_(ui::Layer::create())
+DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders, double brushWidth)
+    : View(frame), lineWidth(brushWidth), drawingLayer_(ui::ShapeLayer::create()), maskLayer_(ui::Layer::create())
 {
     smartBorders_ = smartBorders;
-    lineWidth = DrawingManager::shared().lineWidth();
     setClipsToBounds(true);
     setBackgroundColor(foundation::Color::whiteColor());
     multipleTouchEnabled = false;
@@ -56,7 +52,7 @@ void DrawingView::loadPicture(ImageSource lineArtSource, ImageSource colouredSou
 {
     std::weak_ptr<View> weak = weak_from_this();
     const bool smartBorders = smartBorders_;
-    const double width = lineWidth.value_or(DrawingManager::shared().lineWidth());
+    const double width = lineWidth;
     dispatch::GlobalQueue::shared().async([weak, lineArtSource = std::move(lineArtSource),
                                            colouredSource = std::move(colouredSource), smartBorders, width] {
         graphics::ImagePtr lineArt = DrawingCanvas::linesByDarkness(lineArtSource ? lineArtSource() : nullptr);
@@ -211,8 +207,8 @@ void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
     syncCanvasGeometry();
     std::weak_ptr<View> weak = weak_from_this();
     std::function<void()> sound = onFillSound;
-    // The colour is read when the fill runs; a tap on a line or outside the picture reports nothing.
-    canvas_->enqueueFill(recognizer.locationInView(this),
+    // A tap on a line or outside the picture reports nothing.
+    canvas_->enqueueFill(recognizer.locationInView(this), color,
                          [weak, sound](graphics::ImagePtr filled, foundation::Rect changed) {
                              // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
                              // every pixel once, so it happens here on the fill queue rather than in a frame.
@@ -266,7 +262,7 @@ void DrawingView::touchesBegan(const ui::TouchList& touches)
     syncCanvasGeometry();
     const foundation::Point p = touches.front()->locationInView(this);
     const std::uint32_t shownRegion = canvas_->maskRegion();
-    canvas_->beginStroke(p);
+    canvas_->beginStroke(p, color);
     // The mask layer follows the mask buffer whenever the stroke picked a new region, or when
     // choosing the brush emptied the layer while the buffer kept its region.
     if (smartBorders_ && canvas_->maskRegion() != 0
@@ -283,12 +279,10 @@ void DrawingView::addLine(foundation::Point point)
         return;
     // Each setter repaints the whole live stroke, so only what changed is set: a move then
     // repaints just its new segment.
-    const foundation::Color color = DrawingManager::shared().selectedColor();
     if (drawingLayer_->strokeColor() != color)
         drawingLayer_->setStrokeColor(color);
-    const double width = lineWidth.value_or(canvas_->lineWidth());
-    if (drawingLayer_->lineWidth() != width)
-        drawingLayer_->setLineWidth(width);
+    if (drawingLayer_->lineWidth() != lineWidth)
+        drawingLayer_->setLineWidth(lineWidth);
     if (drawingLayer_->lineCap() != ui::LineCap::Round)
         drawingLayer_->setLineCap(ui::LineCap::Round);
     if (drawingLayer_->lineJoin() != ui::LineJoin::Round)

@@ -16,8 +16,10 @@
 // report back through blocks on the main queue that hold only a weak reference to the view.
 
 #include "engine/DrawingCanvas.hpp"
+#include "engine/DrawingManager.hpp"
 #include "engine/DrawingTools.hpp"
 #include "platform/ui/layers/ShapeLayer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <functional>
@@ -39,10 +41,12 @@ class SecondFingerWatcher;
 
 class DrawingView : public ui::View {
 public:
-    // `smartBorders` keeps fills and strokes inside the region they start in (the settings switch).
-    explicit DrawingView(const foundation::Rect& frame, bool smartBorders = true);
+    // `smartBorders` keeps fills and strokes inside the region they start in (the settings switch);
+    // `brushWidth` is the brush's width in points.
+    explicit DrawingView(const foundation::Rect& frame, bool smartBorders = true,
+                         double brushWidth = engine::brushWidth);
     ~DrawingView() override;
-    std::string className() const override { return "DrawingView"; }
+    UI_OBJECT(DrawingView)
 
     // The zoom view around the canvas; never kept alive by it.
     std::weak_ptr<ui::ScrollView> scrollView;
@@ -74,7 +78,9 @@ public:
     // True while a brush stroke is being drawn (a finger is down with the brush).
     bool isStroking() const { return stroking_; }
     // Brush width in points.
-    std::optional<double> lineWidth;
+    double lineWidth;
+    // The colour of the next fill and stroke; the screen sets it as the child picks one.
+    foundation::Color color = engine::initialDrawingColor;
 
     // The current picture, empty until prepared.
     graphics::ImagePtr image() const;

@@ -5,6 +5,7 @@
 // two-finger swipe, not paint. It recognises together with every other recogniser, so it never
 // holds one up and no winner pushes it out.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/GestureRecognizer.hpp"
 
 #include <functional>
@@ -14,7 +15,7 @@ namespace drawingview {
 class SecondFingerWatcher : public ui::GestureRecognizer {
 public:
     SecondFingerWatcher();
-    std::string className() const override { return "SecondFingerWatcher"; }
+    UI_OBJECT(SecondFingerWatcher)
 
     // Called, before any view hears of the touch, when a finger comes down while another is down.
     std::function<void()> onSecondFinger;

@@ -1,6 +1,5 @@
 #include "engine/DrawingCanvas.hpp"
 
-#include "engine/DrawingManager.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 
@@ -163,13 +162,14 @@ graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Col
     return finishChange();
 }
 
-void DrawingCanvas::enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr, foundation::Rect)> done)
+void DrawingCanvas::enqueueFill(foundation::Point point, const foundation::Color& color,
+                                std::function<void(graphics::ImagePtr, foundation::Rect)> done)
 {
     const auto pixel = pixelForPoint(point);
     if (!pixel)
         return;
-    fillQueue_->async([this, pixel = *pixel, done = std::move(done)] {
-        graphics::ImagePtr filled = fillRegion(pixel.x, pixel.y, DrawingManager::shared().selectedColor());
+    fillQueue_->async([this, pixel = *pixel, color, done = std::move(done)] {
+        graphics::ImagePtr filled = fillRegion(pixel.x, pixel.y, color);
         if (filled && done)
             done(std::move(filled), regionBounds(pixel.x, pixel.y));
     });
@@ -231,8 +231,9 @@ foundation::Rect DrawingCanvas::maskBounds() const
     return foundation::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-void DrawingCanvas::beginStroke(foundation::Point point)
+void DrawingCanvas::beginStroke(foundation::Point point, const foundation::Color& color)
 {
+    strokeColor_ = color.packedARGB();
     if (smartBorders_) {
         // A start outside the picture must not index the map; the mask then stays as it was.
         if (auto pixel = pixelForPoint(point))
@@ -307,7 +308,7 @@ graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
     StrokeMerge stroke;
     stroke.points = pixels;
     stroke.width = lineWidth_ * imageScale_;
-    stroke.color = DrawingManager::shared().selectedColor().packedARGB();
+    stroke.color = strokeColor_;
     stroke.regionMap = regions_.data();
     stroke.borders = smartBorders_ ? StrokeBorders::InsideRegion : StrokeBorders::LinesOnTop;
     stroke.region = maskRegion_;

@@ -28,6 +28,7 @@
 // more than 2^31 pixels gives no canvas (one diagnostic line), so the screen shows no picture
 // instead of stopping the program.
 
+#include "engine/DrawingTools.hpp"
 #include "engine/PixelKernels.hpp"
 #include "engine/PreparedBuffer.hpp"
 #include "engine/RegionMap.hpp"
@@ -97,10 +98,11 @@ public:
     // Fills the region under the pixel with the colour (clear on a second tap with the same
     // colour) and makes the new `image`. Nothing, and no change, on a line or outside. Any thread.
     graphics::ImagePtr fillRegion(int x, int y, const foundation::Color& color);
-    // A tap at a canvas point: on the fill queue, reads the selected colour when it runs, fills,
-    // and calls `done` there with the new image (not for a tap on a line or outside the picture).
-    // `done` also gets the pixels the fill changed: the bounding box of the region.
-    void enqueueFill(foundation::Point point, std::function<void(graphics::ImagePtr, foundation::Rect)> done);
+    // A tap at a canvas point: on the fill queue, fills with the colour and calls `done` there
+    // with the new image (not for a tap on a line or outside the picture). `done` also gets the
+    // pixels the fill changed: the bounding box of the region.
+    void enqueueFill(foundation::Point point, const foundation::Color& color,
+                     std::function<void(graphics::ImagePtr, foundation::Rect)> done);
     // Waits until every fill queued so far has run (for tests and for leaving the screen).
     void waitForFills();
     // True when the picture carries any colour.
@@ -112,8 +114,9 @@ public:
 
     // --- Brush (main thread) ----------------------------------------------------------------
     // Touch began: with smart borders, the mask becomes the region under the point (kept as it
-    // was when the point is on a line or outside the picture); the stroke starts at the point.
-    void beginStroke(foundation::Point point);
+    // was when the point is on a line or outside the picture); the stroke starts at the point,
+    // and every merge of it paints the colour.
+    void beginStroke(foundation::Point point, const foundation::Color& color);
     // Touch moved: extends the stroke. Every time it holds more than 100 points it is merged into
     // the picture and restarted at the last point; returns the merged image then (no snapshot is
     // due for it), nothing otherwise.
@@ -169,7 +172,9 @@ private:
     double imageScale_ = 1;
     foundation::Rect lastMergedPixels_;
     bool smartBorders_ = true;
-    double lineWidth_ = 70;
+    double lineWidth_ = brushWidth;
+    // The colour of the stroke in progress.
+    std::uint32_t strokeColor_ = 0;
 
     // Guards `image_` and the working buffer.
     mutable std::mutex bufferLock_;

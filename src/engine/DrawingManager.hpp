@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// The colour of fills and strokes until the child picks one: the platform's brown.
+inline const foundation::Color initialDrawingColor{0.6, 0.4, 0.2, 1.0};
+
 class DrawingManager {
 public:
     static DrawingManager& shared();
@@ -27,10 +30,9 @@ private:
     DrawingManager() = default;
 
     mutable std::mutex lock_;
-    // The platform's brown.
-    foundation::Color selectedColor_{0.6, 0.4, 0.2, 1.0};
+    foundation::Color selectedColor_ = initialDrawingColor;
     DrawingTools selectedTool_ = DrawingTools::Fill;
-    double lineWidth_ = 70.0;
+    double lineWidth_ = brushWidth;
 };
 
 } // namespace engine

@@ -14,4 +14,7 @@ enum class DrawingTools : int {
 std::optional<DrawingTools> drawingToolsFromRawValue(int rawValue);
 int rawValue(DrawingTools tool);
 
+// The brush's width in points, the one width every stroke is drawn with.
+constexpr double brushWidth = 70;
+
 } // namespace engine

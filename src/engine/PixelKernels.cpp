@@ -282,9 +282,9 @@ PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const Stroke
         if (stroke.borders == StrokeBorders::LinesOnTop && mapRow) {
             // Without smart borders the lines come back over the paint: a line pixel is black
             // again, with the alpha it has.
-            for (int x = box.x0; x < box.x1; ++x) {
-                if (mapRow[x] == RegionMap::blackColor)
-                    row[x] &= 0xFF000000u;
+            for (int lineX = box.x0; lineX < box.x1; ++lineX) {
+                if (mapRow[lineX] == RegionMap::blackColor)
+                    row[lineX] &= 0xFF000000u;
             }
         }
     }

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <bit>
 #include <exception>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -173,52 +175,51 @@ void joinRows(Band& band, std::size_t above, std::size_t aboveEnd, std::size_t b
     }
 }
 
-// True where a second thread can run at the same time as this one.
-bool hasSecondCore()
+// Runs `work` on this thread and on threads - 1 helpers side by side, and returns once all are
+// done; an exception from any is rethrown here. The work takes its jobs from a shared counter,
+// so a helper that cannot be started only leaves more of them to the others.
+template <class Work>
+void runOnThreads(std::size_t threads, Work&& work)
 {
-    static const bool answer = std::thread::hardware_concurrency() > 1;
-    return answer;
-}
-
-// Runs `here` on this thread and `helper` on a thread of its own, side by side, and returns once
-// both are done; an exception from either is rethrown here. Without a thread to be had, both run
-// here, one after the other.
-template <class Here, class Helper>
-void runSideBySide(Here&& here, Helper&& helper)
-{
-    std::exception_ptr helperFailure;
-    std::thread thread;
-    try {
-        thread = std::thread([&] {
-            try {
-                helper();
-            } catch (...) {
-                helperFailure = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        foundation::log("RegionMap: no second thread to be had; labelling on one");
-        helper();
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back([&, t] {
+                try {
+                    work();
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            foundation::log("RegionMap: no further thread to be had; labelling on "
+                            + std::to_string(helpers.size() + 1));
+            break;
+        }
     }
     {
-        // Joined even if `here` throws: a joinable thread's destructor would end the program.
+        // Joined even if this thread's work throws: a joinable thread's destructor would end
+        // the program.
         struct Join {
-            std::thread& thread;
+            std::vector<std::thread>& helpers;
             ~Join()
             {
-                if (thread.joinable())
-                    thread.join();
+                for (std::thread& helper : helpers)
+                    helper.join();
             }
-        } join{thread};
-        here();
+        } join{helpers};
+        work();
     }
-    if (helperFailure)
-        std::rethrow_exception(helperFailure);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
-// Runs job(0) to job(count - 1) on this thread and a helper, each taking the next job as it
-// becomes free. When the helper is slow to start or shares its core with other work, this thread
-// simply takes on more of the jobs instead of waiting for a fixed half.
+// Runs job(0) to job(count - 1) on the labelling threads, each taking the next job as it becomes
+// free. When a helper is slow to start or shares its core with other work, the others simply
+// take on more of the jobs instead of waiting for a fixed share.
 template <class Job>
 void shareJobs(std::size_t count, Job&& job)
 {
@@ -228,11 +229,11 @@ void shareJobs(std::size_t count, Job&& job)
              i = next.fetch_add(1, std::memory_order_relaxed))
             job(i);
     };
-    runSideBySide(work, work);
+    runOnThreads(RegionMap::threadCount(), work);
 }
 
-// How finely the two-thread passes are cut: enough jobs that a late or busy helper costs at most
-// one job's time, few enough that joining the bands' seams stays cheap.
+// How finely the shared passes are cut: enough jobs that a late or busy helper costs at most one
+// job's time, few enough that joining the bands' seams stays cheap.
 constexpr std::size_t linkBandCount = 32;
 constexpr std::size_t writeJobCount = 32;
 
@@ -247,6 +248,14 @@ struct RegionMap::Scratch {
     std::vector<std::uint32_t> runCounts;
     std::vector<std::uint32_t> cursor;
 };
+
+std::size_t RegionMap::threadCount()
+{
+    // Labelling is bound by memory traffic: past four threads a desktop's memory is saturated,
+    // and the seams to join grow with every band.
+    static const std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    return count;
+}
 
 RegionMap::RegionMap() = default;
 RegionMap::~RegionMap() = default;
@@ -267,11 +276,11 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
 {
     if (!prepare(lineArt, thresholded, width, height))
         return;
-    const bool twoThreads = pixelCount_ >= parallelPixelCount && height >= 2 && hasSecondCore();
-    linkRuns(lineArt, thresholded, twoThreads);
+    const bool shared = pixelCount_ >= parallelPixelCount && height >= 2 && threadCount() > 1;
+    linkRuns(lineArt, thresholded, shared);
     const std::uint32_t regions = numberRegions(std::min(regionLimit, maxRegionCount));
     countRuns(regions);
-    if (twoThreads) {
+    if (shared) {
         // Grouping the runs only reads what the map's rows are written from, so it is one more
         // job beside them.
         const std::size_t h = std::size_t(height_);
@@ -313,12 +322,13 @@ bool RegionMap::prepare(const std::uint32_t* lineArt, const std::uint32_t* thres
     return true;
 }
 
-// First pass: threshold each row, cut it into runs and join them with the row above. On two
-// threads, bands of rows are labelled side by side, appended in order and joined at their seams.
-void RegionMap::linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded, bool twoThreads)
+// First pass: threshold each row, cut it into runs and join them with the row above. Shared
+// between threads, bands of rows are labelled side by side, appended in order and joined at
+// their seams.
+void RegionMap::linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded, bool shared)
 {
     const std::size_t w = std::size_t(width_), h = std::size_t(height_);
-    if (!twoThreads) {
+    if (!shared) {
         linkBand(lineArt, thresholded, w, 0, h, scratch_->picture());
         return;
     }
@@ -409,7 +419,7 @@ inline void writeSpan(std::uint32_t* row, std::size_t begin, std::size_t end, st
 } // namespace
 
 // Second pass: writes rows [first, last) of the map. Rows are independent once the runs carry
-// their final numbers, so two threads may write different rows side by side.
+// their final numbers, so several threads may write different rows side by side.
 void RegionMap::writeRows(std::size_t first, std::size_t last)
 {
     const std::size_t w = std::size_t(width_);

@@ -14,11 +14,12 @@
 // it was first seen in); the second pass gives every root its final id in one forward sweep and
 // writes the map row by row.
 //
-// Large pictures are labelled on two threads that take bands of rows in turn: each band's runs
-// are linked as if it were a picture of its own, the bands' labels are appended in order (so
-// labels stay in raster order) and the regions touching across each seam are joined; the map's
-// rows are then written by both threads. Labelling reads the line art once and writes two
-// pictures of the same size, so a second core's share of the memory bandwidth is what it adds.
+// Large pictures are labelled on up to four threads (as many as there are cores) that take bands
+// of rows in turn: each band's runs are linked as if it were a picture of its own, the bands'
+// labels are appended in order (so labels stay in raster order) and the regions touching across
+// each seam are joined; the map's rows are then written by all the threads. Labelling reads the
+// line art once and writes two pictures of the same size, so each further core's share of the
+// memory bandwidth is what it adds.
 //
 // Id space: there are 16,777,214 ids (0xFF000001 to 0xFFFFFFFE). A picture with more regions
 // than that keeps the first 16,777,214 regions in raster order; every later region is written as
@@ -47,9 +48,11 @@ public:
     static constexpr std::uint32_t whiteColor = 0xFFFFFFFFu;
     static constexpr std::uint32_t firstRegionId = 0xFF000001u;
     static constexpr std::uint32_t maxRegionCount = 0xFFFFFFFEu - 0xFF000000u;
-    // Pictures of at least this many pixels are labelled on two threads (below it, starting a
-    // thread costs more than it saves).
+    // Pictures of at least this many pixels are labelled on several threads (below it, starting
+    // a thread costs more than it saves).
     static constexpr std::size_t parallelPixelCount = std::size_t(1) << 20;
+    // How many threads a large picture is labelled on: the machine's cores, at most four.
+    static std::size_t threadCount();
 
     RegionMap();
     ~RegionMap();
@@ -112,7 +115,7 @@ private:
     // provisional regions, number the regions in raster order (within the limit), write the map
     // with each region's pixel count, and group the runs by region.
     bool prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height);
-    void linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded, bool twoThreads);
+    void linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded, bool shared);
     std::uint32_t numberRegions(std::uint32_t regionLimit);
     void countRuns(std::uint32_t regions);
     void writeRows(std::size_t first, std::size_t last);

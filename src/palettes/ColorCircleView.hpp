@@ -4,6 +4,7 @@
 
 #include "palettes/ColorCircleState.hpp"
 #include "platform/ui/layers/ShapeLayer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class ColorCircleView : public ui::View {
 public:
     ColorCircleView();
     explicit ColorCircleView(const foundation::Rect& frame);
-    std::string className() const override { return "ColorCircleView"; }
+    UI_OBJECT(ColorCircleView)
 
     std::shared_ptr<ui::ShapeLayer> circleLayer;
     std::shared_ptr<ui::ShapeLayer> selectionLayer;

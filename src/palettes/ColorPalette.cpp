@@ -4,8 +4,9 @@
 
 namespace palettes {
 
-ColorPalette::ColorPalette(std::string name, std::vector<std::optional<foundation::Color>> colors, bool isUserGenerated)
-    : colors(std::move(colors)), name_(std::move(name)), isUserGenerated_(isUserGenerated)
+ColorPalette::ColorPalette(std::string name, std::vector<std::optional<foundation::Color>> swatches,
+                           bool isUserGenerated)
+    : colors(std::move(swatches)), name_(std::move(name)), isUserGenerated_(isUserGenerated)
 {
 }
 

@@ -13,7 +13,7 @@ namespace palettes {
 
 class ColorPalette {
 public:
-    ColorPalette(std::string name, std::vector<std::optional<foundation::Color>> colors, bool isUserGenerated);
+    ColorPalette(std::string name, std::vector<std::optional<foundation::Color>> swatches, bool isUserGenerated);
 
     const std::string& name() const { return name_; }
     bool isUserGenerated() const { return isUserGenerated_; }

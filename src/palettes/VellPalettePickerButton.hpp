@@ -4,6 +4,7 @@
 
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/layers/ShapeLayer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class VellPalettePickerButton : public ui::Button {
 public:
     VellPalettePickerButton();
     explicit VellPalettePickerButton(const foundation::Rect& frame);
-    std::string className() const override { return "VellPalettePickerButton"; }
+    UI_OBJECT(VellPalettePickerButton)
 
     // Made with the button and reused for every presentation.
     std::shared_ptr<VellPalettePickerController> controller;

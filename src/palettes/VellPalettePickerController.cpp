@@ -38,7 +38,7 @@ void VellPalettePickerController::setupPopover()
     auto button = sender.lock();
     if (!popover || !button)
         foundation::fatal("The palette picker needs a popover and the button that opens it");
-    popover->delegate = std::static_pointer_cast<VellPalettePickerController>(shared_from_this());
+    popover->delegate = self<VellPalettePickerController>();
     popover->sourceView = button;
     popover->sourceRect = button->bounds();
     popover->permittedArrowDirections = ui::PopoverArrowDirectionAny;
@@ -51,7 +51,7 @@ void VellPalettePickerController::viewDidLoad()
     });
     collectionView->translatesAutoresizingMaskIntoConstraints = false;
     collectionView->setBackgroundColor(foundation::Color::clear());
-    auto self = std::static_pointer_cast<VellPalettePickerController>(shared_from_this());
+    auto self = this->self<VellPalettePickerController>();
     collectionView->setCollectionDelegate(self);
     collectionView->dataSource = self;
     auto root = viewPointer();

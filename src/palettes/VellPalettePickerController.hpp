@@ -9,6 +9,7 @@
 #include "platform/ui/collection/CollectionView.hpp"
 #include "platform/ui/controllers/PresentationController.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <memory>
 
@@ -22,7 +23,7 @@ class VellPalettePickerController : public ui::ViewController,
                                     public ui::CollectionViewDelegate {
 public:
     VellPalettePickerController();
-    std::string className() const override { return "VellPalettePickerController"; }
+    UI_OBJECT(VellPalettePickerController)
 
     std::weak_ptr<VellPalettePickerDataSource> dataSource;
     std::weak_ptr<VellPalettePickerDelegate> delegate;

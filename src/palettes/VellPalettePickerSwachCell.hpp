@@ -4,6 +4,7 @@
 
 #include "platform/ui/collection/CollectionViewCell.hpp"
 #include "platform/ui/layers/ShapeLayer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 namespace palettes {
 
@@ -11,7 +12,7 @@ class VellPalettePickerSwachCell : public ui::CollectionViewCell {
 public:
     // The ring's geometry is taken from this frame once; the picker makes its cells 50 x 50.
     explicit VellPalettePickerSwachCell(const foundation::Rect& frame);
-    std::string className() const override { return "VellPalettePickerSwachCell"; }
+    UI_OBJECT(VellPalettePickerSwachCell)
 
     std::shared_ptr<ui::ShapeLayer> circleLayer;
     foundation::Color color;

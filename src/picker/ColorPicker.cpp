@@ -193,7 +193,7 @@ void ColorPicker::scheduleRepaint()
     // The work holds the picker until its completion has run on the main thread. The worker
     // hands its reference on to the completion rather than keeping a copy, so the last
     // reference is never dropped on the worker's thread.
-    auto self = std::static_pointer_cast<ColorPicker>(shared_from_this());
+    auto self = this->self<ColorPicker>();
     opQueue().addOperationWithBlock([self = std::move(self), hue = h_, alpha = a_]() mutable {
         auto snapshot = self->repaintWorker(hue, alpha);
         dispatch::OperationQueue::mainQueue().addOperationWithBlock(

@@ -16,6 +16,7 @@
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
 #include "platform/graphics/Image.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
     explicit ColorPicker(const foundation::Rect& frame);
     ~ColorPicker() override;
 
-    std::string className() const override { return "ColorPicker"; }
+    UI_OBJECT(ColorPicker)
 
     // The hue of the square, kept in [0, 1]. Writing it repaints the square; it never calls
     // `onColorChange`.

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <optional>
@@ -15,7 +16,7 @@ public:
     ColorWell();
     explicit ColorWell(const foundation::Rect& frame);
 
-    std::string className() const override { return "ColorWell"; }
+    UI_OBJECT(ColorWell)
 
     const foundation::Color& color() const { return color_; }
     void setColor(const foundation::Color& color);

@@ -5,6 +5,7 @@
 //   colour sRGB <red> <green> <blue> <alpha> <moving|ended>
 
 #include "picker/ColorPickerController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <memory>
@@ -14,7 +15,7 @@ namespace picker {
 class ColourPickerDemoView : public ui::View {
 public:
     ColourPickerDemoView();
-    std::string className() const override { return "ColourPickerDemoView"; }
+    UI_OBJECT(ColourPickerDemoView)
     void layoutSubviews() override;
 
     const std::shared_ptr<ColorPickerController>& controller() const { return controller_; }

@@ -7,6 +7,7 @@
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
 #include "platform/graphics/Image.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
     HuePicker();
     explicit HuePicker(const foundation::Rect& frame);
 
-    std::string className() const override { return "HuePicker"; }
+    UI_OBJECT(HuePicker)
 
     // The hue, 0 at the left end and 1 at the right. Writing clamps into [0, 1], moves the
     // marker and redraws; it never calls `onHueChange`, which only reports what a finger picked.

@@ -7,7 +7,7 @@
 
 namespace picker {
 
-PickerImage::PickerImage(int width, int height) : width(width), height(height)
+PickerImage::PickerImage(int pixelWidth, int pixelHeight) : width(pixelWidth), height(pixelHeight)
 {
     makeContext();
 }

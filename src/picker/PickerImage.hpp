@@ -14,7 +14,7 @@ namespace picker {
 class PickerImage {
 public:
     // Stores the size and creates the context at once. Both sizes must be at least 1.
-    PickerImage(int width, int height);
+    PickerImage(int pixelWidth, int pixelHeight);
 
     // Creates the context for the current `width` x `height`, replacing the old one, and takes
     // a snapshot of the fresh (transparent) pixels. The owner resizes by changing `width` and

@@ -35,9 +35,8 @@ void SoundManager::preloadLooped(Sound sound)
 {
     if (looped_->count(sound) || preloading_.count(sound))
         return;
-    // The output is opened here on the main thread; only the decoding moves away.
-    if (!media::AudioSession::shared().prepareOutput())
-        return;
+    // Decoding waits for the output, which may still be opening on another thread; both stay
+    // off the main thread.
     preloading_.insert(sound);
     std::weak_ptr<LoopedPlayers> weak = looped_;
     dispatch::GlobalQueue::shared().async([weak, sound, this] {

@@ -104,3 +104,46 @@ TEST(CommandLine, RefusesBadValuesWithAReason)
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
+
+// The help has a line for each option, each naming an option the parser takes, and the usage
+// offers the same options: the three are written from one table and must not drift apart.
+TEST(CommandLine, HelpAndUsageListEveryOptionTheParserTakes)
+{
+    const std::vector<std::string> expected
+        = {"--headless",  "--device", "--size",          "--scale",         "--fullscreen", "--bundle",
+           "--documents", "--temp",   "--sound-effects", "--smart-borders", "--undo-swipe", "--mute",
+           "--open",      "--script", "--demo",          "--demo-out",      "--version",    "--help"};
+    const std::string help = CommandLine::helpText();
+    ASSERT_EQ(help.rfind(CommandLine::usage(), 0), 0u) << "the help starts with the usage";
+    std::vector<std::string> listed;
+    std::size_t start = CommandLine::usage().size();
+    while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        const std::string line = help.substr(start, end - start);
+        start = end + 1;
+        if (line.empty())
+            continue;
+        ASSERT_EQ(line.rfind("  --", 0), 0u) << line;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        EXPECT_GT(line.size(), name.size() + 6) << "no help text: " << line;
+        listed.push_back(name);
+        std::string error;
+        CommandLine::parse({name}, &error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << error;
+        EXPECT_NE(CommandLine::usage().find("[" + name), std::string::npos) << name;
+    }
+    EXPECT_EQ(listed, expected);
+}
+
+TEST(CommandLine, HelpAndVersionAreAsked)
+{
+    for (const char* help : {"--help", "-h"}) {
+        auto cl = CommandLine::parse({help}, nullptr);
+        ASSERT_TRUE(cl);
+        EXPECT_TRUE(cl->help && !cl->version) << help;
+    }
+    auto cl = CommandLine::parse({"--version"}, nullptr);
+    ASSERT_TRUE(cl);
+    EXPECT_TRUE(cl->version && !cl->help);
+    EXPECT_EQ(CommandLine::versionText().rfind("paintpot ", 0), 0u);
+}

@@ -19,6 +19,8 @@ using foundation::Rect;
 namespace {
 
 constexpr std::uint32_t W = 0xFFFFFFFF, B = 0xFF000000;
+// The brush colour of the strokes whose colour is not what they check: 0xFF996633 on the picture.
+const Color brownPaint(0.6, 0.4, 0.2, 1);
 
 // 40 x 20 pixels at scale 2 (20 x 10 points): region A left of the line at column 20, B right.
 graphics::ImagePtr splitArt(int bitsPerComponent = 8)
@@ -163,8 +165,7 @@ TEST(DrawingCanvas, FillPaintsClearsAndReportsNothingForALine)
 TEST(DrawingCanvas, BrushTapLeavesADotOfTheLineWidth)
 {
     auto canvas = prepare();
-    DrawingManager::shared().setSelectedColor(Color(0, 0, 1, 1));
-    canvas->beginStroke({5, 5});
+    canvas->beginStroke({5, 5}, Color(0, 0, 1, 1));
     auto image = canvas->endStroke({5, 5});
     ASSERT_TRUE(image);
     // Width 4 points at scale 2 is a dot of 8 pixels around pixel (10, 10).
@@ -173,7 +174,6 @@ TEST(DrawingCanvas, BrushTapLeavesADotOfTheLineWidth)
     EXPECT_EQ(at(*canvas, 15, 10), W);
     EXPECT_EQ(canvas->pointsCount(), 0);
     EXPECT_FALSE(canvas->endStroke({5, 5})); // no stroke in progress
-    DrawingManager::shared().setSelectedColor(Color(0.6, 0.4, 0.2, 1));
 }
 
 // The buffer a stroke's merge writes into is made on another thread while the stroke is drawn,
@@ -184,8 +184,7 @@ TEST(DrawingCanvas, AStrokeMergedIntoTheBufferMadeReadyKeepsTheRestOfThePicture)
     for (bool pause : {true, false}) {
         auto canvas = prepare();
         ASSERT_TRUE(canvas->fillRegion(2, 2, Color(1, 0, 0, 1)));
-        DrawingManager::shared().setSelectedColor(Color(0, 0, 1, 1));
-        canvas->beginStroke({15, 5});
+        canvas->beginStroke({15, 5}, Color(0, 0, 1, 1));
         if (pause)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_TRUE(canvas->endStroke({15, 5}));
@@ -193,14 +192,13 @@ TEST(DrawingCanvas, AStrokeMergedIntoTheBufferMadeReadyKeepsTheRestOfThePicture)
         EXPECT_EQ(at(*canvas, 2, 2), 0xFFFF0000u) << "pause " << pause;
         EXPECT_EQ(at(*canvas, 20, 10), B) << "pause " << pause;
         EXPECT_EQ(at(*canvas, 39, 0), W) << "pause " << pause;
-        DrawingManager::shared().setSelectedColor(Color(0.6, 0.4, 0.2, 1));
     }
 }
 
 TEST(DrawingCanvas, LongStrokeIsMergedEveryHundredPoints)
 {
     auto canvas = prepare();
-    canvas->beginStroke({1, 1});
+    canvas->beginStroke({1, 1}, brownPaint);
     std::vector<int> mergedAt;
     for (int i = 1; i <= 250; ++i) {
         if (canvas->continueStroke({1 + (i % 15) * 0.5, 1.0 + (i % 7)}))
@@ -219,7 +217,7 @@ TEST(DrawingCanvas, SmartBordersKeepTheStrokeInItsRegion)
     };
     for (const Case c : {Case{true, B, false}, Case{false, B, true}}) {
         auto canvas = prepare(c.smartBorders);
-        canvas->beginStroke({2, 5});
+        canvas->beginStroke({2, 5}, brownPaint);
         canvas->continueStroke({18, 5});
         canvas->endStroke({2, 5});
         const std::uint32_t brown = 0xFF996633;
@@ -235,14 +233,14 @@ TEST(DrawingCanvas, StrokeStartingOnALineOrOutsideKeepsThePreviousMask)
 {
     auto canvas = prepare();
     EXPECT_EQ(canvas->maskRegion(), 0u);
-    canvas->beginStroke({10.2, 5}); // on the line: the empty mask hides the stroke
+    canvas->beginStroke({10.2, 5}, brownPaint); // on the line: the empty mask hides the stroke
     canvas->endStroke({12, 5});
     EXPECT_FALSE(canvas->hasColouring());
-    canvas->beginStroke({15, 5});
+    canvas->beginStroke({15, 5}, brownPaint);
     canvas->endStroke({15, 5});
     EXPECT_EQ(canvas->maskRegion(), 0xFF000002u);
     for (Point outside : {Point{20, 5}, Point{-3, 2}, Point{5, 10}}) {
-        canvas->beginStroke(outside);
+        canvas->beginStroke(outside, brownPaint);
         canvas->endStroke(outside);
         EXPECT_EQ(canvas->maskRegion(), 0xFF000002u);
     }
@@ -269,7 +267,7 @@ TEST(DrawingCanvas, ImagesHandedOutNeverChangeAfterwards)
     canvas->fillRegion(0, 0, Color(0, 1, 0, 1));
     const auto filled = canvas->image();
     const auto filledPixels = filled->pixels();
-    canvas->beginStroke({15, 5});
+    canvas->beginStroke({15, 5}, brownPaint);
     canvas->endStroke({18, 5});
     canvas->restoreImage(first);
     canvas->fillRegion(30, 5, Color(1, 0, 0, 1));

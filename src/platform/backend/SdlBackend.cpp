@@ -311,6 +311,26 @@ void SdlBackend::present(ui::Window& window)
     SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
     SDL_RenderPresent(renderer_.get());
+    if (!presentedOnce_) {
+        presentedOnce_ = true;
+        signalFirstFrame();
+    }
+}
+
+void SdlBackend::signalFirstFrame()
+{
+    // PAINTPOT_FIRST_FRAME_FD=N: one byte is written to descriptor N once the first frame is on
+    // screen, so a launcher can time the start-up from exec to a visible window. Measurement
+    // only; off by default.
+    const char* text = std::getenv("PAINTPOT_FIRST_FRAME_FD");
+    if (!text || !*text)
+        return;
+    char* end = nullptr;
+    const long fd = std::strtol(text, &end, 10);
+    if (*end != '\0' || fd < 3 || fd > 1023)
+        return;
+    (void)!write(static_cast<int>(fd), "1", 1);
+    close(static_cast<int>(fd));
 }
 
 foundation::Point SdlBackend::fingerPoint(float x, float y) const

@@ -50,6 +50,7 @@ private:
         void operator()(SDL_Texture* t) const;
     };
     void present(ui::Window& window);
+    void signalFirstFrame();
     void handle(const SDL_Event& event);
     void resize();
     foundation::Point fingerPoint(float x, float y) const;
@@ -69,6 +70,7 @@ private:
     double windowZoom_ = 1;
     int openedWidth_ = 0, openedHeight_ = 0;
     bool initialised_ = false;
+    bool presentedOnce_ = false;
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;

@@ -93,7 +93,7 @@ void OperationQueue::startMore(const std::shared_ptr<State>& state)
                 block();
             block = nullptr;
             {
-                std::lock_guard guard(state->mutex);
+                std::lock_guard finishing(state->mutex);
                 --state->running;
                 --state->unfinished;
             }

@@ -1,19 +1,12 @@
 #include "platform/foundation/Bundle.hpp"
 
+#include "platform/foundation/BundleLocation.hpp"
 #include "platform/foundation/FileSystem.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-
-#ifndef PAINTPOT_DEV_BUNDLE
-#define PAINTPOT_DEV_BUNDLE ""
-#endif
-#ifndef PAINTPOT_INSTALLED_BUNDLE
-#define PAINTPOT_INSTALLED_BUNDLE "/usr/local/share/paintpot/bundle"
-#endif
 
 namespace foundation {
 
@@ -24,25 +17,14 @@ std::unique_ptr<Bundle>& mainBundle()
     return bundle;
 }
 
-std::string defaultBundlePath()
-{
-    if (const char* env = std::getenv("PAINTPOT_BUNDLE"); env && *env)
-        return env;
-    // Next to the binary while developing, else the installed location.
-    std::string dev = PAINTPOT_DEV_BUNDLE;
-    if (!dev.empty() && FileSystem::isDirectory(dev))
-        return dev;
-    return PAINTPOT_INSTALLED_BUNDLE;
-}
-
-std::atomic<double> screenScale{1.0};
+std::atomic<double> mainScreenScale{1.0};
 } // namespace
 
 Bundle& Bundle::main()
 {
     auto& bundle = mainBundle();
     if (!bundle)
-        bundle = std::make_unique<Bundle>(defaultBundlePath());
+        bundle = std::make_unique<Bundle>(BundleLocation::forThisProcess());
     return *bundle;
 }
 
@@ -90,11 +72,11 @@ std::optional<std::vector<std::uint8_t>> Bundle::dataAsset(const std::string& na
 
 double Screen::mainScale()
 {
-    return screenScale.load();
+    return mainScreenScale.load();
 }
 void Screen::setMainScale(double scale)
 {
-    screenScale.store(scale > 0 ? scale : 1.0);
+    mainScreenScale.store(scale > 0 ? scale : 1.0);
 }
 
 } // namespace foundation

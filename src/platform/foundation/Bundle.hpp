@@ -17,7 +17,8 @@ namespace foundation {
 
 class Bundle {
 public:
-    // The main bundle: --bundle DIR, else $PAINTPOT_BUNDLE, else the development or installed folder.
+    // The main bundle: --bundle DIR, else $PAINTPOT_BUNDLE, else the folder BundleLocation finds
+    // beside the running program or in $XDG_DATA_DIRS.
     static Bundle& main();
     static void setMainPath(const std::string& path);
 

@@ -13,9 +13,7 @@ struct HSBA {
 class Color {
 public:
     Color() = default;
-    Color(double red, double green, double blue, double alpha = 1.0) : red(red), green(green), blue(blue), alpha(alpha)
-    {
-    }
+    Color(double r, double g, double b, double a = 1.0) : red(r), green(g), blue(b), alpha(a) {}
 
     static Color white(double w, double alpha = 1.0) { return {w, w, w, alpha}; }
     static Color fromHSB(double hue, double saturation, double brightness, double alpha = 1.0);

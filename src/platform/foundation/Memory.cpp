@@ -14,6 +14,14 @@ void keepPictureMemory()
     mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
     // A few pictures' worth of free memory at the top of the heap stays mapped.
     mallopt(M_TRIM_THRESHOLD, 4 * largestHeapBlock);
+    mallopt(M_ARENA_MAX, 2);
+}
+
+void returnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void useLargePagesForPictures(char** argv)

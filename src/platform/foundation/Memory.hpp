@@ -7,8 +7,15 @@ namespace foundation {
 // resamples one. Served from fresh mappings, each buffer costs thousands of page faults on first
 // touch, often more than the work done in it; so blocks up to 64 MB come from the heap, and
 // freed heap memory is kept for the next picture instead of going back to the system.
+// Every thread's allocations share two heaps at most: each further heap would keep freed
+// pictures of its own, and a session of many pictures would hold one set per thread.
 // Call once, first thing in main.
 void keepPictureMemory();
+
+// Gives the heap's free memory back to the system. Leaving a picture ends the work its buffers
+// were kept for, so a session of many pictures stays at about one picture's worth instead of
+// growing with each. It walks the whole heap: call it on a background queue.
+void returnFreeMemory();
 
 // The heap's first touch still faults one 4 KiB page at a time: on a virtual machine a fresh
 // full-screen buffer cost 40 ms of faults before anything was drawn in it. The C library can back

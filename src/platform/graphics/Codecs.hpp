@@ -46,8 +46,10 @@ std::optional<std::vector<std::uint8_t>> encodePNG(const Image& image);
 
 // The pixel size a JPEG declares in its header.
 std::optional<std::pair<int, int>> jpegPixelSize(std::span<const std::uint8_t> bytes);
-// Baseline or progressive JPEG; the result is opaque.
-ImagePtr decodeJPEG(std::span<const std::uint8_t> bytes, double scale = 1);
+// Baseline or progressive JPEG; the result is opaque. With a size to fit, the decoder scales
+// down as it decodes (by eighths) to the smallest size that still covers a picture fitted within
+// fitWidth x fitHeight, and the image's scale changes with it so its size in points stays.
+ImagePtr decodeJPEG(std::span<const std::uint8_t> bytes, double scale = 1, int fitWidth = 0, int fitHeight = 0);
 // JPEG at `quality` 0...1 (1 is the highest, 100), 4:4:4 chroma. Alpha is dropped: each pixel's
 // premultiplied colour is stored, so fully transparent pixels become black.
 std::optional<std::vector<std::uint8_t>> encodeJPEG(const Image& image, double quality);

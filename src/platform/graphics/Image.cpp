@@ -57,7 +57,8 @@ double Image::scaleForFileName(const std::string& path)
     return value > 0 ? value : 1;
 }
 
-ImagePtr Image::fromData(std::span<const std::uint8_t> bytes, double scale, std::uint64_t maxPixels)
+ImagePtr Image::fromData(std::span<const std::uint8_t> bytes, double scale, std::uint64_t maxPixels, int fitWidth,
+                         int fitHeight)
 {
     if (maxPixels != 0) {
         auto size = imagePixelSize(bytes);
@@ -68,20 +69,20 @@ ImagePtr Image::fromData(std::span<const std::uint8_t> bytes, double scale, std:
     case ImageFormat::PNG:
         return decodePNG(bytes, scale);
     case ImageFormat::JPEG:
-        return decodeJPEG(bytes, scale);
+        return decodeJPEG(bytes, scale, fitWidth, fitHeight);
     case ImageFormat::Unknown:
         break;
     }
     return nullptr;
 }
 
-ImagePtr Image::fromFile(const std::string& path, std::uint64_t maxPixels)
+ImagePtr Image::fromFile(const std::string& path, std::uint64_t maxPixels, int fitWidth, int fitHeight)
 {
     const std::uint64_t pixels = maxPixels == 0 ? maximumDecodedPixels : std::min(maxPixels, maximumDecodedPixels);
     auto bytes = foundation::FileSystem::readFile(path, nullptr, maximumEncodedBytes(pixels));
     if (!bytes)
         return nullptr;
-    return fromData(*bytes, scaleForFileName(path), maxPixels);
+    return fromData(*bytes, scaleForFileName(path), maxPixels, fitWidth, fitHeight);
 }
 
 std::optional<ImageFile> Image::locateNamed(const std::string& name)

@@ -48,10 +48,13 @@ public:
     // Nothing for a missing, empty, truncated or unknown file, one that is not a regular file,
     // or one that declares more than `maxPixels` pixels (checked before decoding; the file's
     // size is capped to match).
-    static ImagePtr fromFile(const std::string& path, std::uint64_t maxPixels = 0);
+    // A JPEG that will only be shown fitted within fitWidth x fitHeight pixels decodes at about
+    // that size (see decodeJPEG); a PNG always decodes whole.
+    static ImagePtr fromFile(const std::string& path, std::uint64_t maxPixels = 0, int fitWidth = 0, int fitHeight = 0);
     // Decodes PNG or JPEG bytes, recognised by their content. Nothing when they do not decode
     // or declare more than `maxPixels` pixels (0: the decoders' own cap).
-    static ImagePtr fromData(std::span<const std::uint8_t> bytes, double scale = 1, std::uint64_t maxPixels = 0);
+    static ImagePtr fromData(std::span<const std::uint8_t> bytes, double scale = 1, std::uint64_t maxPixels = 0,
+                             int fitWidth = 0, int fitHeight = 0);
 
     // The scale written in a file name: "name@2x.png" gives 2, "name.png" gives 1.
     static double scaleForFileName(const std::string& path);

@@ -117,10 +117,10 @@ void AnimationView::play(double fromProgress, double toProgress, std::function<v
         render(progress_);
         if (done) {
             // Finishing from inside the tick: the timer stops itself when this returns false.
-            auto completion = std::move(completion_);
+            auto finished = std::move(completion_);
             completion_ = nullptr;
-            if (completion)
-                completion(true);
+            if (finished)
+                finished(true);
             return false;
         }
         return true;

@@ -7,6 +7,7 @@
 // Every completion runs exactly once.
 
 #include "platform/ui/layers/FrameTimer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <functional>
@@ -24,7 +25,7 @@ public:
     AnimationView();
     explicit AnimationView(const foundation::Rect& frame);
     ~AnimationView() override;
-    std::string className() const override { return "AnimationView"; }
+    UI_OBJECT(AnimationView)
 
     // Loads "<name>.json" from the main bundle. A file that is missing, unreadable, not an
     // animation, or absurd in size, frame rate or length (see AnimationGuard) is logged in one

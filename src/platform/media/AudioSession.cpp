@@ -1,10 +1,14 @@
 #include "platform/media/AudioSession.hpp"
 
+#include "platform/dispatch/GlobalQueue.hpp"
+#include "platform/dispatch/MainQueue.hpp"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <atomic>
 #include <dlfcn.h>
+#include <string_view>
 
 namespace media {
 
@@ -60,7 +64,21 @@ bool AudioSession::setCategory(Category, std::string* error)
     std::lock_guard lock(mutex_);
     if (open_)
         return true;
+    if (muted.load()) {
+        silent_ = openDevice("dummy", error);
+        return silent_;
+    }
     return openDevice(nullptr, error);
+}
+
+void AudioSession::setCategoryInBackground(Category category, std::function<void(bool, const std::string&)> done)
+{
+    dispatch::GlobalQueue::shared().async([this, category, done = std::move(done)]() mutable {
+        std::string error;
+        const bool opened = setCategory(category, &error);
+        dispatch::MainQueue::shared().async(
+            [done = std::move(done), opened, error = std::move(error)] { done(opened, error); });
+    });
 }
 
 bool AudioSession::prepareOutput(std::string* error)
@@ -68,7 +86,7 @@ bool AudioSession::prepareOutput(std::string* error)
     std::lock_guard lock(mutex_);
     if (open_)
         return true;
-    if (openDevice(nullptr, nullptr))
+    if (!muted.load() && openDevice(nullptr, nullptr))
         return true;
     if (openDevice("dummy", error)) {
         silent_ = true;
@@ -85,7 +103,9 @@ bool AudioSession::isSilent() const
 
 bool AudioSession::openDevice(const char* driver, std::string* error)
 {
-    quietAlsa();
+    // The silent output never touches the sound system's libraries.
+    if (!driver || std::string_view(driver) != "dummy")
+        quietAlsa();
     // A named driver overrides SDL_AUDIODRIVER only for this attempt.
     if (driver)
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);

@@ -6,8 +6,14 @@
 // step (play, loop, is-playing, stop) without being heard, and the app behaves the same.
 //
 // A process-wide mute switch (the --mute option) sets the mixer's master volume to 0; nothing
-// else about playback changes.
+// else about playback changes. An output opened while muted is the silent one: nobody will hear
+// it, and the real device costs a tenth of a second of configuration reading to open.
+//
+// Opening the real device reads the sound system's configuration (about 0.1 s), so the app
+// opens it on a background thread while its first frames are drawn; a player made meanwhile
+// waits for that open to finish rather than starting a second one.
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,6 +31,10 @@ public:
     // Once the silent output has been opened for lack of a device it stays for the run, since
     // switching outputs would cut off the sounds that are playing; this then answers true.
     bool setCategory(Category category, std::string* error = nullptr);
+
+    // The same on a background thread; `done` runs on the main queue with setCategory's answer
+    // and error.
+    void setCategoryInBackground(Category category, std::function<void(bool, const std::string&)> done);
 
     // Makes sure some output is open before audio data is decoded for it: the real device when
     // possible, otherwise the silent one. False only when neither can be opened.

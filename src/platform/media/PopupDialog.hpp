@@ -8,6 +8,7 @@
 #include "platform/media/PopupDialogButton.hpp"
 #include "platform/media/PopupDialogDefaultView.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <memory>
 #include <vector>
@@ -23,7 +24,7 @@ enum class PopupDialogTransitionStyle { ZoomIn, FadeIn };
 class PopupDialog : public ui::ViewController {
 public:
     PopupDialog(std::string title, std::string message, graphics::ImagePtr image = nullptr);
-    std::string className() const override { return "PopupDialog"; }
+    UI_OBJECT(PopupDialog)
 
     // Settings; change them before presenting.
     PopupDialogTransitionStyle transitionStyle = PopupDialogTransitionStyle::ZoomIn;

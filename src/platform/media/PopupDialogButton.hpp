@@ -4,6 +4,7 @@
 // the shared appearance at creation.
 
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <functional>
 #include <string>
@@ -13,7 +14,7 @@ namespace media {
 class PopupDialogButton : public ui::Button {
 public:
     PopupDialogButton(std::string title, double height, bool dismissOnTap, std::function<void()> action);
-    std::string className() const override { return "PopupDialogButton"; }
+    UI_OBJECT(PopupDialogButton)
 
     double buttonHeight() const { return height_; }
     bool dismissOnTap() const { return dismissOnTap_; }

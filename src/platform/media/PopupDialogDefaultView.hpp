@@ -4,6 +4,7 @@
 // take no room. Every new view takes the shared appearance at creation.
 
 #include "platform/graphics/Image.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/ImageView.hpp"
 #include "platform/ui/views/Label.hpp"
 
@@ -12,7 +13,7 @@ namespace media {
 class PopupDialogDefaultView : public ui::View {
 public:
     PopupDialogDefaultView(const std::string& title, const std::string& message, graphics::ImagePtr image);
-    std::string className() const override { return "PopupDialogDefaultView"; }
+    UI_OBJECT(PopupDialogDefaultView)
 
     ui::Label& titleLabel() const { return *title_; }
     ui::Label& messageLabel() const { return *message_; }

@@ -24,24 +24,24 @@ void registerColouringClasses()
     auto& registry = ui::ClassRegistry::shared();
     // The screen's classes derive from the toolkit's, which must be known first.
     ui::registerToolkitClasses(registry);
-    registry.registerView<MessageView>("MessageView", "View",
-                                       [](ui::View& view, const std::string& key, const foundation::Json& value) {
-                                           if (key != "radius")
-                                               return false;
-                                           static_cast<MessageView&>(view).setRadius(value.number());
-                                           return true;
-                                       });
-    registry.registerView<VellPalettePickerButton>("VellPalettePickerButton", "Button");
-    registry.registerView<ToolButton>(
-        "ToolButton", "Button", [](ui::View& view, const std::string& key, const foundation::Json& value) {
+    registry.registerView<MessageView, ui::View>(
+        [](ui::View& view, const std::string& key, const foundation::Json& value) {
+            if (key != "radius")
+                return false;
+            static_cast<MessageView&>(view).setRadius(value.number());
+            return true;
+        });
+    registry.registerView<VellPalettePickerButton, ui::Button>();
+    registry.registerView<ToolButton, ui::Button>(
+        [](ui::View& view, const std::string& key, const foundation::Json& value) {
             if (key != "paintImage")
                 return false;
             static_cast<ToolButton&>(view).setPaintImage(graphics::Image::named(value.text()));
             return true;
         });
-    registry.registerView<ColorCircleView>("ColorCircleView", "View");
-    registry.registerController<DrawingViewController>("DrawingViewController");
-    registry.registerController<SharingViewController>("SharingViewController");
+    registry.registerView<ColorCircleView, ui::View>();
+    registry.registerController<DrawingViewController>();
+    registry.registerController<SharingViewController>();
 }
 
 } // namespace colouring

@@ -9,6 +9,7 @@
 #include "palettes/VellPalettePickerController.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Memory.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
@@ -90,6 +91,9 @@ DrawingViewController::~DrawingViewController()
 {
     if (terminateObserver_)
         foundation::NotificationCenter::defaultCenter().removeObserver(*terminateObserver_);
+    // The picture's buffers are free once its last save has been written: the save queue runs
+    // in order, so memory handed back from there includes them.
+    ArtworkSaver::shared().async([] { foundation::returnFreeMemory(); });
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------
@@ -119,7 +123,7 @@ void DrawingViewController::prepareScreen(ui::ScrollView& scroll, VellPalettePic
     PalettesManager::shared().selectedColorId = 0;
     PalettesManager::shared().selectedPaletteId = 0;
     SoundManager::shared().playLooped(Sound::storybg3, 0.5f);
-    auto self = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    auto self = this->self<DrawingViewController>();
     scroll.setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
     // The wheel has nothing to scroll on a picture that the brush holds still: it zooms.
     scroll.wheelZooms = true;
@@ -143,13 +147,15 @@ std::shared_ptr<ui::ImageView> DrawingViewController::makeDrawingView(const std:
     lineArtView->userInteractionEnabled = false;
 
     drawingView = std::make_shared<drawingview::DrawingView>(lineArtView->frame(),
-                                                             settings::SettingsManager::shared().smartBorders);
+                                                             settings::SettingsManager::shared().smartBorders,
+                                                             engine::DrawingManager::shared().lineWidth());
+    drawingView->color = engine::DrawingManager::shared().selectedColor();
     drawingView->accessibilityIdentifier = "canvas";
     drawingView->scrollView = scroll;
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
     drawingView->setTool(DrawingTools::Pen);
     engine::DrawingUndoManager::shared().clear();
-    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
     drawingView->onImageDraw = [weak](graphics::ImagePtr image) {
         engine::DrawingUndoManager::shared().addSnapshot(std::move(image));
         auto screen = weak.lock();
@@ -193,7 +199,7 @@ void DrawingViewController::pinContentView(const std::shared_ptr<ui::ScrollView>
 
 void DrawingViewController::connectPalette(VellPalettePickerButton& picker)
 {
-    auto self = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    auto self = this->self<DrawingViewController>();
     picker.controller->delegate = std::static_pointer_cast<VellPalettePickerDelegate>(self);
     picker.controller->dataSource = std::static_pointer_cast<VellPalettePickerDataSource>(self);
     picker.setCurrentColor(palette_list::initialColor());
@@ -226,7 +232,7 @@ void DrawingViewController::styleCanvasAndTools()
 // Quitting with the picture open saves it as Back would, and waits for the save to land.
 void DrawingViewController::saveOnTermination()
 {
-    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
     terminateObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         ui::Application::willTerminateNotification, [weak] {
             if (auto screen = weak.lock()) {
@@ -256,7 +262,7 @@ void DrawingViewController::buildContentView(const std::shared_ptr<ui::ImageView
 void DrawingViewController::addSwipes()
 {
     auto scroll = scrollView.lock();
-    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
     for (unsigned direction : {unsigned(ui::SwipeLeft), unsigned(ui::SwipeRight)}) {
         auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
         swipe->direction = direction;
@@ -449,7 +455,7 @@ void DrawingViewController::backToGallery(ui::View* sender)
                               [button] { button->setTransform(foundation::AffineTransform::identity()); });
     }
     if (navigationController()) {
-        std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+        std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
         dispatch::MainQueue::shared().asyncAfter(backDelay, [weak] {
             auto screen = weak.lock();
             ui::NavigationController* nav = screen ? screen->navigationController() : nullptr;
@@ -489,7 +495,10 @@ void DrawingViewController::chooseDrawingColor(const Color& color)
 {
     // Pure black would paint exactly the colour of the lines; a very dark grey looks the same
     // and keeps the painted pixels apart from them.
-    engine::DrawingManager::shared().setSelectedColor(rgbValue(color) == 0 ? palette_list::darkGrey() : color);
+    const Color painted = rgbValue(color) == 0 ? palette_list::darkGrey() : color;
+    engine::DrawingManager::shared().setSelectedColor(painted);
+    if (drawingView)
+        drawingView->color = painted;
 }
 
 void DrawingViewController::didSelectColor(const Color& color)
@@ -535,7 +544,7 @@ void DrawingViewController::pictureChanged()
     if (engine::PreparedBuffer* spare = drawingView ? drawingView->spareBuffer() : nullptr;
         spare && imageSize && imageScale)
         spare->prepare(ui::renderedPixelCount(*imageSize, *imageScale));
-    std::weak_ptr<DrawingViewController> weak = std::static_pointer_cast<DrawingViewController>(shared_from_this());
+    std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
     dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {
         if (auto screen = weak.lock())
             screen->autosave(change);

@@ -23,6 +23,7 @@
 #include "platform/ui/layout/LayoutConstraint.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/scrolling/ScrollViewDelegate.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "screens/colouring/MessageView.hpp"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ class DrawingViewController : public ui::ViewController,
 public:
     DrawingViewController();
     ~DrawingViewController() override;
-    std::string className() const override { return "DrawingViewController"; }
+    UI_OBJECT(DrawingViewController)
 
     // ---- Outlets of the interface file (never kept alive here).
     std::weak_ptr<ui::ScrollView> scrollView;

@@ -1,6 +1,7 @@
 #pragma once
 // A rounded hint bubble of the colouring screen; its content comes from the interface file.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 namespace colouring {
@@ -8,7 +9,7 @@ namespace colouring {
 class MessageView : public ui::View {
 public:
     MessageView();
-    std::string className() const override { return "MessageView"; }
+    UI_OBJECT(MessageView)
 
     double radius() const { return radius_; }
     // Also the layer's corner radius.

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/Image.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/ImageView.hpp"
 #include "platform/ui/views/Label.hpp"
 
@@ -17,7 +18,7 @@ namespace colouring {
 class SharingViewController : public ui::ViewController {
 public:
     SharingViewController();
-    std::string className() const override { return "SharingViewController"; }
+    UI_OBJECT(SharingViewController)
 
     // The picture to share and its line art alone, set by the colouring screen before the
     // screen is shown.

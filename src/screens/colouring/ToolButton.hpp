@@ -7,13 +7,14 @@
 // ring stays clear of the icon, and the current tool reads at a glance.
 
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 namespace colouring {
 
 class ToolButton : public ui::Button {
 public:
     ToolButton();
-    std::string className() const override { return "ToolButton"; }
+    UI_OBJECT(ToolButton)
 
     const graphics::ImagePtr& paintImage() const { return paintImage_; }
     void setPaintImage(graphics::ImagePtr image);

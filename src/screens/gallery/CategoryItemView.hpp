@@ -4,6 +4,7 @@
 // The selected entry is a green tile with white text; the others fade to white with black
 // text. The entry takes its width from the content's own layout around the title.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/InterfaceOwner.hpp"
 #include "platform/ui/views/Label.hpp"
 
@@ -17,7 +18,7 @@ class CategoryItemView : public ui::View, public ui::InterfaceOwner {
 public:
     CategoryItemView();
     explicit CategoryItemView(const foundation::Rect& frame);
-    std::string className() const override { return "CategoryItemView"; }
+    UI_OBJECT(CategoryItemView)
 
     // Outlets of the content description; the content view is owned as a subview of the entry.
     std::weak_ptr<ui::Label> titleLabel;

@@ -47,8 +47,7 @@ CollectionViewController::~CollectionViewController()
 void CollectionViewController::viewDidLoad()
 {
     ui::CollectionViewController::viewDidLoad();
-    std::weak_ptr<CollectionViewController> weak
-        = std::static_pointer_cast<CollectionViewController>(shared_from_this());
+    std::weak_ptr<CollectionViewController> weak = self<CollectionViewController>();
     savedObserver_
         = foundation::NotificationCenter::defaultCenter().addObserver(ArtworkSaver::didSaveNotification, [weak] {
               if (auto grid = weak.lock())
@@ -81,10 +80,10 @@ void CollectionViewController::showThumbnail(ui::CollectionViewCell& cell, int i
     if (!imageView)
         return;
     // A picture whose line art is missing or unreadable shows as a faded, empty cell.
-    auto show = [](PhotoCell& cell, int item, graphics::ImagePtr image) {
-        cell.setAlpha(image ? 1 : unavailableAlpha);
-        cell.thumbnailItem = image ? item : -1;
-        if (auto view = cell.imageView.lock())
+    auto show = [](PhotoCell& target, int shownItem, graphics::ImagePtr image) {
+        target.setAlpha(image ? 1 : unavailableAlpha);
+        target.thumbnailItem = image ? shownItem : -1;
+        if (auto view = target.imageView.lock())
             view->setImage(std::move(image));
     };
     static std::uint64_t lastRequest = 0;
@@ -102,9 +101,9 @@ void CollectionViewController::showThumbnail(ui::CollectionViewCell& cell, int i
     std::weak_ptr<PhotoCell> weak = std::static_pointer_cast<PhotoCell>(photo->sharedFromThis());
     const bool shown = ThumbnailLoader::shared().load(*file, pixelWidth, pixelHeight,
                                                       [weak, request, item, show](graphics::ImagePtr image) {
-                                                          auto cell = weak.lock();
-                                                          if (cell && cell->thumbnailRequest == request)
-                                                              show(*cell, item, std::move(image));
+                                                          auto alive = weak.lock();
+                                                          if (alive && alive->thumbnailRequest == request)
+                                                              show(*alive, item, std::move(image));
                                                       });
     // Until its thumbnail is made, a cell that showed another picture shows none; one that shows
     // an older thumbnail of this picture keeps it until the new one replaces it.

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/controllers/CollectionViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ public:
     CollectionViewController();
     explicit CollectionViewController(std::shared_ptr<ui::CollectionViewLayout> layout);
     ~CollectionViewController() override;
-    std::string className() const override { return "gallery::CollectionViewController"; }
+    UI_OBJECT(gallery::CollectionViewController)
 
     const std::string reuseIdentifier = "PhotoCell";
     // The side of the square thumbnails, recomputed on every size query.

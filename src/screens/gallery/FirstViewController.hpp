@@ -4,13 +4,14 @@
 // button comes back here, and the start button goes to the gallery again.
 
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 namespace gallery {
 
 class FirstViewController : public ui::ViewController {
 public:
     FirstViewController();
-    std::string className() const override { return "gallery::FirstViewController"; }
+    UI_OBJECT(gallery::FirstViewController)
 
     void viewDidAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }

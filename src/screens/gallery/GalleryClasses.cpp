@@ -50,18 +50,18 @@ void registerGalleryClasses()
     auto& registry = ui::ClassRegistry::shared();
     // The screen's classes derive from the toolkit's, which must be known first.
     ui::registerToolkitClasses(registry);
-    registry.registerView<ShadowView>("ShadowView", "View", setShadowViewProperty);
-    registry.registerView<CategoryItemView>("CategoryItemView", "View");
-    registry.registerView<PhotoCell>("PhotoCell", "CollectionViewCell");
+    registry.registerView<ShadowView, ui::View>(setShadowViewProperty);
+    registry.registerView<CategoryItemView, ui::View>();
+    registry.registerView<PhotoCell, ui::CollectionViewCell>();
     registry.registerLayout("CenterCellCollectionViewFlowLayout", "CollectionViewFlowLayout", [] {
         return std::static_pointer_cast<ui::CollectionViewLayout>(
             std::make_shared<CenterCellCollectionViewFlowLayout>());
     });
-    registry.registerController<CollectionViewController>("gallery::CollectionViewController");
-    registry.registerController<ManagePageViewController>("gallery::ManagePageViewController");
-    registry.registerController<FirstViewController>("gallery::FirstViewController");
-    registry.registerController<HomeViewController>("gallery::HomeViewController");
-    registry.registerController<SettingsViewController>("gallery::SettingsViewController");
+    registry.registerController<CollectionViewController>();
+    registry.registerController<ManagePageViewController>();
+    registry.registerController<FirstViewController>();
+    registry.registerController<HomeViewController>();
+    registry.registerController<SettingsViewController>();
 }
 
 } // namespace gallery

@@ -63,7 +63,7 @@ HomeViewController::~HomeViewController()
 void HomeViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    auto self = this->self<HomeViewController>();
     if (!childViewControllers().empty())
         pageVC = std::dynamic_pointer_cast<ManagePageViewController>(childViewControllers().back());
     if (pageVC) {
@@ -194,7 +194,7 @@ void HomeViewController::buildCategoryMenu()
     menu->showsHorizontalScrollIndicator = false;
     menu->setContentSize({offsetX, menu->bounds().height()});
     menu->layoutIfNeeded();
-    auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    auto self = this->self<HomeViewController>();
     menu->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
     // The menu takes its final width after the screen's own layout (on a phone it is far
     // narrower than designed), so the arrows are brought up to date when the menu lays out.
@@ -220,7 +220,7 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
     item->accessibilityIdentifier = "menu." + std::to_string(index);
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     tap->addAction([weak](ui::GestureRecognizer& recognizer) {
         if (auto home = weak.lock())
             home->performAction("selectCategory:", ui::ActionSender{recognizer.view(), &recognizer});
@@ -269,7 +269,7 @@ std::shared_ptr<ui::ViewController> HomeViewController::makePage(std::int64_t ca
     if (!page)
         return nullptr;
     page->categoryIndex = categoryIndex;
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     page->onRowScroll = [weak] {
         if (auto home = weak.lock())
             home->updateSwipeHint();
@@ -281,7 +281,7 @@ void HomeViewController::installPage(std::shared_ptr<ui::ViewController> page, D
 {
     pageVC->isTransitionCompleted = false;
     std::weak_ptr<ManagePageViewController> weakPages = pageVC;
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     pageVC->setViewControllers({std::move(page)}, direction, true, [weakPages, weak](bool) {
         if (auto pages = weakPages.lock())
             pages->isTransitionCompleted = true;
@@ -401,7 +401,7 @@ void HomeViewController::showContinueDialog()
     dialog->panGestureDismissal = true;
     dialog->hideStatusBar = false;
 
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     auto button = [](const std::string& title, std::function<void()> action) {
         return std::make_shared<media::PopupDialogButton>(title, 45, true, std::move(action));
     };
@@ -431,7 +431,7 @@ void HomeViewController::showLoadingAnimation()
     animationView->setBackgroundColor(Color::whiteColor());
     animationView->setContentMode(ui::ContentMode::ScaleAspectFit);
     animationView->loopMode = media::LottieLoopMode::PlayOnce;
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     animationView->play(0, 1, [weak](bool finished) {
         if (!finished) {
             foundation::log("Animation cancelled");
@@ -490,10 +490,10 @@ void HomeViewController::didTapHome(ui::View* button)
                 b->setTransform(foundation::AffineTransform());
         });
     }
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     if (auto* navigation = navigationController()) {
         leaving_ = true;
-        leavingFrom_ = std::static_pointer_cast<ui::NavigationController>(navigation->shared_from_this());
+        leavingFrom_ = navigation->self<ui::NavigationController>();
     }
     dispatch::MainQueue::shared().asyncAfter(0.6, [weak] {
         if (auto home = weak.lock()) {

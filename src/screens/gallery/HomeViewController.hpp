@@ -12,6 +12,7 @@
 #include "platform/ui/controllers/PageViewController.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,7 @@ class HomeViewController : public ui::ViewController,
 public:
     HomeViewController();
     ~HomeViewController() override;
-    std::string className() const override { return "gallery::HomeViewController"; }
+    UI_OBJECT(gallery::HomeViewController)
 
     // ---- Loading.
     void viewDidLoad() override;

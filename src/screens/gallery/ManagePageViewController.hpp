@@ -5,13 +5,14 @@
 // sliding, so the home screen can tell such scrolling from a swipe of the child's.
 
 #include "platform/ui/controllers/PageViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 namespace gallery {
 
 class ManagePageViewController : public ui::PageViewController, public ui::PageViewControllerDataSource {
 public:
     ManagePageViewController();
-    std::string className() const override { return "gallery::ManagePageViewController"; }
+    UI_OBJECT(gallery::ManagePageViewController)
 
     bool isTransitionCompleted = true;
 

@@ -4,6 +4,7 @@
 // time it sets the cell up.
 
 #include "platform/ui/collection/CollectionViewCell.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/ImageView.hpp"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class PhotoCell : public ui::CollectionViewCell {
 public:
     PhotoCell();
     explicit PhotoCell(const foundation::Rect& frame);
-    std::string className() const override { return "PhotoCell"; }
+    UI_OBJECT(PhotoCell)
 
     // Connected from the description; the cell owns the view as one of its subviews.
     std::weak_ptr<ui::ImageView> imageView;

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/Label.hpp"
 
 namespace gallery {
@@ -12,7 +13,7 @@ namespace gallery {
 class SettingsViewController : public ui::ViewController {
 public:
     SettingsViewController();
-    std::string className() const override { return "gallery::SettingsViewController"; }
+    UI_OBJECT(gallery::SettingsViewController)
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

@@ -3,6 +3,7 @@
 // be set from an interface description; every change, and every change of size, applies the
 // shadow again so its path always follows the view's bounds.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 namespace gallery {
@@ -11,7 +12,7 @@ class ShadowView : public ui::View {
 public:
     ShadowView();
     explicit ShadowView(const foundation::Rect& frame);
-    std::string className() const override { return "ShadowView"; }
+    UI_OBJECT(ShadowView)
 
     double offsetX() const { return offsetX_; }
     void setOffsetX(double value);

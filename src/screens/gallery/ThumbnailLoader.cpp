@@ -27,7 +27,8 @@ bool ThumbnailLoader::load(const content::DataManager::ThumbnailFile& file, int 
         return true;
     }
     queue_.async([this, file, pixelWidth, pixelHeight, done = std::move(done)]() mutable {
-        graphics::ImagePtr image = shrunk(content::DataManager::decodeThumbnail(file), pixelWidth, pixelHeight);
+        graphics::ImagePtr image
+            = shrunk(content::DataManager::decodeThumbnail(file, pixelWidth, pixelHeight), pixelWidth, pixelHeight);
         if (image)
             keep({file, pixelWidth, pixelHeight, image});
         dispatch::MainQueue::shared().async([image = std::move(image), done = std::move(done)] { done(image); });

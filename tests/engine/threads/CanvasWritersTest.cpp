@@ -1,5 +1,4 @@
 #include "engine/DrawingCanvas.hpp"
-#include "engine/DrawingManager.hpp"
 #include "engine/DrawingUndoManager.hpp"
 
 #include "platform/dispatch/MainQueue.hpp"
@@ -46,13 +45,13 @@ TEST(CanvasWriters, FillsStrokesAndRestoresNeverOverlap)
         const Point tap{double((i * 7) % 64), double((i * 13) % 15)};
         if (int(tap.x) % 16 != 15)
             ++queued;
-        DrawingManager::shared().setSelectedColor(i % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
-        canvas->enqueueFill(tap, [&](graphics::ImagePtr image, foundation::Rect) {
+        const Color paint = i % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
+        canvas->enqueueFill(tap, paint, [&](graphics::ImagePtr image, foundation::Rect) {
             sawImage = sawImage && image && image->pixelWidth() == 64;
             ++filled;
         });
         // Meanwhile the main thread strokes, restores and reads.
-        canvas->beginStroke({20, 20});
+        canvas->beginStroke({20, 20}, paint);
         canvas->continueStroke({28, 24});
         canvas->endStroke({22, 28});
         if (i % 5 == 0)

@@ -111,8 +111,9 @@ TEST(FileSystem, TemporaryFolderIsOneTheAppMadeForItself)
         EXPECT_EQ(modeOf(folder), "700");
         EXPECT_EQ(modeOf(given), "755");
         EXPECT_EQ(FileSystem::readText(given + "/Animals0.png"), "artwork");
-        if (!c.usesTheUsualName)
+        if (!c.usesTheUsualName) {
             EXPECT_EQ(modeOf(given + "/paintpot-snapshots"), squatMode);
+        }
     }
 }
 

@@ -109,6 +109,29 @@ TEST_F(CodecTest, LowerJpegQualityGivesSmallerFiles)
     EXPECT_LT(encodeJPEG(*image, 0.3)->size(), encodeJPEG(*image, 1.0)->size());
 }
 
+TEST_F(CodecTest, AJpegToFitDecodesAtTheSmallestSizeThatCoversTheFit)
+{
+    // 800 x 400 at scale 2 (400 x 200 points). Each case: the box to fit in, the decoded size.
+    const auto bytes = *encodeJPEG(*gradient(800, 400), 0.9);
+    struct Case {
+        int fitWidth, fitHeight, width, height;
+    } cases[] = {
+        {0, 0, 800, 400},       // nothing to fit: whole
+        {100, 100, 100, 50},    // an eighth covers a 100-wide fit exactly
+        {101, 400, 200, 100},   // just above an eighth needs a quarter
+        {390, 1000, 400, 200},  // the width decides
+        {2000, 2000, 800, 400}, // never larger than the file
+    };
+    for (const Case& c : cases) {
+        auto image = decodeJPEG(bytes, 2, c.fitWidth, c.fitHeight);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), c.width) << c.fitWidth << "x" << c.fitHeight;
+        EXPECT_EQ(image->pixelHeight(), c.height) << c.fitWidth << "x" << c.fitHeight;
+        // The same size in points, so the thumbnail lays out as before.
+        EXPECT_DOUBLE_EQ(image->pixelWidth() / image->scale(), 400);
+    }
+}
+
 TEST_F(CodecTest, ScaleComesFromTheFileName)
 {
     struct Case {

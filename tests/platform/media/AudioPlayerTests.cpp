@@ -1,5 +1,6 @@
 // The mixer-backed player, with SDL's dummy audio driver (set by ctest) as the output.
 
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/media/AudioSession.hpp"
 
@@ -8,9 +9,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -122,6 +126,44 @@ TEST(AudioSession, WithoutADeviceTheCategoryFailsAndPlayersRunSilently)
             std::_Exit(!categorySet && !error.empty() && played && AudioSession::shared().isSilent() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AudioSession, AMutedRunOpensOnlyTheSilentOutput)
+{
+    // Even with no usable device, a muted run never tries one: the category is set on the
+    // silent output at once, and players made afterwards use it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+            AudioSession::setMuted(true);
+            std::string error;
+            bool categorySet = AudioSession::shared().setCategory(AudioSession::Category::Playback, &error);
+            auto player = AudioPlayer::fromData(testsounds::wav(10));
+            bool played = player && player->play() && player->isPlaying();
+            std::_Exit(categorySet && played && AudioSession::shared().isSilent() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AudioSession, TheCategorySetInTheBackgroundAnswersOnTheMainQueue)
+{
+    std::atomic<bool> answered{false};
+    bool opened = false;
+    std::thread::id answeredOn;
+    AudioSession::shared().setCategoryInBackground(AudioSession::Category::Playback, [&](bool ok, const std::string&) {
+        opened = ok;
+        answeredOn = std::this_thread::get_id();
+        answered = true;
+    });
+    for (int i = 0; i < 2000 && !answered; ++i) {
+        dispatch::MainQueue::shared().drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(opened);
+    // The answer comes through the queue the caller drains, not on the thread that opened.
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
 }
 
 TEST(AudioSession, TheCategoryOpensTheDevice)

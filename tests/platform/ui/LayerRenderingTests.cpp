@@ -232,10 +232,10 @@ TEST(Compositor, AGrowingStrokeRepaintsOnlyItsNewSegment)
     EXPECT_EQ(compositor.pixels()[10 * 100 + 20], white);
     EXPECT_EQ(compositor.pixels()[50 * 100 + 55], red);
     auto repainted = [&] {
-        Rect box;
+        Rect dirty;
         for (const Rect& r : compositor.lastDirtyRects())
-            box = box.united(r);
-        return box;
+            dirty = dirty.united(r);
+        return dirty;
     };
     EXPECT_FALSE(repainted().contains({5, 95})) << "far from both strokes";
 

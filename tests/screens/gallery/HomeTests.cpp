@@ -85,12 +85,12 @@ TEST_F(HomeTest, HighlightingScrollsTheMenuJustEnoughToShowTheEntryWithItsMargin
     // A phone's menu cannot show every entry.
     window->resize({390, 844});
     advance(0.5);
-    double width = menu->bounds().width();
-    ASSERT_LT(width, menu->contentSize().width);
+    double menuWidth = menu->bounds().width();
+    ASSERT_LT(menuWidth, menu->contentSize().width);
     int last = static_cast<int>(DataManager::shared().categoriesCount()) - 1;
     home->highlightItem(item(last));
     advance(1);
-    EXPECT_NEAR(menu->contentOffset().x, item(last).frame().maxX() + 12 - width, 0.01)
+    EXPECT_NEAR(menu->contentOffset().x, item(last).frame().maxX() + 12 - menuWidth, 0.01)
         << "ends 12 points before the edge";
     home->highlightItem(item(1));
     advance(1);

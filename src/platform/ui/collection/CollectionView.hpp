@@ -7,6 +7,7 @@
 #include "platform/ui/collection/CollectionViewDelegate.hpp"
 #include "platform/ui/collection/CollectionViewLayout.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <functional>
 #include <map>
@@ -26,7 +27,7 @@ public:
     CollectionView();
     CollectionView(const foundation::Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
     ~CollectionView() override;
-    std::string className() const override { return "CollectionView"; }
+    UI_OBJECT(CollectionView)
 
     CollectionViewLayout* collectionViewLayout() const { return layout_.get(); }
     void setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout);

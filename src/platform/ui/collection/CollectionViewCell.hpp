@@ -4,6 +4,7 @@
 // is handed out again. A cell owns the outlets and actions of its own interface description.
 
 #include "platform/ui/collection/CollectionViewLayoutAttributes.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/InterfaceOwner.hpp"
 #include "platform/ui/views/View.hpp"
 
@@ -13,7 +14,7 @@ class CollectionViewCell : public View, public InterfaceOwner {
 public:
     CollectionViewCell() = default;
     explicit CollectionViewCell(const foundation::Rect& frame) : View(frame) {}
-    std::string className() const override { return "CollectionViewCell"; }
+    UI_OBJECT(CollectionViewCell)
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     virtual bool isSelected() const { return selected_; }

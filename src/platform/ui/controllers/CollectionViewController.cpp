@@ -15,7 +15,7 @@ void CollectionViewController::loadView()
         collection = std::make_shared<CollectionView>(foundation::Rect(), layout_);
         setView(collection);
     }
-    auto self = std::static_pointer_cast<CollectionViewController>(shared_from_this());
+    auto self = this->self<CollectionViewController>();
     collection->dataSource = std::static_pointer_cast<CollectionViewDataSource>(self);
     collection->setCollectionDelegate(std::static_pointer_cast<CollectionViewDelegate>(self));
 }

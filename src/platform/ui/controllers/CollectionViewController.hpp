@@ -5,6 +5,7 @@
 
 #include "platform/ui/collection/CollectionView.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 namespace ui {
 
@@ -12,7 +13,7 @@ class CollectionViewController : public ViewController, public CollectionViewDat
 public:
     CollectionViewController() = default;
     explicit CollectionViewController(std::shared_ptr<CollectionViewLayout> layout) : layout_(std::move(layout)) {}
-    std::string className() const override { return "CollectionViewController"; }
+    UI_OBJECT(CollectionViewController)
 
     CollectionView* collectionView();
     void loadView() override;

@@ -123,7 +123,7 @@ void NavigationController::transition(std::shared_ptr<ViewController> from, bool
             container->addSubview(toView);
         toView->layoutIfNeeded();
     }
-    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto self = this->self<NavigationController>();
     auto finish = [self, from, to, onScreen, finishLeaving]() {
         self->transitioning_ = false;
         if (from && from != to && from->isViewLoaded()) {

@@ -8,6 +8,7 @@
 // one is sliding is refused with a log line, as the stack would otherwise lose its place.
 
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 namespace ui {
 
@@ -15,7 +16,7 @@ class NavigationController : public ViewController {
 public:
     NavigationController() = default;
     static std::shared_ptr<NavigationController> create(std::shared_ptr<ViewController> root);
-    std::string className() const override { return "NavigationController"; }
+    UI_OBJECT(NavigationController)
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }

@@ -1,4 +1,5 @@
 #include "platform/ui/controllers/PageViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ using foundation::Rect;
 class PageViewController::PagingScrollView : public ScrollView {
 public:
     explicit PagingScrollView(PageViewController& owner) : owner_(owner.weak_from_this()) {}
-    std::string className() const override { return "PagingScrollView"; }
+    UI_OBJECT(PagingScrollView)
     using ScrollView::setContentOffsetQuietly;
 
 protected:

@@ -13,6 +13,7 @@
 
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include <functional>
 #include <memory>
@@ -49,7 +50,7 @@ class PageViewController : public ViewController {
 public:
     PageViewController();
     ~PageViewController() override;
-    std::string className() const override { return "PageViewController"; }
+    UI_OBJECT(PageViewController)
 
     // Never kept alive by the page view controller.
     std::weak_ptr<PageViewControllerDataSource> dataSource;

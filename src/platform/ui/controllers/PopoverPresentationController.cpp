@@ -1,4 +1,5 @@
 #include "platform/ui/controllers/PopoverPresentationController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include "platform/ui/layers/ShapeLayer.hpp"
 #include "platform/ui/views/Window.hpp"
@@ -17,7 +18,7 @@ namespace {
 class PopoverDismissView : public View {
 public:
     PopoverDismissView(const Rect& frame, PopoverPresentationController& owner) : View(frame), owner_(&owner) {}
-    std::string className() const override { return "PopoverDismissView"; }
+    UI_OBJECT(PopoverDismissView)
     void touchesBegan(const TouchList&) override
     {
         if (!dismissing_) {
@@ -39,7 +40,7 @@ private:
 class PopoverBubbleView : public View {
 public:
     using View::View;
-    std::string className() const override { return "PopoverBubbleView"; }
+    UI_OBJECT(PopoverBubbleView)
     void touchesBegan(const TouchList&) override {}
     void touchesMoved(const TouchList&) override {}
     void touchesEnded(const TouchList&) override {}

@@ -1,4 +1,5 @@
 #include "platform/ui/controllers/PresentationController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include "platform/ui/views/Window.hpp"
 
@@ -10,7 +11,7 @@ namespace {
 class PresentationContainerView : public View {
 public:
     using View::View;
-    std::string className() const override { return "PresentationContainerView"; }
+    UI_OBJECT(PresentationContainerView)
 };
 
 } // namespace

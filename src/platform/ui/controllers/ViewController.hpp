@@ -10,6 +10,7 @@
 // controller the one it presents; the way back up (parent, presenting) is non-owning.
 
 #include "platform/foundation/Geometry.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/InterfaceOwner.hpp"
 #include "platform/ui/views/View.hpp"
 
@@ -37,7 +38,13 @@ public:
     ViewController();
     ~ViewController() override;
     // The class name of the registry and of diagnostics.
-    virtual std::string className() const { return "ViewController"; }
+    UI_ROOT_OBJECT(ViewController)
+    // This controller, owned, as the class the caller knows it to be.
+    template <typename T>
+    std::shared_ptr<T> self()
+    {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
     // ---- View. `view()` loads it on first use: loadView, then viewDidLoad.
     View* view();

@@ -4,6 +4,7 @@
 // colour of its own. While pressed the button dims.
 
 #include "platform/ui/controls/Control.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/ImageView.hpp"
 #include "platform/ui/views/Label.hpp"
 
@@ -16,7 +17,7 @@ class Button : public Control {
 public:
     Button();
     explicit Button(const foundation::Rect& frame);
-    std::string className() const override { return "Button"; }
+    UI_OBJECT(Button)
 
     std::string title() const { return titleLabel_->text(); }
     void setTitle(const std::string& title);

@@ -3,6 +3,7 @@
 // finger lifted within reach of the control) and value changed. While a finger is on it the
 // control is highlighted.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <functional>
@@ -14,7 +15,7 @@ enum class ControlEvent { TouchDown, TouchUpInside, TouchUpOutside, ValueChanged
 class Control : public View {
 public:
     using View::View;
-    std::string className() const override { return "Control"; }
+    UI_OBJECT(Control)
     using Action = std::function<void(Control& sender)>;
 
     void addTarget(ControlEvent event, Action action);

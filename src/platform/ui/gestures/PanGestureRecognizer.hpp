@@ -2,6 +2,7 @@
 // Follows fingers dragged across the view: begins once they have moved a little, then
 // reports translation and velocity until they lift.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/GestureRecognizer.hpp"
 
 #include <climits>
@@ -11,7 +12,7 @@ namespace ui {
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "PanGestureRecognizer"; }
+    UI_OBJECT(PanGestureRecognizer)
 
     int minimumNumberOfTouches = 1;
     int maximumNumberOfTouches = INT_MAX;

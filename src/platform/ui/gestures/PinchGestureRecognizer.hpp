@@ -2,6 +2,7 @@
 // Follows two fingers moving apart or together: `scale` is their distance relative to the
 // distance when the pinch began.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/GestureRecognizer.hpp"
 
 namespace ui {
@@ -9,7 +10,7 @@ namespace ui {
 class PinchGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "PinchGestureRecognizer"; }
+    UI_OBJECT(PinchGestureRecognizer)
 
     double scale = 1;
     // Scale change per second.

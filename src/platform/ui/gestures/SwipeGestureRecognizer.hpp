@@ -1,6 +1,7 @@
 #pragma once
 // Recognises a quick straight stroke of a number of fingers in one of the allowed directions.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/GestureRecognizer.hpp"
 
 namespace ui {
@@ -10,7 +11,7 @@ enum SwipeDirection : unsigned { SwipeRight = 1, SwipeLeft = 2, SwipeUp = 4, Swi
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "SwipeGestureRecognizer"; }
+    UI_OBJECT(SwipeGestureRecognizer)
 
     unsigned direction = SwipeRight;
     int numberOfTouchesRequired = 1;

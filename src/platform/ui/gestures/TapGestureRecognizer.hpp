@@ -1,6 +1,7 @@
 #pragma once
 // Recognises one or more quick taps of a number of fingers that barely move.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/GestureRecognizer.hpp"
 
 namespace ui {
@@ -8,7 +9,7 @@ namespace ui {
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "TapGestureRecognizer"; }
+    UI_OBJECT(TapGestureRecognizer)
 
     int numberOfTapsRequired = 1;
     int numberOfTouchesRequired = 1;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace ui {
 
@@ -33,23 +34,23 @@ public:
 
     void registerView(const std::string& name, const std::string& base, std::function<std::shared_ptr<View>()> factory,
                       ViewSetter setter = {}, ActionConnector connector = {});
-    template <typename T>
-    void registerView(const std::string& name, const std::string& base, ViewSetter setter = {},
-                      ActionConnector connector = {})
+    // Registers T under the name it gives itself (UI_OBJECT), below Base, the class whose
+    // properties it also takes; Base is void for the first class of the family.
+    template <typename T, typename Base>
+    void registerView(ViewSetter setter = {}, ActionConnector connector = {})
     {
         registerView(
-            name, base, [] { return std::static_pointer_cast<View>(std::make_shared<T>()); }, std::move(setter),
-            std::move(connector));
+            nameOf<T>(), baseNameOf<Base>(), [] { return std::static_pointer_cast<View>(std::make_shared<T>()); },
+            std::move(setter), std::move(connector));
     }
     void registerController(const std::string& name, const std::string& base,
                             std::function<std::shared_ptr<ViewController>()> factory, ControllerSetter setter = {});
-    template <typename T>
-    void registerController(const std::string& name, const std::string& base = "ViewController",
-                            ControllerSetter setter = {})
+    template <typename T, typename Base = ViewController>
+    void registerController(ControllerSetter setter = {})
     {
         registerController(
-            name, base, [] { return std::static_pointer_cast<ViewController>(std::make_shared<T>()); },
-            std::move(setter));
+            nameOf<T>(), baseNameOf<Base>(),
+            [] { return std::static_pointer_cast<ViewController>(std::make_shared<T>()); }, std::move(setter));
     }
     void registerLayout(const std::string& name, const std::string& base,
                         std::function<std::shared_ptr<CollectionViewLayout>()> factory, LayoutSetter setter = {});
@@ -78,6 +79,20 @@ public:
 
 private:
     ClassRegistry();
+    template <typename T>
+    static std::string nameOf()
+    {
+        static_assert(std::is_same_v<typename T::Self, T>, "the class names itself with UI_OBJECT");
+        return T::staticClassName();
+    }
+    template <typename Base>
+    static std::string baseNameOf()
+    {
+        if constexpr (std::is_void_v<Base>)
+            return {};
+        else
+            return nameOf<Base>();
+    }
     template <typename Factory, typename Setter>
     struct Entry {
         std::string base;

@@ -270,21 +270,21 @@ bool setControllerProperty(ViewController& controller, const std::string& key, c
 
 void registerToolkitClasses(ClassRegistry& registry)
 {
-    registry.registerView<View>("View", "", setViewProperty);
-    registry.registerView<ScrollView>("ScrollView", "View", setScrollViewProperty);
-    registry.registerView<CollectionView>("CollectionView", "View", setCollectionViewProperty);
-    registry.registerView<CollectionViewCell>("CollectionViewCell", "View");
+    registry.registerView<View, void>(setViewProperty);
+    registry.registerView<ScrollView, View>(setScrollViewProperty);
+    registry.registerView<CollectionView, View>(setCollectionViewProperty);
+    registry.registerView<CollectionViewCell, View>();
     registry.registerLayout(
         "CollectionViewFlowLayout", "",
         [] { return std::static_pointer_cast<CollectionViewLayout>(std::make_shared<CollectionViewFlowLayout>()); },
         setFlowLayoutProperty);
-    registry.registerView<Label>("Label", "View", setLabelProperty);
-    registry.registerView<ImageView>("ImageView", "View", setImageViewProperty);
-    registry.registerView<Control>("Control", "View", setControlProperty, connectControl);
-    registry.registerView<Button>("Button", "Control", setButtonProperty);
-    registry.registerController<ViewController>("ViewController", "", setControllerProperty);
-    registry.registerController<NavigationController>("NavigationController", "ViewController");
-    registry.registerController<PageViewController>("PageViewController", "ViewController");
+    registry.registerView<Label, View>(setLabelProperty);
+    registry.registerView<ImageView, View>(setImageViewProperty);
+    registry.registerView<Control, View>(setControlProperty, connectControl);
+    registry.registerView<Button, Control>(setButtonProperty);
+    registry.registerController<ViewController, void>(setControllerProperty);
+    registry.registerController<NavigationController>();
+    registry.registerController<PageViewController>();
 }
 
 } // namespace ui

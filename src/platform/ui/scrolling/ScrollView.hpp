@@ -12,6 +12,7 @@
 
 #include "platform/ui/layers/FrameTimer.hpp"
 #include "platform/ui/scrolling/ScrollViewDelegate.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <memory>
@@ -26,7 +27,7 @@ public:
     ScrollView();
     explicit ScrollView(const foundation::Rect& frame);
     ~ScrollView() override;
-    std::string className() const override { return "ScrollView"; }
+    UI_OBJECT(ScrollView)
 
     // ---- Content.
     foundation::Size contentSize() const { return contentSize_; }

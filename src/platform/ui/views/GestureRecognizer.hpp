@@ -10,6 +10,7 @@
 // - when one begins and `cancelsTouchesInView` is on, the view gets touchesCancelled.
 
 #include "platform/foundation/Geometry.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/Touch.hpp"
 
 #include <functional>
@@ -30,7 +31,7 @@ public:
     GestureRecognizer() = default;
     explicit GestureRecognizer(Action action) { addAction(std::move(action)); }
     virtual ~GestureRecognizer() = default;
-    virtual std::string className() const { return "GestureRecognizer"; }
+    UI_ROOT_OBJECT(GestureRecognizer)
 
     // Actions run on every state a client should hear about (recognised, began, changed,
     // ended, cancelled).

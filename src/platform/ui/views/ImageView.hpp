@@ -2,6 +2,7 @@
 // A view that shows an image, placed by the view's content mode.
 
 #include "platform/graphics/Image.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 namespace ui {
@@ -10,7 +11,7 @@ class ImageView : public View {
 public:
     ImageView();
     explicit ImageView(graphics::ImagePtr image);
-    std::string className() const override { return "ImageView"; }
+    UI_OBJECT(ImageView)
 
     const graphics::ImagePtr& image() const { return image_; }
     void setImage(graphics::ImagePtr image);

@@ -3,6 +3,7 @@
 // lines, centred vertically in its bounds. Text is shaped by pango, so any script and colour
 // emoji render.
 
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/Font.hpp"
 #include "platform/ui/views/View.hpp"
 
@@ -14,7 +15,7 @@ class Label : public View {
 public:
     Label();
     explicit Label(const foundation::Rect& frame);
-    std::string className() const override { return "Label"; }
+    UI_OBJECT(Label)
 
     const std::string& text() const { return text_; }
     void setText(const std::string& text);

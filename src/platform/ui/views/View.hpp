@@ -9,6 +9,7 @@
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
 #include "platform/ui/layers/Layer.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/Touch.hpp"
 #include "platform/ui/views/TraitCollection.hpp"
 
@@ -55,7 +56,7 @@ public:
     static std::shared_ptr<View> create(const foundation::Rect& frame) { return std::make_shared<View>(frame); }
 
     // The class name used in view-tree dumps.
-    virtual std::string className() const { return "View"; }
+    UI_ROOT_OBJECT(View)
 
     // ---- Geometry (points). Setting them inside an animation block animates them.
     foundation::Rect frame() const;
@@ -113,6 +114,12 @@ public:
     // The window this view is shown in, or nullptr.
     virtual Window* window() const;
     std::shared_ptr<View> sharedFromThis() { return shared_from_this(); }
+    // This view, owned, as the class the caller knows it to be.
+    template <typename T>
+    std::shared_ptr<T> self()
+    {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
     // Hooks around moves in the tree.
     virtual void willMoveToSuperview(View*) {}

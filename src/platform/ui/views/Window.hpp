@@ -3,6 +3,7 @@
 // and the dispatcher of touches, keys and wheel events to views and gesture recognisers.
 
 #include "platform/graphics/Image.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/View.hpp"
 
 #include <functional>
@@ -47,7 +48,7 @@ class Window : public View {
 public:
     Window(const foundation::Rect& frame, double scale);
     ~Window() override;
-    std::string className() const override { return "Window"; }
+    UI_OBJECT(Window)
     Window* window() const override { return const_cast<Window*>(this); }
 
     double scale() const { return scale_; }

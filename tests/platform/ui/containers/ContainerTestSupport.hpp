@@ -2,6 +2,7 @@
 // A window on the virtual clock for container tests, and controllers that record what they hear.
 
 #include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/views/ClassName.hpp"
 #include "support/WindowDriver.hpp"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ inline std::vector<std::string>& events()
 
 class RecordingController : public ui::ViewController {
 public:
-    explicit RecordingController(std::string name = "C") : name(std::move(name)) {}
-    std::string className() const override { return "RecordingController"; }
+    explicit RecordingController(std::string controllerName = "C") : name(std::move(controllerName)) {}
+    UI_OBJECT(RecordingController)
     void viewDidLoad() override { events().push_back(name + ".load"); }
     void viewWillAppear(bool) override { events().push_back(name + ".willAppear"); }
     void viewDidAppear(bool) override { events().push_back(name + ".didAppear"); }

@@ -3,6 +3,7 @@
 // they and the screens use.
 
 #include "ContainerTestSupport.hpp"
+#include "platform/ui/views/ClassName.hpp"
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/ui/controls/Button.hpp"
@@ -39,7 +40,7 @@ public:
             events().push_back(std::string("pick by ") + (s.recognizer ? "recogniser" : "?"));
         });
     }
-    std::string className() const override { return "Home"; }
+    UI_OBJECT(Home)
     void viewDidLoad() override
     {
         events().push_back("Home.load with " + std::to_string(childViewControllers().size()) + " child");
@@ -116,7 +117,7 @@ protected:
         std::ofstream(folder / "ui" / "Item.json") << nibText;
         foundation::Bundle::setMainPath(folder.string());
         registerToolkitClasses(ClassRegistry::shared());
-        ClassRegistry::shared().registerController<Home>("Home");
+        ClassRegistry::shared().registerController<Home>();
     }
     void TearDown() override
     {

@@ -13,7 +13,7 @@ namespace {
 
 class Page : public RecordingController {
 public:
-    explicit Page(int index) : RecordingController("P" + std::to_string(index)), index(index) {}
+    explicit Page(int pageIndex) : RecordingController("P" + std::to_string(pageIndex)), index(pageIndex) {}
     int index;
 };
 
