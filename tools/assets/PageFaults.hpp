@@ -26,7 +26,7 @@ struct FaultRules {
     double leakReach = 1.5;    // inlets of page narrower than twice this many lines are inside
     double leakArea = 2000;    // an inlet of page this many pixels or more, reaching
     double leakDepth = 15;     // this many lines or more into the drawing from its mouth, is a leak
-    double pocketShare = 0.6;  // a pocket has at least this share of its edge on open strokes
+    double pocketShare = 0.6;  // a pocket has page shut in by the drawing behind this share of its edge
     double islandArea = 10000; // loose ink in the page under this many pixels is a broken-off piece
     double detailArea = 2500;  // a mass inside one region under this many pixels is an eye or a dot
 };
@@ -210,44 +210,8 @@ std::vector<PageFault> findPageFaults(int width, int height, std::size_t count, 
             add(PageFault::Kind::Thin, first[r], area[r], 2.0 * double(area[r]) / double(edge[r]));
     }
 
-    // The regions on the far side of every line pixel: from each open pixel beside a line, the
-    // first open pixel straight across the line, no further than two lines away. A line with the
-    // page on one side and the same page on the other is a stroke that outlines nothing.
-    std::vector<std::set<int>> across(count);
-    std::vector<std::uint64_t> openEdge(count, 0); // edge pixels whose line has the page behind it
-    const int reach = int(std::ceil(2 * line)) + 1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int r = region[index(x, y)];
-            if (r < 0)
-                continue;
-            bool pageBehind = false, besideLine = false;
-            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= width || ny >= height || region[index(nx, ny)] >= 0)
-                    continue;
-                besideLine = true;
-                for (int k = 1; k <= reach; ++k, nx += dx, ny += dy) {
-                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
-                        break;
-                    const int other = region[index(nx, ny)];
-                    if (other < 0)
-                        continue;
-                    if (other != r)
-                        across[std::size_t(r)].insert(other);
-                    pageBehind = pageBehind || other == page;
-                    break;
-                }
-            }
-            if (besideLine && pageBehind)
-                ++openEdge[std::size_t(r)];
-        }
-
-    // Pockets: regions whose every neighbour is the page, and most of whose edge is strokes with
-    // the page behind them that nonetheless shut the region in, as strings and stems crossing do.
-    // A drawn shape standing alone on the page (a star, a balloon) has the page behind its whole
-    // outline too, so only a region that the page nearly surrounds, seen from inside the
-    // drawing's outline, is a pocket: it lies in an inlet of the drawing (see the leaks below).
+    // The page outside the drawing's outline, the outline's narrow inlets closed (see the leaks
+    // and the pockets below).
     std::vector<std::uint8_t> drawing(size);
     for (std::size_t i = 0; i < size; ++i)
         drawing[i] = region[i] != page;
@@ -269,6 +233,38 @@ std::vector<PageFault> findPageFaults(int width, int height, std::size_t count, 
                 outside[index(x, y)] = toOutside[index(x, y)] <= closeBy || toEdge <= closeBy;
             }
     }
+    // The regions on the far side of every line pixel: from each open pixel beside a line, the
+    // first open pixel straight across the line, no further than two lines away. A line with the
+    // page on one side and the same page on the other is a stroke that outlines nothing.
+    std::vector<std::set<int>> across(count);
+    std::vector<std::uint64_t> shutEdge(count, 0); // edge pixels with page inside the outline behind
+    const int reach = int(std::ceil(2 * line)) + 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int r = region[index(x, y)];
+            if (r < 0)
+                continue;
+            bool shutBehind = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height || region[index(nx, ny)] >= 0)
+                    continue;
+                for (int k = 1; k <= reach; ++k, nx += dx, ny += dy) {
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                        break;
+                    const int other = region[index(nx, ny)];
+                    if (other < 0)
+                        continue;
+                    if (other != r)
+                        across[std::size_t(r)].insert(other);
+                    shutBehind = shutBehind || (other == page && !outside[index(nx, ny)]);
+                    break;
+                }
+            }
+            if (shutBehind)
+                ++shutEdge[std::size_t(r)];
+        }
+
     // The outline of the drawing, its narrow inlets closed: page pixels inside it are an inlet.
     // A notch in an outline (where an apple's stem meets it, between two toes) is an inlet too,
     // but a shallow one; page that reaches deep into the drawing from a narrow mouth, as between
@@ -320,10 +316,14 @@ std::vector<PageFault> findPageFaults(int width, int height, std::size_t count, 
             if (double(pixels[n]) >= rules.leakArea && double(deepest[n]) >= rules.leakDepth * line && at[n] < size)
                 add(PageFault::Kind::Leak, at[n], pixels[n], double(deepest[n]));
     }
+    // Pockets: regions whose every neighbour is the page, and most of whose edge has page behind
+    // it that the drawing's outline shuts in, as the gaps round a cube's tiles or strings crossing
+    // do. A drawn shape standing alone on the page (a moon, a star) has the page behind its whole
+    // outline too, but the open page.
     for (std::size_t r = 0; r < count; ++r) {
         if (int(r) == page || area[r] == 0 || edge[r] == 0 || across[r].size() != 1 || !across[r].count(page))
             continue;
-        if (double(openEdge[r]) < rules.pocketShare * double(edge[r]))
+        if (double(shutEdge[r]) < rules.pocketShare * double(edge[r]))
             continue;
         add(PageFault::Kind::Pocket, first[r], area[r], 0);
     }
