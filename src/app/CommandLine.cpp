@@ -45,8 +45,8 @@ std::optional<bool> parseSwitch(const std::string& text)
 std::string numberText(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
 }
 
 bool parseSize(const std::string& text, CommandLine& cl)
@@ -141,6 +141,12 @@ const Option options[] = {
     {"--undo-swipe", "on|off", takesOnOff, "undo and redo with a two-finger swipe, for this run",
      parseOnOff<&CommandLine::undoSwipe>},
     {"--mute", nullptr, nullptr, "no music and no sounds", setFlag<&CommandLine::mute>},
+    {"--screen-saver", "on|off", takesOnOff, "let the screen saver blank an idle screen (default on)",
+     [](const std::string& v, CommandLine& cl) {
+         const std::optional<bool> on = parseSwitch(v);
+         cl.screenSaver = on.value_or(true);
+         return on.has_value();
+     }},
     {"--open", "CATEGORY,PICTURE", "CATEGORY,PICTURE as two indices, e.g. 0,3",
      "open this picture at once (category and picture numbered from 0)", parseOpen},
     {"--script", "FILE", takesPath, "run the driver commands of FILE", parsePath<&CommandLine::script>},

@@ -24,6 +24,9 @@ struct CommandLine {
     std::optional<bool> smartBorders;
     std::optional<bool> undoSwipe;
     bool mute = false;
+    // --screen-saver off keeps the screen awake for the whole run; by default the desktop's
+    // screen saver may blank it once nothing moves or plays.
+    bool screenSaver = true;
     // Category and picture indices of --open C,P.
     std::optional<std::pair<int, int>> open;
     std::optional<std::string> script;

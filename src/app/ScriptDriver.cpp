@@ -73,6 +73,9 @@ constexpr double touchStep = backend::HeadlessBackend::frameInterval;
 constexpr double maxCoordinate = 1e6;
 constexpr double maxWait = 600;
 constexpr double maxPinch = 100;
+// The window's frame is one surface: each side and the whole are capped, as on the command line.
+constexpr double maxPixelSide = 16384;
+constexpr double maxPixels = double(1 << 26);
 
 // Screenshots and dumps replace only regular files (or make new ones): a device, a FIFO, a
 // folder or a link in their place is left alone.
@@ -256,16 +259,38 @@ std::string ScriptDriver::expectLabelsFit()
     window_.layoutIfNeeded();
     if (!window_.snapshot())
         return "could not draw the window";
-    std::string cut;
+    std::string cut, outside;
     std::vector<ui::View*> views{&window_};
     for (std::size_t i = 0; i < views.size(); ++i) {
         for (auto& sub : views[i]->subviews())
             views.push_back(sub.get());
         auto* label = dynamic_cast<ui::Label*>(views[i]);
-        if (label && label->isTruncated() && isVisible(*label))
+        if (!label || !isVisible(*label))
+            continue;
+        if (label->isTruncated())
             cut += (cut.empty() ? "" : ", ") + ("\"" + label->text() + "\"");
+        else if (runsOffWindow(*label))
+            outside += (outside.empty() ? "" : ", ") + ("\"" + label->text() + "\"");
     }
-    return cut.empty() ? std::string() : "text cut short: " + cut;
+    if (!cut.empty())
+        return "text cut short: " + cut;
+    return outside.empty() ? std::string() : "text runs off the window: " + outside;
+}
+
+bool ScriptDriver::runsOffWindow(const ui::View& label) const
+{
+    // A label that sizes itself to a long text (a longer language, a larger font) can grow past
+    // the window's edge whole, and is then not truncated but still not read. Labels in scrolling
+    // content are left out: scrolling brings them into view.
+    for (const ui::View* v = label.superview(); v; v = v->superview()) {
+        if (dynamic_cast<const ui::ScrollView*>(v))
+            return false;
+    }
+    constexpr double slack = 0.5;
+    const Rect frame = label.convertRectToView(label.bounds(), nullptr);
+    const Rect window = window_.bounds();
+    return frame.minX() < window.minX() - slack || frame.minY() < window.minY() - slack
+        || frame.maxX() > window.maxX() + slack || frame.maxY() > window.maxY() + slack;
 }
 
 std::string ScriptDriver::expectApart(const std::string& first, const std::string& second)
@@ -356,6 +381,10 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"wheel-on", "wheel-on ID NOTCHES [ctrl]", &ScriptDriver::wheelOnCommand},
         {"wheel-picture", "wheel-picture PX PY NOTCHES [ctrl]", &ScriptDriver::wheelPictureCommand},
         {"key", "key NAME (e.g. ctrl+z, escape)", &ScriptDriver::keyCommand},
+        {"hold", "hold X Y (coordinates within 1000000)", &ScriptDriver::holdCommand},
+        {"lose-focus", "lose-focus", &ScriptDriver::focusCommand},
+        {"regain-focus", "regain-focus", &ScriptDriver::focusCommand},
+        {"resize", "resize WIDTH HEIGHT (points, from the minimum window size to 16384)", &ScriptDriver::resizeCommand},
         {"wait", "wait SECONDS (0 to 600)", &ScriptDriver::waitCommand},
         {"settle", "settle", &ScriptDriver::settleCommand},
         {"screenshot", "screenshot FILE", &ScriptDriver::screenshotCommand},
@@ -519,6 +548,49 @@ std::optional<std::string> ScriptDriver::keyCommand(const Words& w)
     }
     key.name = rest;
     window_.handleKey(key);
+    frame();
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::resizeCommand(const Words& w)
+{
+    std::vector<double> v;
+    if (w.size() != 3 || !numbers(w, 1, 2, v) || v[0] < 1 || v[1] < 1)
+        return std::nullopt;
+    // A window manager keeps a window at its minimum size however small it is dragged.
+    const foundation::Size minimum = backend::DeviceProfile::minimumSize;
+    const foundation::Size size{std::max(v[0], minimum.width), std::max(v[1], minimum.height)};
+    const double scale = window_.scale();
+    if (std::ceil(size.width * scale) > maxPixelSide || std::ceil(size.height * scale) > maxPixelSide
+        || std::ceil(size.width * scale) * std::ceil(size.height * scale) > maxPixels)
+        return "resize: at most 16384 pixels a side and 67108864 pixels in all";
+    window_.resize(size);
+    frame();
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::holdCommand(const Words& w)
+{
+    std::vector<double> v;
+    if (w.size() != 3 || !numbers(w, 1, 2, v))
+        return std::nullopt;
+    window_.touchesBegan({{nextTouchId_++, {v[0], v[1]}}}, dispatch::Clock::now());
+    frame();
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::focusCommand(const Words& w)
+{
+    if (w.size() != 1)
+        return std::nullopt;
+    auto& app = ui::Application::shared();
+    // As the real window reports the focus leaving and coming back.
+    if (w[0] == "lose-focus") {
+        app.resignActive();
+    } else {
+        app.enterForeground();
+        app.becomeActive();
+    }
     frame();
     return "";
 }

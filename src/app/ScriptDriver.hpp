@@ -2,10 +2,12 @@
 // Runs a script of user actions against the headless application: taps and drags by view
 // identifier, window point or picture pixel, two-finger swipes and pinches, keys, the mouse
 // wheel, virtual waits, screenshots, view-tree dumps and visibility, layout, text, pixel and
-// zoom checks; `drop FILE` hands a file to the app as a drop onto the window does; `quit`
-// closes the app as a user would, `kill` ends the process at once as a crash would (no save, no
-// clean-up). One command per line; "#" starts a comment. The first failing
-// command stops the script with "script line N: ..." on stderr.
+// zoom checks; `resize W H` gives the window a new size in points as a user's resize does;
+// `hold X Y` puts a finger down that is never lifted, and `lose-focus` and `regain-focus` do
+// what another window taking the focus and giving it back does; `drop FILE` hands a file to
+// the app as a drop onto the window does; `quit` closes the app as a user would, `kill` ends the process at once as a
+// crash would (no save, no clean-up). One command per line; "#" starts a comment. The first failing command stops the
+// script with "script line N: ..." on stderr.
 
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/ui/views/Window.hpp"
@@ -32,6 +34,8 @@ public:
     bool isVisible(const ui::View& view) const;
     // The part of the view on screen, in window points; empty when it is not visible.
     foundation::Rect visibleRect(const ui::View& view) const;
+    // True when a label outside any scrolling content reaches past the window's edges.
+    bool runsOffWindow(const ui::View& label) const;
 
 private:
     using Words = std::vector<std::string>;
@@ -56,6 +60,9 @@ private:
     std::optional<std::string> wheelOnCommand(const Words& w);
     std::optional<std::string> wheelPictureCommand(const Words& w);
     std::optional<std::string> keyCommand(const Words& w);
+    std::optional<std::string> resizeCommand(const Words& w);
+    std::optional<std::string> holdCommand(const Words& w);
+    std::optional<std::string> focusCommand(const Words& w);
     std::optional<std::string> waitCommand(const Words& w);
     std::optional<std::string> settleCommand(const Words& w);
     std::optional<std::string> screenshotCommand(const Words& w);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -19,9 +20,10 @@ void appendNumber(std::string& out, double v)
     // Short, exact for the whole and half points that layouts produce.
     if (!std::isfinite(v))
         v = 0;
+    // to_chars, unlike printf, writes a full stop in every locale.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
-    out += buf;
+    auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    out.append(buf, result.ptr);
 }
 
 void appendView(std::string& out, const ui::View& view, int depth)

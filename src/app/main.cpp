@@ -4,6 +4,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
+#include "content/PictureImporter.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/backend/SdlBackend.hpp"
@@ -13,6 +14,8 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
+#include "platform/foundation/Translation.hpp"
+#include "platform/media/AudioPlayer.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
@@ -21,6 +24,7 @@
 #include "screens/colouring/ColouringLaunch.hpp"
 #include "screens/gallery/GalleryClasses.hpp"
 #include "settings/SettingsManager.hpp"
+#include "sound/SoundManager.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +180,8 @@ namespace {
 // finishes before the program's globals are destroyed under it.
 int afterBackgroundWork(int status)
 {
+    // A family picture being converted is abandoned, not waited for: its child is killed.
+    content::PictureImporter::shared().stop();
     if (!dispatch::Idle::waitForBackgroundWork(10))
         std::fprintf(stderr, "paintpot: background work did not finish before exit\n");
     return status;
@@ -208,11 +214,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Without a documents folder nothing can be kept; no folder relative to wherever we were
+    // started is used in its place.
+    if (!cl->documents && !foundation::FileSystem::defaultDocumentsDirectory(&error)) {
+        std::fprintf(stderr, "paintpot: %s\n", error.c_str());
+        return 2;
+    }
     applySwitches(*cl);
     // Without its bundle the app has nothing to show: one line that says where it looked.
     if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
         foundation::exitForDamagedBundle("No bundle at " + bundle
                                          + ": reinstall Paintpot, or give the bundle's folder with --bundle DIR");
+    // The family's language for every text shown; the bundle holds the message catalogues.
+    foundation::Translation::start(foundation::FileSystem::join(foundation::Bundle::main().path(), "locale"));
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);
     if (cl->size)
         profile.size = *cl->size;
@@ -221,9 +235,18 @@ int main(int argc, char** argv)
 
     backend::SdlBackend sdl;
     if (!sdl.open(profile, cl->scale, cl->fullscreen, &error)) {
+        if (sdl.noDisplay()) {
+            std::fputs("no display: use --headless for scripted runs\n", stderr);
+            return 2;
+        }
         std::fprintf(stderr, "paintpot: cannot open a window: %s\n", error.c_str());
         return 1;
     }
+    sdl.setScreenSaver(cl->screenSaver, [] {
+        const auto& sounds = sound::SoundManager::shared();
+        return (sounds.audioPlayer && sounds.audioPlayer->isPlaying())
+            || (sounds.playOnceAudioPlayer && sounds.playOnceAudioPlayer->isPlaying());
+    });
     auto window = sdl.makeWindow();
     showFirstScreen(*cl, *window);
     AppDelegate delegate;

@@ -5,10 +5,13 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/Codecs.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -110,6 +113,14 @@ std::string DataManager::categoryTitle(std::int64_t categoryIndex) const
     return category(categoryIndex)["title"].text();
 }
 
+std::string DataManager::categoryDisplayTitle(std::int64_t categoryIndex) const
+{
+    if (isImportedCategory(categoryIndex))
+        return foundation::tr("My pictures");
+    // The catalogue's titles are the English names, and the message catalogues hold them.
+    return foundation::tr(categoryTitle(categoryIndex).c_str());
+}
+
 std::string DataManager::lineArtName(std::int64_t categoryIndex, std::int64_t imageIndex) const
 {
     if (auto picture = imported(categoryIndex, imageIndex))
@@ -146,9 +157,26 @@ std::optional<graphics::ImageFile> DataManager::lineArtFile(std::int64_t categor
 
 namespace {
 
+// A file name may have 255 bytes. The longest saved name adds "thumb@3x.png" to the artwork's
+// name, and an atomic write's temporary file adds "." and ".XXXXXX" to that.
+constexpr std::size_t maximumArtworkNameBytes = 255 - 8 - 12;
+
 std::string importedArtworkName(const std::string& source)
 {
-    return "Mine(" + source + ")";
+    std::string name = "Mine(" + source + ")";
+    if (name.size() <= maximumArtworkNameBytes)
+        return name;
+    // Too long: the start of the source's name, cut between characters, and a hash of the whole
+    // name, so two long names that start alike still keep their own work.
+    std::uint64_t hash = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : source)
+        hash = (hash ^ c) * 1099511628211ull;
+    char hex[18];
+    std::snprintf(hex, sizeof hex, "~%016llx", static_cast<unsigned long long>(hash));
+    std::size_t keep = maximumArtworkNameBytes - std::strlen("Mine()") - std::strlen(hex);
+    while (keep > 0 && (static_cast<unsigned char>(source[keep]) & 0xC0) == 0x80)
+        --keep;
+    return "Mine(" + source.substr(0, keep) + hex + ")";
 }
 
 } // namespace

@@ -23,7 +23,9 @@
 // "My pictures", while it has pages. Their line art is the converted page in the documents
 // folder, and their artwork is named after the source file, not the position:
 //   "Mine(" + source file name + ")" where the catalogue's pictures have title + index,
-// so another picture or category never takes over a picture's saved work.
+// so another picture or category never takes over a picture's saved work. A source name too long
+// for every saved name to fit a file name's 255 bytes keeps its start (cut between UTF-8
+// characters) and ends in "~" and a 16-digit hash of the whole name.
 //
 // Everything here runs on the main thread, except performSave, which touches nothing but the
 // files a SaveJob names (the background save queue, ArtworkSaver, runs it).
@@ -61,7 +63,10 @@ public:
     // True for the family's pictures' category.
     bool isImportedCategory(std::int64_t categoryIndex) const;
     std::int64_t imagesCount(std::int64_t categoryIndex) const;
+    // The category's key: the first part of its files' names, the same in every language.
     std::string categoryTitle(std::int64_t categoryIndex) const;
+    // What the menu shows for the category, in the reader's language.
+    std::string categoryDisplayTitle(std::int64_t categoryIndex) const;
     // The line-art resource name of a picture; the name is also written to the log.
     std::string bigImageName(std::int64_t categoryIndex, std::int64_t imageIndex) const;
 

@@ -30,6 +30,8 @@ TEST(CommandLine, AcceptsEveryOption)
                                   "--undo-swipe",
                                   "on",
                                   "--mute",
+                                  "--screen-saver",
+                                  "off",
                                   "--open",
                                   "2,5",
                                   "--script",
@@ -41,6 +43,7 @@ TEST(CommandLine, AcceptsEveryOption)
                                  &error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless && cl->fullscreen && cl->mute);
+    EXPECT_FALSE(cl->screenSaver);
     EXPECT_EQ(cl->device, "phone");
     EXPECT_EQ(cl->size, (foundation::Size{800, 600}));
     EXPECT_EQ(cl->scale, 2);
@@ -63,6 +66,7 @@ TEST(CommandLine, DefaultsLeaveTheSwitchesAlone)
     EXPECT_FALSE(cl->headless);
     EXPECT_EQ(cl->device, "tablet");
     EXPECT_FALSE(cl->soundEffects || cl->smartBorders || cl->undoSwipe || cl->scale || cl->size);
+    EXPECT_TRUE(cl->screenSaver);
 }
 
 TEST(CommandLine, RefusesBadValuesWithAReason)
@@ -80,6 +84,7 @@ TEST(CommandLine, RefusesBadValuesWithAReason)
         {{"--scale", "0.5"}, "--scale takes"},
         {{"--scale", "two"}, "--scale takes"},
         {{"--sound-effects", "yes"}, "--sound-effects takes on or off"},
+        {{"--screen-saver", "never"}, "--screen-saver takes on or off"},
         {{"--open", "1"}, "--open takes"},
         {{"--open", "-1,2"}, "--open takes"},
         {{"--open", "a,b"}, "--open takes"},
@@ -110,9 +115,10 @@ TEST(CommandLine, RefusesBadValuesWithAReason)
 TEST(CommandLine, HelpAndUsageListEveryOptionTheParserTakes)
 {
     const std::vector<std::string> expected
-        = {"--headless",  "--device", "--size",          "--scale",         "--fullscreen", "--bundle",
-           "--documents", "--temp",   "--sound-effects", "--smart-borders", "--undo-swipe", "--mute",
-           "--open",      "--script", "--demo",          "--demo-out",      "--version",    "--help"};
+        = {"--headless",   "--device",    "--size",         "--scale",         "--fullscreen",
+           "--bundle",     "--documents", "--temp",         "--sound-effects", "--smart-borders",
+           "--undo-swipe", "--mute",      "--screen-saver", "--open",          "--script",
+           "--demo",       "--demo-out",  "--version",      "--help"};
     const std::string help = CommandLine::helpText();
     ASSERT_EQ(help.rfind(CommandLine::usage(), 0), 0u) << "the help starts with the usage";
     std::vector<std::string> listed;

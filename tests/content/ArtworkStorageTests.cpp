@@ -111,9 +111,9 @@ TEST_F(ArtworkTest, WorkSavedAtAnotherDensityIsFoundAndTheNewestWins)
     EXPECT_TRUE(near(manager.thumbnailImage(0, 0)->pixel(1, 1), blue));
 
     // Starting afresh removes every density's files, so nothing is offered again.
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     manager.deleteImage();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(documentNames().empty());
     EXPECT_TRUE(manager.isNewImage());
     foundation::Screen::setMainScale(3);
@@ -168,9 +168,9 @@ TEST_F(ArtworkTest, DeletingRemovesBothFilesAndFallsBackToTheLineArt)
     manager.saveImage(*solid(6, 4, red));
     ASSERT_TRUE(near(manager.thumbnailImage(0, 0)->pixel(2, 2), red));
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     manager.deleteImage();
-    std::string output = ::testing::internal::GetCapturedStdout();
+    std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(output, "");
     EXPECT_TRUE(documentNames().empty());
     EXPECT_TRUE(manager.isNewImage());
@@ -187,9 +187,9 @@ TEST_F(ArtworkTest, DeletingANeverSavedPictureLogsTwiceAndChangesNothing)
     writeText(documents() / "Sea1.png", "another picture's file");
     DataManager manager;
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     manager.deleteImage();
-    std::string output = ::testing::internal::GetCapturedStdout();
+    std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(output), 2u) << output;
     std::size_t first = output.find("Could not delete image ");
     EXPECT_EQ(first, 0u);
@@ -264,9 +264,9 @@ TEST_F(ArtworkTest, AnUnwritableDocumentsFolderLogsBothFailuresAndGoesOn)
     foundation::FileSystem::setDocumentsDirectory((root / "blocked").string());
     DataManager manager;
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     manager.saveImage(*solid(6, 4, red));
-    std::string output = ::testing::internal::GetCapturedStdout();
+    std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(output), 2u) << output;
     EXPECT_EQ(output.find("Unable to save image "), 0u) << output;
     EXPECT_NE(output.find("\nUnable to save thumb image "), std::string::npos) << output;
@@ -278,10 +278,10 @@ TEST_F(ArtworkTest, ATitleWithASlashNeverReachesOutsideTheDocumentsFolder)
     writeCatalogue(R"({"categories":[{"title":"../Escape","images":[{"big":"1"}]}]})");
     DataManager manager;
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     manager.saveImage(*solid(6, 4, red));
     manager.deleteImage();
-    std::string output = ::testing::internal::GetCapturedStdout();
+    std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(output.find("Unable to save image "), 0u) << output;
     EXPECT_FALSE(std::filesystem::exists(root / "Escape0.png"));
     EXPECT_TRUE(manager.isNewImage());

@@ -75,9 +75,9 @@ TEST_F(CatalogueTest, LineArtNamesAreTitleBigAndValueAndEachIsLogged)
         {0, 5, "Animals_big_.png"},  {1, 0, "_big_9.png"},        {2, 0, "_big_.png"},
     };
     for (const auto& c : cases) {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         std::string name = manager.bigImageName(c.category, c.image);
-        std::string output = ::testing::internal::GetCapturedStdout();
+        std::string output = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(name, c.name);
         EXPECT_EQ(output, std::string(c.name) + "\n");
     }
@@ -99,9 +99,9 @@ TEST_F(CatalogueTest, TheSelectedLineArtFollowsTheScreenScaleWithoutLogging)
     // Scale 3 has no variant of its own and takes the next one down.
     for (ScaleCase c : {ScaleCase{1, 1, 10}, ScaleCase{2, 2, 20}, ScaleCase{3, 2, 20}}) {
         foundation::Screen::setMainScale(c.screen);
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         auto image = manager.selectedBigImage();
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         ASSERT_TRUE(image) << c.screen;
         EXPECT_EQ(image->scale(), c.scale);
         EXPECT_EQ(image->pixelWidth(), c.pixelWidth);

@@ -159,11 +159,22 @@ def main():
         log = open(os.path.join(out, "app.log"), "w")
         app = subprocess.Popen([binary, "--mute", *options, "--documents", os.path.join(out, "documents"),
                                 "--temp", os.path.join(out, "temp")], env=env, stdout=log, stderr=subprocess.STDOUT)
-        r = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Paintpot"], env=env)
+        # Found by its class: in a UTF-8 locale the title is stored as UTF-8 text, which
+        # xdotool's name search does not read.
+        r = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--class", "^paintpot$"], env=env)
         if r.returncode != 0:
             fail("no window appeared")
         window = r.stdout.split()[0]
         time.sleep(2)
+        # The desktop's conventions: the process is called paintpot (what pgrep -x and task
+        # managers show) and the window carries the app's icon.
+        comm = open("/proc/%d/comm" % app.pid).read().strip()
+        if comm != "paintpot":
+            fail("the process is called %r, not paintpot" % comm)
+        # The first two numbers of the property are the icon's width and height.
+        icon = run(["xprop", "-id", window, "-len", "32", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"], env=env).stdout
+        if "_NET_WM_ICON(CARDINAL) = 256, 256" not in icon:
+            fail("the window has no 256-pixel icon: " + icon.strip())
         geometry = dict(line.split("=") for line in run(["xdotool", "getwindowgeometry", "--shell", window],
                                                         env=env).stdout.split())
         left, top = int(geometry["X"]), int(geometry["Y"])

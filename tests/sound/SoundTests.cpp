@@ -160,10 +160,10 @@ TEST_F(SoundTest, AMissingOrBrokenAssetLeavesTheBackgroundSoundAlone)
         bool logs;
     };
     for (Case c : {Case{Sound::fail, false}, Case{Sound::success, true}}) {
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         manager.playLooped(c.sound, 1.0f);
         manager.playOnce(c.sound);
-        std::string output = ::testing::internal::GetCapturedStdout();
+        std::string output = ::testing::internal::GetCapturedStderr();
         // One line for each of the two attempts when the data is not audio, none when it is missing.
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), c.logs ? 2 : 0) << output;
         EXPECT_EQ(manager.audioPlayer, background);
@@ -208,12 +208,12 @@ TEST_F(SoundTest, AnEffectThatIsMissingOrNotAudioAddsNothing)
     writeEffect("broken", notAudio);
     std::size_t before = AudioPlayer::players().size();
 
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     playEffect("missing");
-    std::string quiet = ::testing::internal::GetCapturedStdout();
-    ::testing::internal::CaptureStdout();
+    std::string quiet = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
     playEffect("broken");
-    std::string logged = ::testing::internal::GetCapturedStdout();
+    std::string logged = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(quiet, "");
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;

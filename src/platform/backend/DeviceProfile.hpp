@@ -15,6 +15,10 @@ struct DeviceProfile {
     foundation::Size size;
     ui::UserInterfaceIdiom idiom = ui::UserInterfaceIdiom::Pad;
 
+    // The smallest window in points that keeps every control of every screen usable and every
+    // label whole (the gallery's prompt is 336 points wide); a window is never made smaller.
+    static constexpr foundation::Size minimumSize{360, 480};
+
     static DeviceProfile tablet() { return {"tablet", {1024, 768}, ui::UserInterfaceIdiom::Pad}; }
     static DeviceProfile phone() { return {"phone", {390, 844}, ui::UserInterfaceIdiom::Phone}; }
     // "tablet" or "phone"; nothing for any other name.

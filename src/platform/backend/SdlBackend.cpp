@@ -1,8 +1,13 @@
 #include "platform/backend/SdlBackend.hpp"
 
+#include "platform/backend/DesktopScale.hpp"
+
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/graphics/Image.hpp"
+#include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/layers/Compositor.hpp"
 #include "platform/ui/layers/SurfacePool.hpp"
 #include "platform/ui/views/Application.hpp"
@@ -34,8 +39,8 @@ constexpr long long mouseTouch = -1;
 // Room kept above and below a window that has to be shrunk to fit, for its title bar.
 constexpr int titleBarRoom = 32;
 
-// SDL window units per point for a window of `size` points on the display the window opens on:
-// 1 when it fits, less when it must shrink to fit.
+// The factor a window of `size` window units must shrink by to fit the display it opens on: 1
+// when it fits.
 double fittingZoom(foundation::Size size)
 {
     SDL_Rect usable;
@@ -119,6 +124,107 @@ void* x11Symbol(const char* name)
     return x11 ? dlsym(x11, name) : nullptr;
 }
 
+// What the X display says of the desktop's scale: its Xft.dpi resource (the root window's
+// RESOURCE_MANAGER, as xrdb sets it), else the dots per inch of its screen's size in pixels
+// and millimetres (Xvfb -dpi sets those). Read through a connection of its own, before SDL's
+// window exists.
+std::optional<double> x11Scale()
+{
+    using Open = void* (*)(const char*);
+    using Close = int (*)(void*);
+    using Resources = char* (*)(void*);
+    using ScreenNumber = int (*)(void*);
+    using Measure = int (*)(void*, int);
+    auto open = reinterpret_cast<Open>(x11Symbol("XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<Close>(x11Symbol("XCloseDisplay"));
+    auto resources = reinterpret_cast<Resources>(x11Symbol("XResourceManagerString"));
+    auto defaultScreen = reinterpret_cast<ScreenNumber>(x11Symbol("XDefaultScreen"));
+    auto widthPixels = reinterpret_cast<Measure>(x11Symbol("XDisplayWidth"));
+    auto widthMillimetres = reinterpret_cast<Measure>(x11Symbol("XDisplayWidthMM"));
+    if (!open || !closeDisplay || !resources || !defaultScreen || !widthPixels || !widthMillimetres)
+        return std::nullopt;
+    void* display = open(nullptr);
+    if (!display)
+        return std::nullopt;
+    const char* text = resources(display);
+    std::optional<double> scale = DesktopScale::fromResources(text ? text : "");
+    const int screen = defaultScreen(display);
+    if (const int mm = widthMillimetres(display, screen); !scale && mm > 0)
+        scale = DesktopScale::fromDpi(widthPixels(display, screen) * 25.4 / mm);
+    closeDisplay(display);
+    return scale;
+}
+
+// The scale the desktop asks for, when it says: GDK_SCALE, else on X11 the display's own
+// settings, else the display's dots per inch as SDL reads them.
+std::optional<double> desktopScale()
+{
+    if (auto scale = DesktopScale::fromGdkScale(std::getenv("GDK_SCALE")))
+        return scale;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return std::nullopt;
+    if (auto scale = x11Scale())
+        return scale;
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0)
+        return DesktopScale::fromDpi(dpi);
+    return std::nullopt;
+}
+
+// The bundle's icon on the window (the title bar, the task switcher, the dock), in straight
+// colour as SDL wants it: the decoded picture is premultiplied.
+void showBundleIcon(SDL_Window* window)
+{
+    const auto path = foundation::Bundle::main().pathForResource("icon", "png");
+    graphics::ImagePtr icon = path ? graphics::Image::fromFile(*path, 1024 * 1024) : nullptr;
+    if (!icon)
+        return;
+    std::vector<std::uint32_t> pixels(icon->pixels());
+    for (std::uint32_t& p : pixels) {
+        const std::uint32_t a = p >> 24;
+        if (a == 0 || a == 255)
+            continue;
+        auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) | straight(p & 0xFF);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon->pixelWidth(), icon->pixelHeight(),
+                                                              32, icon->pixelWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+// True when a window manager runs on the X display: it names its window in the root window's
+// _NET_SUPPORTING_WM_CHECK. Without one, nobody acts on a request for full screen.
+bool x11HasWindowManager(void* display)
+{
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using RootWindow = unsigned long (*)(void*);
+    using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*,
+                                int*, unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    auto internAtom = reinterpret_cast<InternAtom>(x11Symbol("XInternAtom"));
+    auto rootWindow = reinterpret_cast<RootWindow>(x11Symbol("XDefaultRootWindow"));
+    auto getProperty = reinterpret_cast<GetProperty>(x11Symbol("XGetWindowProperty"));
+    auto xFree = reinterpret_cast<Free>(x11Symbol("XFree"));
+    if (!display || !internAtom || !rootWindow || !getProperty || !xFree)
+        return true;
+    const unsigned long check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+    if (check == 0)
+        return false;
+    constexpr unsigned long anyPropertyType = 0;
+    unsigned long type = 0, items = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    const int status = getProperty(display, rootWindow(display), check, 0, 1, 0, anyPropertyType, &type, &format,
+                                   &items, &after, &data);
+    if (data)
+        xFree(data);
+    return status == 0 && items > 0;
+}
+
 // Installs the handlers for a lost display; true when losing it leaves the process running.
 bool saveOnHangUpAndLostDisplay(void* display)
 {
@@ -186,21 +292,44 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     // Touch screens send both finger and synthetic mouse events; we want each only once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // With no display to show a window on, SDL would pick its offscreen driver and the app
+    // would run unseen until killed. A driver asked for by name (SDL_VIDEODRIVER) is used as it is.
+    const char* requestedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverRequested = requestedDriver && *requestedDriver;
+    if (!driverRequested && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        noDisplay_ = true;
+        if (error)
+            *error = "no display";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error)
             *error = SDL_GetError();
         return false;
     }
     initialised_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverRequested && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        noDisplay_ = true;
+        if (error)
+            *error = "no display";
+        return false;
+    }
+    // Pixels per point: asked for, else what the desktop asks for. On X11 a window unit is a
+    // pixel, so the window opens at points x scale units.
+    const std::optional<double> wanted = requestedScale_ ? requestedScale_ : desktopScale();
+    double unitsPerPoint = wanted.value_or(1);
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (fullscreen)
+    // Without a window manager the window is made full screen by hand, once it exists.
+    if (fullscreen && !noWindowManager()) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    windowZoom_ = fullscreen ? 1 : fittingZoom(profile.size);
+        fullscreen_ = true;
+    }
+    const double fit
+        = fullscreen ? 1 : fittingZoom({profile.size.width * unitsPerPoint, profile.size.height * unitsPerPoint});
+    windowZoom_ = unitsPerPoint * fit;
     openedWidth_ = std::max(1, static_cast<int>(std::lround(profile.size.width * windowZoom_)));
     openedHeight_ = std::max(1, static_cast<int>(std::lround(profile.size.height * windowZoom_)));
-    // A shrunk frame is drawn smoothly rather than by dropping pixels.
-    if (windowZoom_ < 1)
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdlWindow_.reset(SDL_CreateWindow("Paintpot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openedWidth_,
                                       openedHeight_, flags));
     if (!sdlWindow_) {
@@ -208,6 +337,35 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
             *error = SDL_GetError();
         return false;
     }
+    showBundleIcon(sdlWindow_.get());
+    // Where the system scales windows itself (Wayland, macOS), a window unit is already
+    // several pixels: the window is as many units smaller.
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
+    SDL_GL_GetDrawableSize(sdlWindow_.get(), &pw, &ph);
+    const double systemScale = w > 0 && pw > w ? double(pw) / w : 1;
+    scale_ = wanted.value_or(std::max(1.0, std::round(systemScale)));
+    if (systemScale > 1) {
+        unitsPerPoint = scale_ / systemScale;
+        windowZoom_ = unitsPerPoint * fit;
+        openedWidth_ = std::max(1, static_cast<int>(std::lround(profile.size.width * windowZoom_)));
+        openedHeight_ = std::max(1, static_cast<int>(std::lround(profile.size.height * windowZoom_)));
+        if (!fullscreen)
+            SDL_SetWindowSize(sdlWindow_.get(), openedWidth_, openedHeight_);
+    }
+    // A window is never made smaller than every screen can lay itself out in (a smaller
+    // profile, given by --size, is its own minimum).
+    const foundation::Size minimum{std::min(DeviceProfile::minimumSize.width, profile.size.width),
+                                   std::min(DeviceProfile::minimumSize.height, profile.size.height)};
+    minimumPoints_ = minimum;
+    SDL_SetWindowMinimumSize(sdlWindow_.get(), std::max(1, static_cast<int>(std::lround(minimum.width * windowZoom_))),
+                             std::max(1, static_cast<int>(std::lround(minimum.height * windowZoom_))));
+    // A frame shown at another size than its own is drawn smoothly rather than by dropping pixels.
+    if (fit < 1 || std::abs(scale_ - unitsPerPoint * systemScale) > 1e-9)
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Without a window manager, the window is made full screen once it is on the screen
+    // (run's first turn): one not mapped yet stays where it was first put.
+    fullscreenWhenShown_ = fullscreen && noWindowManager();
     renderer_.reset(SDL_CreateRenderer(sdlWindow_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     // A renderer the user chose (SDL_RENDER_DRIVER) is kept as it is.
     if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && rasterisesOnTheProcessor(renderer_.get())) {
@@ -254,10 +412,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
 
 std::shared_ptr<ui::Window> SdlBackend::makeWindow()
 {
-    int w = 0, h = 0, pw = 0, ph = 0;
+    int w = 0, h = 0;
     SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
-    SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
-    scale_ = requestedScale_.value_or(w > 0 ? std::max(1.0, std::round(double(pw) / w)) : 1.0);
     foundation::Size points = pointsForWindowSize(w, h);
     window_ = std::make_shared<ui::Window>(foundation::Rect(0, 0, points.width, points.height), scale_);
     ui::TraitCollection traits = window_->windowTraits();
@@ -333,6 +489,94 @@ void SdlBackend::signalFirstFrame()
     close(static_cast<int>(fd));
 }
 
+void SdlBackend::setScreenSaver(bool allowed, std::function<bool()> soundPlaying)
+{
+    screenSaverAllowed_ = allowed;
+    soundPlaying_ = std::move(soundPlaying);
+}
+
+void SdlBackend::updateScreenSaver()
+{
+    // Held off while a finger is down, an animation runs or sound plays; the desktop's own idle
+    // time then decides when to blank.
+    const bool awake = !screenSaverAllowed_ || (window_ && window_->hasTouches())
+        || ui::Animator::shared().isAnimating() || (soundPlaying_ && soundPlaying_());
+    if (screenKeptAwake_ == awake)
+        return;
+    screenKeptAwake_ = awake;
+    if (awake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+bool SdlBackend::noWindowManager() const
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    // A connection of its own before the window exists; the window's afterwards.
+    if (sdlWindow_)
+        return !x11HasWindowManager(x11Display(sdlWindow_.get()));
+    using Open = void* (*)(const char*);
+    using Close = int (*)(void*);
+    auto open = reinterpret_cast<Open>(x11Symbol("XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<Close>(x11Symbol("XCloseDisplay"));
+    void* display = open ? open(nullptr) : nullptr;
+    if (!display)
+        return false;
+    const bool none = !x11HasWindowManager(display);
+    closeDisplay(display);
+    return none;
+}
+
+void SdlBackend::setFullscreen(bool on)
+{
+    SDL_Window* w = sdlWindow_.get();
+    if (!noWindowManager()) {
+        SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        fullscreen_ = on;
+        return;
+    }
+    // Nobody would act on SDL's request: the window covers its display itself, and goes back
+    // to where it was. A window without a manager has no frame to take off.
+    if (on && !fullscreen_) {
+        SDL_GetWindowPosition(w, &restore_.x, &restore_.y);
+        SDL_GetWindowSize(w, &restore_.w, &restore_.h);
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &display) != 0)
+            return;
+        SDL_SetWindowPosition(w, display.x, display.y);
+        SDL_SetWindowSize(w, display.w, display.h);
+    } else if (!on && fullscreen_) {
+        SDL_SetWindowSize(w, restore_.w, restore_.h);
+        SDL_SetWindowPosition(w, restore_.x, restore_.y);
+    }
+    fullscreen_ = on;
+}
+
+void SdlBackend::cancelLostFingers(double now)
+{
+    // A finger SDL no longer lists was lifted or taken by the system without an event saying
+    // so (a compositor that takes over a touch sends no finger-up): it is cancelled.
+    std::vector<long long> lost;
+    for (auto it = fingers_.begin(); it != fingers_.end();) {
+        const auto [device, finger] = it->second;
+        bool listed = false;
+        for (int i = 0, count = SDL_GetNumTouchFingers(device); i < count && !listed; ++i) {
+            const SDL_Finger* f = SDL_GetTouchFinger(device, i);
+            listed = f && f->id == finger;
+        }
+        if (listed) {
+            ++it;
+            continue;
+        }
+        lost.push_back(it->first);
+        it = fingers_.erase(it);
+    }
+    window_->cancelTouches(lost, now);
+}
+
 foundation::Point SdlBackend::fingerPoint(float x, float y) const
 {
     return {x * window_->bounds().width(), y * window_->bounds().height()};
@@ -352,7 +596,9 @@ foundation::Size SdlBackend::pointsForWindowSize(int w, int h) const
     // The window as it opened is exactly the profile's size, whatever rounding made of it.
     if (w == openedWidth_ && h == openedHeight_)
         return profile_.size;
-    return {w / windowZoom_, h / windowZoom_};
+    // A window made smaller than its minimum anyway (a window manager that lets a program's
+    // own resize through, or none at all) shows the screens laid out at the minimum, shrunk.
+    return {std::max(w / windowZoom_, minimumPoints_.width), std::max(h / windowZoom_, minimumPoints_.height)};
 }
 
 void SdlBackend::handle(const SDL_Event& e)
@@ -385,6 +631,10 @@ void SdlBackend::handle(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
+            // Resigning cancels the touches that are down; the mouse's ends with them.
+            mouseDown_ = false;
+            fingers_.clear();
             app.resignActive();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -392,6 +642,8 @@ void SdlBackend::handle(const SDL_Event& e)
             app.becomeActive();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+            mouseDown_ = false;
+            fingers_.clear();
             app.enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -416,15 +668,22 @@ void SdlBackend::handle(const SDL_Event& e)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        // Only a touch screen gives touches: a touchpad's fingers come as the mouse and its wheel.
+        if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT)
+            break;
+        cancelLostFingers(now);
         long long id = static_cast<long long>(e.tfinger.fingerId) ^ (static_cast<long long>(e.tfinger.touchId) << 20);
         id &= 0x3FFFFFFFFFFFFFFFLL;
         std::vector<ui::TouchInput> t{{id, fingerPoint(e.tfinger.x, e.tfinger.y)}};
-        if (e.type == SDL_FINGERDOWN)
+        if (e.type == SDL_FINGERDOWN) {
+            fingers_[id] = {e.tfinger.touchId, e.tfinger.fingerId};
             window_->touchesBegan(t, now);
-        else if (e.type == SDL_FINGERMOTION)
+        } else if (e.type == SDL_FINGERMOTION) {
             window_->touchesMoved(t, now);
-        else
+        } else {
+            fingers_.erase(id);
             window_->touchesEnded(t, now);
+        }
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -457,9 +716,8 @@ void SdlBackend::handle(const SDL_Event& e)
     case SDL_KEYDOWN: {
         SDL_Keycode sym = e.key.keysym.sym;
         if (sym == SDLK_F11) {
-            bool full = SDL_GetWindowFlags(sdlWindow_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(sdlWindow_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            resize();
+            // The screens are laid out again when the window's new size arrives.
+            setFullscreen(!fullscreen_);
             break;
         }
         // Holding Escape goes back once, not through every screen behind.
@@ -508,6 +766,10 @@ int SdlBackend::run()
     const char* frameLog = std::getenv("PAINTPOT_FRAME_TIMES");
     std::vector<std::pair<double, double>> frameTimes;
     auto busyFrom = std::chrono::steady_clock::now();
+    if (fullscreenWhenShown_) {
+        SDL_PumpEvents();
+        setFullscreen(true);
+    }
     while (!app.isTerminating()) {
         if (displayWasLost) {
             foundation::log("SdlBackend: the display went away; quitting");
@@ -515,6 +777,7 @@ int SdlBackend::run()
             break;
         }
         bool painted = app.runOnce();
+        updateScreenSaver();
         if (frameLog) {
             auto now = std::chrono::steady_clock::now();
             const double busy = std::chrono::duration<double, std::milli>(now - busyFrom).count();

@@ -38,12 +38,6 @@ OperationQueue& OperationQueue::mainQueue()
     return *queue;
 }
 
-int OperationQueue::maxConcurrentOperationCount() const
-{
-    std::lock_guard guard(state_->mutex);
-    return state_->maxConcurrent;
-}
-
 void OperationQueue::setMaxConcurrentOperationCount(int count)
 {
     {

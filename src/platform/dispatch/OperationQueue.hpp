@@ -25,7 +25,6 @@ public:
 
     void addOperationWithBlock(Block block);
 
-    int maxConcurrentOperationCount() const;
     // At least 1; counts below are raised to 1.
     void setMaxConcurrentOperationCount(int count);
 

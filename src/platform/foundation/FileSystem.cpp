@@ -39,10 +39,7 @@ std::string envOr(const char* name, const std::string& fallback)
 
 std::string defaultDocuments()
 {
-    std::string data = envOr("XDG_DATA_HOME", "");
-    if (data.empty())
-        data = envOr("HOME", "/tmp") + "/.local/share";
-    return data + "/paintpot";
+    return FileSystem::defaultDocumentsDirectory().value_or("");
 }
 
 std::string systemTemporary()
@@ -85,7 +82,7 @@ std::string resolveTemporary(const std::string& given)
         FileSystem::createDirectories(given, 0700);
         preferred = FileSystem::join(given, "paintpot-snapshots");
         found = privateFolderIn(given, "paintpot-snapshots");
-    } else if (std::string runtime = envOr("XDG_RUNTIME_DIR", ""); !runtime.empty()) {
+    } else if (std::string runtime = FileSystem::xdgDirectory("XDG_RUNTIME_DIR"); !runtime.empty()) {
         preferred = FileSystem::join(runtime, "paintpot");
         found = privateFolderIn(runtime, "paintpot");
     }
@@ -159,8 +156,42 @@ std::string FileSystem::documentsDirectory()
     std::lock_guard lock(folderMutex);
     if (documentsFolder.empty())
         documentsFolder = defaultDocuments();
-    createDirectories(documentsFolder, 0755);
+    if (!documentsFolder.empty())
+        createDirectories(documentsFolder, 0755);
     return documentsFolder;
+}
+
+std::optional<std::string> FileSystem::defaultDocumentsDirectory(std::string* error)
+{
+    if (std::string data = xdgDirectory("XDG_DATA_HOME"); !data.empty())
+        return join(data, "paintpot");
+    // HOME is not an XDG variable, but a relative one would name a folder that moves with the
+    // current folder just the same.
+    const std::string home = envOr("HOME", "");
+    if (home.empty() || home[0] != '/') {
+        if (error)
+            *error = "no folder for the saved pictures: HOME is not set to a folder (set HOME or XDG_DATA_HOME, "
+                     "or give --documents FOLDER)";
+        return std::nullopt;
+    }
+    return join(home, ".local/share/paintpot");
+}
+
+std::string FileSystem::xdgDirectory(const char* variable)
+{
+    const std::string value = envOr(variable, "");
+    return !value.empty() && value[0] == '/' ? value : std::string();
+}
+
+unsigned FileSystem::fileCreationMask()
+{
+    // umask() can only be read by setting it, which races with threads creating files.
+    if (auto text = readText("/proc/self/status")) {
+        const auto at = text->find("\nUmask:");
+        if (at != std::string::npos)
+            return unsigned(std::strtoul(text->c_str() + at + 7, nullptr, 8)) & 0777;
+    }
+    return 022;
 }
 
 void FileSystem::setDocumentsDirectory(const std::string& path)
@@ -306,7 +337,8 @@ int FileSystem::removeInterruptedWrites(const std::string& folder)
     return removed;
 }
 
-bool FileSystem::writeAtomically(const std::string& path, std::span<const std::uint8_t> data, std::string* error)
+bool FileSystem::writeAtomically(const std::string& path, std::span<const std::uint8_t> data, std::string* error,
+                                 unsigned mode)
 {
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
@@ -319,7 +351,7 @@ bool FileSystem::writeAtomically(const std::string& path, std::span<const std::u
         setError(error, "cannot write " + path, errno);
         return false;
     }
-    fchmod(fd, 0644);
+    fchmod(fd, mode & 0777);
     size_t written = 0;
     while (written < data.size()) {
         ssize_t n = write(fd, data.data() + written, data.size() - written);

@@ -15,8 +15,16 @@ namespace foundation {
 class FileSystem {
 public:
     // The folder for saved artwork and user palettes: $XDG_DATA_HOME/paintpot
-    // (default ~/.local/share/paintpot), unless set. Created on first use.
+    // (default ~/.local/share/paintpot), unless set. Created on first use. As the XDG base
+    // directory rules say, a relative XDG_DATA_HOME is ignored; with no absolute HOME either
+    // there is no default, and this is empty: the program refuses to start (see
+    // defaultDocumentsDirectory), so nothing is ever written relative to the current folder.
     static std::string documentsDirectory();
+    // The default documents folder, or nothing with the reason in `error`.
+    static std::optional<std::string> defaultDocumentsDirectory(std::string* error = nullptr);
+    // The value of an XDG base-directory variable, or "" when it is unset, empty or relative
+    // (the rules say such a value is to be ignored).
+    static std::string xdgDirectory(const char* variable);
     static void setDocumentsDirectory(const std::string& path);
 
     // The app's private temporary folder, made by the app itself with mode 0700:
@@ -54,9 +62,12 @@ public:
     static bool isRegularFile(const std::string& path);
 
     // Writes a temporary file in the same folder, flushes it and renames it over `path`,
-    // so the path holds either the old or the complete new content.
+    // so the path holds either the old or the complete new content. The file gets `mode`; it is
+    // never more open than that while it is written (the temporary file is made private).
     static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> data,
-                                std::string* error = nullptr);
+                                std::string* error = nullptr, unsigned mode = 0644);
+    // The process's file-creation mask (umask), read without changing it; 022 when unknown.
+    static unsigned fileCreationMask();
     static bool writeAtomically(const std::string& path, const std::string& text, std::string* error = nullptr);
 
     // Removes the leftovers of atomic writes that were interrupted (".<name>.png.XXXXXX" regular

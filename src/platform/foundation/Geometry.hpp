@@ -92,11 +92,6 @@ struct AffineTransform {
     static AffineTransform identity() { return {}; }
     static AffineTransform translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
     static AffineTransform scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-    static AffineTransform rotation(double radians)
-    {
-        double s = std::sin(radians), k = std::cos(radians);
-        return {k, s, -s, k, 0, 0};
-    }
     bool isIdentity() const { return *this == AffineTransform{}; }
 
     // First this transform, then `t`.
@@ -105,8 +100,6 @@ struct AffineTransform {
         return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
                 c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
-    AffineTransform translatedBy(double x, double y) const { return translation(x, y).concat(*this); }
-    AffineTransform scaledBy(double sx, double sy) const { return scale(sx, sy).concat(*this); }
     AffineTransform inverted() const
     {
         double det = a * d - b * c;

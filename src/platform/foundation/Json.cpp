@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -21,22 +22,16 @@ const Node* asNode(const void* p)
 }
 
 // The shortest decimal text that reads back as the same double: 1.5 -> "1.5", 3.0 -> "3".
+// to_chars, unlike printf and strtod, uses a full stop whatever the locale.
 std::string decimalText(double v)
 {
     if (std::isnan(v) || std::isinf(v))
         return "";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return buf;
-    }
-    char buf[40];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-        if (std::strtod(buf, nullptr) == v)
-            break;
-    }
-    return buf;
+    char buf[64];
+    auto result = (v == std::floor(v) && std::fabs(v) < 1e15)
+        ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0)
+        : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, result.ptr);
 }
 } // namespace
 
@@ -101,10 +96,6 @@ bool Json::isObject() const
 bool Json::isArray() const
 {
     return node_ && asNode(node_)->is_array();
-}
-bool Json::isString() const
-{
-    return node_ && asNode(node_)->is_string();
 }
 bool Json::isNumber() const
 {

@@ -26,7 +26,6 @@ public:
     bool isNull() const;
     bool isObject() const;
     bool isArray() const;
-    bool isString() const;
     bool isNumber() const;
     bool isBool() const;
 

@@ -17,9 +17,9 @@ std::mutex& logMutex()
 void log(std::string_view line)
 {
     std::lock_guard lock(logMutex());
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 void fatal(std::string_view message)

@@ -5,7 +5,8 @@
 
 namespace foundation {
 
-// Writes `line` and a newline to standard output. Safe from any thread; lines never interleave.
+// Writes `line` and a newline to standard error: standard output is kept for what a command
+// is asked to print. Safe from any thread; lines never interleave.
 void log(std::string_view line);
 
 // A programming error: writes the message to standard error and aborts.

@@ -24,16 +24,11 @@ struct BitmapContext::Cairo {
 
 struct BitmapContextAccess {
     static cairo_t* cr(BitmapContext& c) { return c.cairo_->cr.get(); }
-    static cairo_surface_t* surface(BitmapContext& c) { return c.cairo_->surface.get(); }
 };
 
 cairo_t* cairo(BitmapContext& context)
 {
     return BitmapContextAccess::cr(context);
-}
-cairo_surface_t* cairoSurface(BitmapContext& context)
-{
-    return BitmapContextAccess::surface(context);
 }
 
 namespace {

@@ -10,6 +10,5 @@
 namespace graphics {
 
 cairo_t* cairo(BitmapContext& context);
-cairo_surface_t* cairoSurface(BitmapContext& context);
 
 } // namespace graphics

@@ -77,9 +77,4 @@ foundation::Size paperSize(Paper paper)
     return paper == Paper::Letter ? foundation::Size{612, 792} : foundation::Size{595.276, 841.89};
 }
 
-const char* paperName(Paper paper)
-{
-    return paper == Paper::Letter ? "Letter" : "A4";
-}
-
 } // namespace graphics

@@ -34,6 +34,5 @@ PaperLocale currentPaperLocale();
 Paper localPaper();
 // The sheet in PDF points (1/72 inch), portrait: A4 595.276 x 841.89, Letter 612 x 792.
 foundation::Size paperSize(Paper paper);
-const char* paperName(Paper paper);
 
 } // namespace graphics

@@ -136,9 +136,4 @@ void AudioSession::setMuted(bool value)
         applyMasterVolume();
 }
 
-bool AudioSession::isMuted()
-{
-    return muted.load();
-}
-
 } // namespace media

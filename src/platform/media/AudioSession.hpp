@@ -44,7 +44,6 @@ public:
     bool isSilent() const;
 
     static void setMuted(bool muted);
-    static bool isMuted();
 
 private:
     AudioSession() = default;

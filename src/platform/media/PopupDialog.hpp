@@ -31,7 +31,6 @@ public:
     double preferredWidth = 340;
     bool tapGestureDismissal = true;
     bool panGestureDismissal = true;
-    bool hideStatusBar = false;
     // Runs after the dialog has closed, however it closed.
     std::function<void()> completion;
 
@@ -44,7 +43,6 @@ public:
     // The card holding the content and the buttons.
     ui::View& cardView();
 
-    bool prefersStatusBarHidden() const override { return hideStatusBar; }
     bool keyCommand(const ui::KeyEvent& key) override;
     void loadView() override;
     void viewDidLayoutSubviews() override;

@@ -1,5 +1,7 @@
 #include "platform/media/PopupDialogButton.hpp"
 
+#include "platform/foundation/Translation.hpp"
+
 namespace media {
 
 PopupDialogButton::Appearance& PopupDialogButton::appearance()
@@ -12,10 +14,11 @@ PopupDialogButton::PopupDialogButton(std::string title, double height, bool dism
     : height_(height), dismissOnTap_(dismissOnTap), action_(std::move(action))
 {
     const Appearance& look = appearance();
-    setTitle(title);
+    setTitle(foundation::tr(title.c_str()));
     titleLabel().setFont(look.titleFont);
     setTitleColor(look.titleColor);
     setBackgroundColor(look.buttonColor);
+    // Named by its English title in every language, so scripts and assistive tools find it.
     accessibilityIdentifier = "dialog." + title;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// One button of a pop-up dialog: a title, a height, whether tapping it closes the dialog, and
-// the action it runs (after the dialog has closed, when it closes it). Every new button takes
-// the shared appearance at creation.
+// One button of a pop-up dialog: a title (in English, shown translated), a height, whether tapping it closes the
+// dialog, and the action it runs (after the dialog has closed, when it closes it). Every new button takes the shared
+// appearance at creation.
 
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/views/ClassName.hpp"

@@ -73,7 +73,6 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    bool prefersStatusBarHidden() const override { return true; }
     void prepareForSegue(ui::StoryboardSegue& segue, const std::any& sender) override;
     bool keyCommand(const ui::KeyEvent& key) override;
 
@@ -93,6 +92,9 @@ public:
 
     // ---- Zoom.
     void updateZoomScales();
+    // The width the controls beside the picture take at either side of the scroll view (the
+    // wider of the two), which the fitted picture keeps clear of.
+    double controlColumnsWidth(const ui::ScrollView& scroll) const;
     void centreContent();
     ui::View* viewForZoomingInScrollView(ui::ScrollView&) override;
     void scrollViewWillBeginZooming(ui::ScrollView&, ui::View*) override;

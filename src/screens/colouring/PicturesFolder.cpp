@@ -9,10 +9,12 @@ namespace colouring::pictures_folder {
 
 namespace {
 
+// An XDG folder variable, or HOME: "" when unset or relative, since a relative folder would move
+// with the current folder (the XDG rules say such a value is ignored).
 std::string environment(const char* name)
 {
     const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
+    return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
 // Reads XDG_PICTURES_DIR="$HOME/Pictures" from user-dirs.dirs; "" when absent.
@@ -50,6 +52,8 @@ std::string path()
     std::string base = environment("XDG_PICTURES_DIR");
     if (base.empty()) {
         const std::string home = environment("HOME");
+        if (home.empty())
+            return {};
         base = fromUserDirs(home);
         if (base.empty())
             base = home + "/Pictures";

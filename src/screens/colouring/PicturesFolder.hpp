@@ -7,7 +7,8 @@
 namespace colouring::pictures_folder {
 
 // $XDG_PICTURES_DIR when set, else the XDG_PICTURES_DIR line of
-// ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs, else ~/Pictures; then "/Paintpot".
+// ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs, else ~/Pictures; then "/Paintpot". Relative
+// values are ignored; "" when there is no absolute folder at all (HOME unset).
 std::string path();
 // A file name in `folder` that no file has yet: "Paintpot <stamp>.png", then " 2", " 3" ...
 // before the extension.

@@ -6,6 +6,7 @@
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Printer.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/graphics/Codecs.hpp"
 #include "platform/graphics/PaperSize.hpp"
 #include "platform/graphics/PdfPage.hpp"
@@ -17,6 +18,7 @@
 
 using content::ArtworkSaver;
 using foundation::Printer;
+using foundation::tr;
 
 namespace colouring {
 
@@ -53,13 +55,13 @@ std::string printedText(const Printer::Result& result, const std::string& folder
 {
     switch (result.outcome) {
     case Printer::Outcome::Sent:
-        return "Sent to the printer. The PDF is in " + folder;
+        return tr("Sent to the printer. The PDF is in {}", folder);
     case Printer::Outcome::NoPrinter:
-        return "No printer is set up. Saved as a PDF in " + folder;
+        return tr("No printer is set up. Saved as a PDF in {}", folder);
     case Printer::Outcome::Failed:
         break;
     }
-    return "The printer could not take the page. Saved as a PDF in " + folder;
+    return tr("The printer could not take the page. Saved as a PDF in {}", folder);
 }
 
 } // namespace
@@ -83,10 +85,10 @@ void SharingViewController::viewDidLoad()
 void SharingViewController::savePicture()
 {
     if (!picture) {
-        say(statusLabel, "There is no picture to save.");
+        say(statusLabel, tr("There is no picture to save."));
         return;
     }
-    say(statusLabel, "Saving…");
+    say(statusLabel, tr("Saving…"));
     // The folder, the new name and the file are all made on the queue: a name is only new once
     // the save before it has written its file.
     const std::string folder = pictures_folder::path();
@@ -96,18 +98,19 @@ void SharingViewController::savePicture()
             std::string error;
             auto png = graphics::encodePNG(*image);
             if (!png) {
-                *status = "There is no picture to save.";
-            } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
-                foundation::log("Unable to save picture in " + folder + ": " + error);
-                *status = "Could not save the picture.";
+                *status = tr("There is no picture to save.");
+            } else if (folder.empty() || !foundation::FileSystem::createDirectories(folder, 0755, &error)) {
+                foundation::log("Unable to save picture in "
+                                + (folder.empty() ? "a pictures folder: HOME is not set" : folder + ": " + error));
+                *status = tr("Could not save the picture.");
             } else {
                 const std::string file
                     = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp));
                 if (foundation::FileSystem::writeAtomically(file, *png, &error)) {
-                    *status = "Saved to " + file;
+                    *status = tr("Saved to {}", file);
                 } else {
                     foundation::log("Unable to save picture " + file + ": " + error);
-                    *status = "Could not save the picture.";
+                    *status = tr("Could not save the picture.");
                 }
             }
         },
@@ -119,10 +122,10 @@ void SharingViewController::printPage(bool blank)
 {
     graphics::ImagePtr page = blank ? lineArt : picture;
     if (!page) {
-        say(statusLabel, "There is no picture to print.");
+        say(statusLabel, tr("There is no picture to print."));
         return;
     }
-    say(statusLabel, "Making the page…");
+    say(statusLabel, tr("Making the page…"));
     const std::string folder = pictures_folder::path();
     const graphics::Paper paper = graphics::localPaper();
     // Empty when the PDF could not be written.
@@ -133,8 +136,9 @@ void SharingViewController::printPage(bool blank)
             auto pdf = graphics::PdfPage::render(*page, paper, &error);
             if (!pdf) {
                 foundation::log("Unable to make a page to print: " + error);
-            } else if (!foundation::FileSystem::createDirectories(folder, 0755, &error)) {
-                foundation::log("Unable to save a page to print in " + folder + ": " + error);
+            } else if (folder.empty() || !foundation::FileSystem::createDirectories(folder, 0755, &error)) {
+                foundation::log("Unable to save a page to print in "
+                                + (folder.empty() ? "a pictures folder: HOME is not set" : folder + ": " + error));
             } else {
                 const std::string path
                     = foundation::FileSystem::join(folder, pictures_folder::newFileName(folder, stamp, ".pdf"));
@@ -146,10 +150,10 @@ void SharingViewController::printPage(bool blank)
         },
         [weakLabel = statusLabel, file, folder] {
             if (file->empty()) {
-                say(weakLabel, "Could not make the page to print.");
+                say(weakLabel, tr("Could not make the page to print."));
                 return;
             }
-            say(weakLabel, "Looking for a printer…");
+            say(weakLabel, tr("Looking for a printer…"));
             printQueue().async([weakLabel, path = *file, folder] {
                 Printer::Result result = Printer::print(path);
                 dispatch::MainQueue::shared().async(

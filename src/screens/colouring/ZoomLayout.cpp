@@ -34,20 +34,51 @@ void DrawingViewController::updateZoomScales()
     const foundation::Rect b = scroll->bounds();
     if (b.width() <= 0 || b.height() <= 0)
         return;
-    fitZoomScale = std::min(b.width() / imageSize->width, b.height() / imageSize->height);
+    const std::optional<double> previousFit = fitZoomScale;
+    const double sides = controlColumnsWidth(*scroll);
+    fitZoomScale = std::min(std::max(b.width() - 2 * sides, 1.0) / imageSize->width, b.height() / imageSize->height);
     minZoomScale = *fitZoomScale * 0.5;
     scroll->setMaximumZoomScale(maximumZoom);
     scroll->setMinimumZoomScale(*minZoomScale);
     if (!lastZoomScale) {
         scroll->setZoomScale(*fitZoomScale);
     } else {
-        scroll->setZoomScale(std::max(*lastZoomScale, *minZoomScale));
+        // A new window size moves the fit: the child's zoom stays the same multiple of it, so a
+        // fitted picture stays fitted and a zoomed-in one keeps showing as much of itself.
+        double zoom = *lastZoomScale;
+        if (previousFit && *previousFit != *fitZoomScale)
+            zoom = std::min(zoom * *fitZoomScale / *previousFit, maximumZoom);
+        scroll->setZoomScale(std::max(zoom, *minZoomScale));
         if (*fitZoomScale < scroll->zoomScale())
             scroll->setMinimumZoomScale(*fitZoomScale);
     }
     lastZoomScale = scroll->zoomScale();
     waitForSwipes();
     centreContent();
+}
+
+double DrawingViewController::controlColumnsWidth(const ui::ScrollView& scroll) const
+{
+    // The controls that lie over the picture's area stand in a column at each side (on a phone
+    // they sit above and below it, outside it). The fitted picture keeps clear of the wider
+    // column on both sides, so that it stays centred.
+    const ui::View* screen = scroll.superview();
+    if (!screen)
+        return 0;
+    const foundation::Rect area = scroll.frame();
+    double sides = 0;
+    for (const auto& sub : screen->subviews()) {
+        if (sub.get() == &scroll || sub->isHidden() || dynamic_cast<const MessageView*>(sub.get()))
+            continue;
+        const foundation::Rect f = sub->frame();
+        if (f.width() >= area.width() / 2 || f.intersection(area).isEmpty())
+            continue;
+        if (f.midX() < area.midX())
+            sides = std::max(sides, f.maxX() - area.minX());
+        else
+            sides = std::max(sides, area.maxX() - f.minX());
+    }
+    return sides;
 }
 
 void DrawingViewController::centreContent()

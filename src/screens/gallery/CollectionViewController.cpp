@@ -3,6 +3,7 @@
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
 #include "content/PictureImporter.hpp"
+#include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/graphics/Path.hpp"
 #include "screens/gallery/PhotoCell.hpp"
@@ -138,10 +139,10 @@ CollectionViewController::collectionViewCellForItemAtIndexPath(ui::CollectionVie
 
     showThumbnail(*cell, indexPath.row());
     auto photo = std::dynamic_pointer_cast<PhotoCell>(cell);
+    const double side = std::min(cell->bounds().width(), cell->bounds().height());
+    const double cornerRadius = std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin);
     if (auto imageView = photo ? photo->imageView.lock() : nullptr) {
-        double side = std::min(cell->bounds().width(), cell->bounds().height());
-        imageView->layer().setCornerRadius(
-            std::max(thumbnailCornerRadius, side * savedCornerFraction + savedCornerMargin));
+        imageView->layer().setCornerRadius(cornerRadius);
         imageView->setClipsToBounds(true);
     }
     ui::Layer& layer = cell->layer();
@@ -149,8 +150,10 @@ CollectionViewController::collectionViewCellForItemAtIndexPath(ui::CollectionVie
     layer.setShadowOpacity(0.5);
     layer.setShadowRadius(20);
     layer.setShadowOffset({0, 0});
+    // The shadow follows the card's own rounded corners: a squarer outline would show grey
+    // corners behind them.
     graphics::Path path;
-    path.addRoundedRect(cell->bounds(), 6);
+    path.addRoundedRect(cell->bounds(), cornerRadius);
     layer.setShadowPath(path);
     return cell;
 }
@@ -160,17 +163,29 @@ CollectionViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::Collect
                                                                      ui::CollectionViewLayout&, const ui::IndexPath&)
 {
     double width = view.frame().width();
+    double side = 0;
     switch (view.traitCollection().userInterfaceIdiom) {
-    case ui::UserInterfaceIdiom::Pad: {
-        double side = std::floor((width - itemSpacing) / 2.5);
-        thumbnailSize = {side, side};
+    case ui::UserInterfaceIdiom::Pad:
+        side = std::floor((width - itemSpacing) / 2.5);
+        break;
+    case ui::UserInterfaceIdiom::Phone:
+        side = std::floor((width - 2 * itemSpacing) / 3);
         break;
     }
-    case ui::UserInterfaceIdiom::Phone: {
-        double side = std::floor((width - 2 * itemSpacing) / 3);
-        thumbnailSize = {side, side};
-        break;
-    }
+    // A short, wide window makes the row shorter than its width would: the cards fit its height.
+    side = std::max(1.0, std::min(side, std::floor(view.frame().height() - 2 * itemSpacing)));
+    const foundation::Size previous = thumbnailSize;
+    thumbnailSize = {side, side};
+    // Cells of a new size (the window was resized) are set up again, once this layout is over:
+    // their shadows follow their new outline and their thumbnails are made at the new size.
+    if (!previous.isEmpty() && previous != thumbnailSize) {
+        std::weak_ptr<CollectionViewController> weak
+            = std::static_pointer_cast<CollectionViewController>(shared_from_this());
+        dispatch::MainQueue::shared().async([weak] {
+            if (auto grid = weak.lock())
+                if (auto* gridView = grid->collectionView())
+                    gridView->reloadData();
+        });
     }
     return thumbnailSize;
 }

@@ -37,7 +37,6 @@ public:
     void viewDidLoad() override;
     // Reloads every thumbnail, so a picture coloured meanwhile shows its new saved thumbnail.
     void viewWillAppear(bool animated) override;
-    bool prefersStatusBarHidden() const override { return true; }
 
     int numberOfSectionsInCollectionView(ui::CollectionView&) override { return 1; }
     int collectionViewNumberOfItemsInSection(ui::CollectionView&, int section) override;

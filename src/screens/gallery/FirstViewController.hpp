@@ -14,7 +14,6 @@ public:
     UI_OBJECT(gallery::FirstViewController)
 
     void viewDidAppear(bool animated) override;
-    bool prefersStatusBarHidden() const override { return true; }
 
     // The storyboard identifiers of the gallery's scene and of the segue to it.
     static constexpr const char* homeIdentifier = "HomeViewController";

@@ -5,6 +5,7 @@
 #include "content/PictureImporter.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/media/AnimationView.hpp"
 #include "platform/media/PopupDialog.hpp"
 #include "platform/media/PopupDialogButton.hpp"
@@ -24,6 +25,7 @@
 #include "sound/SoundManager.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using content::ArtworkSaver;
@@ -45,6 +47,8 @@ HomeViewController::HomeViewController() : animationView(std::make_shared<media:
     outlet("moreLeftView", moreLeftView);
     outlet("moreRightView", moreRightView);
     outlet("swipeHintView", swipeHintView);
+    outlet("promptView", promptView);
+    outlet("pagesView", pagesView);
     action("didTapHome:", [this](const ui::ActionSender& sender) { didTapHome(sender.view); });
     action("showSettings:", [this](const ui::ActionSender&) { showSettings(); });
     action("selectCategory:", [this](const ui::ActionSender& sender) { selectCategory(sender.view); });
@@ -88,11 +92,72 @@ void HomeViewController::viewDidLoad()
     view()->layoutIfNeeded();
     buildCategoryMenu();
     showFirstPage();
+    makeKeyboardFocus();
     importObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         content::PictureImporter::didChangeNotification, [weak] {
             if (auto home = weak.lock())
                 home->addNewCategoriesToMenu();
         });
+}
+
+void HomeViewController::makeKeyboardFocus()
+{
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    auto grid = [weak]() -> CollectionViewController* {
+        auto home = weak.lock();
+        if (!home || !home->pageVC || home->pageVC->viewControllers().empty())
+            return nullptr;
+        auto* page = dynamic_cast<CollectionViewController*>(home->pageVC->viewControllers().front().get());
+        return page && page->isViewLoaded() ? page : nullptr;
+    };
+    GalleryKeyboardFocus::Screen screen;
+    screen.categories = [weak] {
+        std::vector<ui::View*> entries;
+        auto home = weak.lock();
+        auto menu = home ? home->categoryMenuView.lock() : nullptr;
+        if (!menu)
+            return entries;
+        for (const auto& sub : menu->subviews())
+            if (dynamic_cast<CategoryItemView*>(sub.get()))
+                entries.push_back(sub.get());
+        std::sort(entries.begin(), entries.end(), [](ui::View* a, ui::View* b) {
+            return static_cast<CategoryItemView*>(a)->index < static_cast<CategoryItemView*>(b)->index;
+        });
+        return entries;
+    };
+    screen.menu = [weak]() -> ui::ScrollView* {
+        auto home = weak.lock();
+        return home ? home->categoryMenuView.lock().get() : nullptr;
+    };
+    screen.pictures = [grid]() -> ui::CollectionView* {
+        auto* page = grid();
+        return page ? page->collectionView() : nullptr;
+    };
+    screen.currentCategory = [weak] {
+        auto home = weak.lock();
+        return home ? static_cast<int>(home->currentId) : 0;
+    };
+    screen.chooseCategory = [weak](ui::View& entry) {
+        if (auto home = weak.lock())
+            home->selectCategory(&entry);
+    };
+    screen.openPicture = [grid](int picture) {
+        auto* page = grid();
+        if (auto* row = page ? page->collectionView() : nullptr)
+            page->collectionViewDidSelectItemAtIndexPath(*row, ui::IndexPath::forItem(picture, 0));
+    };
+    screen.goBack = [weak] {
+        if (auto home = weak.lock())
+            home->didTapHome(nullptr);
+    };
+    keyboardFocus = std::make_unique<GalleryKeyboardFocus>(*view(), std::move(screen));
+}
+
+bool HomeViewController::keyCommand(const ui::KeyEvent& key)
+{
+    if (ui::ViewController::keyCommand(key))
+        return true;
+    return keyboardFocus && keyboardFocus->handleKey(key);
 }
 
 void HomeViewController::addNewCategoriesToMenu()
@@ -104,7 +169,7 @@ void HomeViewController::addNewCategoriesToMenu()
     if (!menu || data.categoriesCount() <= menuCount_)
         return;
     for (std::int64_t i = menuCount_; i < data.categoriesCount(); ++i)
-        addMenuItem(data.categoryTitle(i), i);
+        addMenuItem(data.categoryDisplayTitle(i), i);
     menuCount_ = data.categoriesCount();
     menu->setContentSize({offsetX, menu->bounds().height()});
     updateMenuArrows();
@@ -144,6 +209,49 @@ void HomeViewController::viewDidLayoutSubviews()
     if (auto menu = categoryMenuView.lock())
         menu->setContentSize({offsetX, menu->bounds().height()});
     updateMenuArrows();
+    fitPagesBetweenPromptAndHint();
+    if (keyboardFocus)
+        keyboardFocus->updateRing();
+}
+
+void HomeViewController::fitPagesBetweenPromptAndHint()
+{
+    auto pages = pagesView.lock();
+    auto prompt = promptView.lock();
+    auto hint = swipeHintView.lock();
+    if (!pages || !prompt || !hint)
+        return;
+    std::shared_ptr<LayoutConstraint> height, centre;
+    for (const auto& c : LayoutConstraint::constraintsInvolving(*pages)) {
+        if (c->firstItem() != pages)
+            continue;
+        if (c->firstAttribute() == LayoutAttribute::Height)
+            height = c;
+        else if (c->firstAttribute() == LayoutAttribute::CenterY)
+            centre = c;
+    }
+    if (!height || !centre)
+        return;
+    // The interface file's constants: the pages' size and place when they fit.
+    if (!pagesDefaults_)
+        pagesDefaults_ = {height->constant(), centre->constant()};
+    // The room the pages may take, a small gap from the prompt and the hint.
+    constexpr double gap = 8;
+    const double top = prompt->frame().maxY() + gap, bottom = hint->frame().minY() - gap;
+    const double width = view()->bounds().width(), middle = view()->bounds().height() / 2;
+    const double wanted = width * height->multiplier() + pagesDefaults_->first;
+    const double wantedTop = middle + pagesDefaults_->second - wanted / 2;
+    double heightConstant = pagesDefaults_->first, centreConstant = pagesDefaults_->second;
+    if (wantedTop < top || wantedTop + wanted > bottom) {
+        const double room = std::max(0.0, bottom - top);
+        heightConstant = std::min(wanted, room) - width * height->multiplier();
+        centreConstant = (top + bottom) / 2 - middle;
+    }
+    // Constants change only when they must: each change lays the screen out again.
+    if (std::abs(height->constant() - heightConstant) > 0.01)
+        height->setConstant(heightConstant);
+    if (std::abs(centre->constant() - centreConstant) > 0.01)
+        centre->setConstant(centreConstant);
 }
 
 void HomeViewController::updateMenuArrows()
@@ -187,7 +295,7 @@ void HomeViewController::buildCategoryMenu()
     offsetX = space;
     auto& data = DataManager::shared();
     for (std::int64_t i = 0; i < data.categoriesCount(); ++i)
-        addMenuItem(data.categoryTitle(i), i);
+        addMenuItem(data.categoryDisplayTitle(i), i);
     menuCount_ = data.categoriesCount();
     // Looking up tag 0 must find the first entry, not the menu itself.
     menu->tag = menuTag;
@@ -271,8 +379,11 @@ std::shared_ptr<ui::ViewController> HomeViewController::makePage(std::int64_t ca
     page->categoryIndex = categoryIndex;
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
     page->onRowScroll = [weak] {
-        if (auto home = weak.lock())
+        if (auto home = weak.lock()) {
             home->updateSwipeHint();
+            if (home->keyboardFocus)
+                home->keyboardFocus->updateRing();
+        }
     };
     return page;
 }
@@ -285,9 +396,13 @@ void HomeViewController::installPage(std::shared_ptr<ui::ViewController> page, D
     pageVC->setViewControllers({std::move(page)}, direction, true, [weakPages, weak](bool) {
         if (auto pages = weakPages.lock())
             pages->isTransitionCompleted = true;
-        // Until now the hint measured the row of the page that was leaving.
-        if (auto home = weak.lock())
+        // Until now the hint measured the row of the page that was leaving, and the focus
+        // ring stood on its pictures.
+        if (auto home = weak.lock()) {
             home->updateSwipeHint();
+            if (home->keyboardFocus)
+                home->keyboardFocus->updateRing();
+        }
     });
 }
 
@@ -319,6 +434,8 @@ void HomeViewController::selectCategory(ui::View* tapped)
 void HomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
     // The menu scrolls too: its arrows follow; only the pages' scrolling turns pages.
+    if (keyboardFocus)
+        keyboardFocus->updateRing();
     if (&scrollView == categoryMenuView.lock().get()) {
         updateMenuArrows();
         return;
@@ -399,25 +516,25 @@ void HomeViewController::showContinueDialog()
     dialog->preferredWidth = 340;
     dialog->tapGestureDismissal = true;
     dialog->panGestureDismissal = true;
-    dialog->hideStatusBar = false;
 
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
+    // The buttons are named by their English titles and show them translated.
     auto button = [](const std::string& title, std::function<void()> action) {
         return std::make_shared<media::PopupDialogButton>(title, 45, true, std::move(action));
     };
-    dialog->addButtons({button("Continue",
+    dialog->addButtons({button(foundation::translatable("Continue"),
                                [weak] {
                                    if (auto home = weak.lock())
                                        home->showLoadingAnimation();
                                }),
-                        button("Start new",
+                        button(foundation::translatable("Start new"),
                                [weak] {
                                    if (auto home = weak.lock()) {
                                        DataManager::shared().deleteImage();
                                        home->showLoadingAnimation();
                                    }
                                }),
-                        button("Cancel", [] {})});
+                        button(foundation::translatable("Cancel"), [] {})});
     presentViewController(dialog, true);
 }
 

@@ -13,9 +13,11 @@
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/views/ClassName.hpp"
+#include "screens/gallery/GalleryKeyboardFocus.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace media {
 class AnimationView;
@@ -36,9 +38,15 @@ public:
 
     // ---- Loading.
     void viewDidLoad() override;
-    // Keeps the menu's content as wide as its entries, at the menu's current height.
+    // Keeps the menu's content as wide as its entries, at the menu's current height, and the
+    // pages between the prompt and the hint.
     void viewDidLayoutSubviews() override;
-    bool prefersStatusBarHidden() const override { return true; }
+    // In a short, wide window the pages, sized from the width, would be taller than the room
+    // between the prompt and the swipe hint: they are made as tall as that room, centred in it.
+    void fitPagesBetweenPromptAndHint();
+    // Arrows, Tab, Enter, Space and Escape: the gallery by keyboard (GalleryKeyboardFocus).
+    bool keyCommand(const ui::KeyEvent& key) override;
+    std::unique_ptr<GalleryKeyboardFocus> keyboardFocus;
 
     // Outlet: the scroll view that holds the menu entries side by side.
     std::weak_ptr<ui::ScrollView> categoryMenuView;
@@ -47,6 +55,9 @@ public:
     std::weak_ptr<ui::View> moreRightView;
     // Outlet: "Swipe for more pictures", hidden once the last picture of the last category is in sight.
     std::weak_ptr<ui::View> swipeHintView;
+    // Outlets: "Pick a picture to colour!" above the pages, and the pages of pictures.
+    std::weak_ptr<ui::View> promptView;
+    std::weak_ptr<ui::View> pagesView;
     std::weak_ptr<CategoryItemView> selectedItem;
     // While building: where the next entry goes; afterwards the width of the menu's content.
     double offsetX = 12;
@@ -99,8 +110,12 @@ public:
     void viewDidDisappear(bool animated) override;
 
 private:
+    // The height and centre constants the interface file gives the pages, read at the first layout.
+    std::optional<std::pair<double, double>> pagesDefaults_;
     // A fresh page for a category, or nothing when the storyboard cannot make one.
     std::shared_ptr<ui::ViewController> makePage(std::int64_t categoryIndex);
+    // The keyboard's focus ring over the menu and the pictures on screen.
+    void makeKeyboardFocus();
     // Shows `page` as the only page, with the tracking of swipes held off until it is in place.
     void installPage(std::shared_ptr<ui::ViewController> page, ui::PageNavigationDirection direction);
     // Lets the thumbnail row keep a sideways drag until it reaches its end.

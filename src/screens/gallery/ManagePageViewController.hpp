@@ -17,7 +17,6 @@ public:
     bool isTransitionCompleted = true;
 
     void viewDidLoad() override;
-    bool prefersStatusBarHidden() const override { return true; }
 
     std::shared_ptr<ui::ViewController>
     pageViewControllerViewControllerAfterViewController(ui::PageViewController&,

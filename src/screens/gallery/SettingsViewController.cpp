@@ -2,15 +2,18 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "settings/SettingsManager.hpp"
 
 namespace gallery {
 
 namespace {
 
-const char* onOff(bool value)
+using foundation::tr;
+
+std::string onOff(bool value)
 {
-    return value ? "on" : "off";
+    return value ? tr("on") : tr("off");
 }
 
 // A text file of the bundle's licences folder, or nothing when it is not shipped.
@@ -34,15 +37,17 @@ std::string SettingsViewController::pageText()
 {
     const auto& settings = settings::SettingsManager::shared();
     std::string text;
-    text += "Where pictures are kept\n";
-    text += "Coloured pictures and their thumbnails are saved in\n" + foundation::FileSystem::documentsDirectory()
-        + "\n\n";
-    text += "This run\n";
-    text += "These switches are chosen when Paintpot starts (see paintpot --help) and stay as they are until it "
-            "quits.\n";
-    text += std::string("Sound effects: ") + onOff(settings.soundEffects) + "\n";
-    text += std::string("Smart borders: ") + onOff(settings.smartBorders) + "\n";
-    text += std::string("Undo and redo with two-finger swipes: ") + onOff(settings.undoSwipe) + "\n\n";
+    text += tr("Where pictures are kept") + "\n";
+    text += tr("Coloured pictures and their thumbnails are saved in") + "\n"
+        + foundation::FileSystem::documentsDirectory() + "\n\n";
+    text += tr("This run") + "\n";
+    text += tr("These switches are chosen when Paintpot starts (see paintpot --help) and stay as they are until it "
+               "quits.")
+        + "\n";
+    text += tr("Sound effects: {}", onOff(settings.soundEffects)) + "\n";
+    text += tr("Smart borders: {}", onOff(settings.smartBorders)) + "\n";
+    text += tr("Undo and redo with two-finger swipes: {}", onOff(settings.undoSwipe)) + "\n\n";
+    // The licences are legal texts and stay as their authors wrote them.
     for (const char* name : {"credits.txt", "pictures.txt"}) {
         std::string part = licenceText(name);
         if (!part.empty())

@@ -17,7 +17,6 @@ public:
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    bool prefersStatusBarHidden() const override { return true; }
 
     // The page's text: storage, switches, then the shipped credits and licences.
     static std::string pageText();

@@ -217,9 +217,9 @@ TEST_F(UndoHistory, ClearThatCannotDeleteSaysSoAndStillEmptiesTheHistory)
     const std::string stuck = FileSystem::join(folder, "12345678-ABCD-4EF0-8123-456789ABCDEF@2x.png");
     ASSERT_TRUE(FileSystem::createDirectories(stuck, 0700));
     ASSERT_TRUE(FileSystem::writeAtomically(FileSystem::join(stuck, "inside"), std::string("x")));
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     history().clear();
-    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(output.rfind("Could not clear temp folder: ", 0), 0u) << output;
     EXPECT_TRUE(history().snapshots().empty());
     EXPECT_EQ(history().undoIndex(), -1);
@@ -236,9 +236,9 @@ TEST_F(UndoHistory, SnapshotThatCannotBeWrittenIsLoggedAndLeftOut)
     for (const std::string& name : before)
         ASSERT_TRUE(FileSystem::remove(FileSystem::join(folder, name)));
     ASSERT_TRUE(FileSystem::remove(folder));
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     add(change(2));
-    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(output.rfind("Could not write undo snapshot: ", 0), 0u) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_EQ(history().snapshots(), before);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,4 +217,39 @@ TEST(UUID, IsVersionFourAndUnique)
     std::string a = foundation::makeUUID(), b = foundation::makeUUID();
     EXPECT_TRUE(std::regex_match(a, form)) << a;
     EXPECT_NE(a, b);
+}
+
+// The documents folder follows the XDG rules: only absolute values count, and with no absolute
+// HOME there is no default at all rather than one under /tmp or relative to the current folder.
+TEST(FileSystem, DefaultDocumentsFolderIgnoresRelativeValuesAndNeedsAHome)
+{
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto home = saved("HOME"), data = saved("XDG_DATA_HOME");
+    struct Case {
+        const char *home, *data;
+        std::optional<std::string> folder;
+    };
+    const std::vector<Case> cases = {
+        {"/home/kid", nullptr, "/home/kid/.local/share/paintpot"},
+        {"/home/kid", "/data", "/data/paintpot"},
+        {"/home/kid", "data", "/home/kid/.local/share/paintpot"},
+        {"/home/kid", "", "/home/kid/.local/share/paintpot"},
+        {nullptr, "/data", "/data/paintpot"},
+        {nullptr, nullptr, std::nullopt},
+        {"", "relative", std::nullopt},
+        {"kid", nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.home ? c.home : "(unset)") + " " + (c.data ? c.data : "(unset)"));
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        c.data ? setenv("XDG_DATA_HOME", c.data, 1) : unsetenv("XDG_DATA_HOME");
+        std::string error;
+        EXPECT_EQ(foundation::FileSystem::defaultDocumentsDirectory(&error), c.folder);
+        EXPECT_EQ(error.empty(), c.folder.has_value()) << error;
+    }
+    home ? setenv("HOME", home->c_str(), 1) : unsetenv("HOME");
+    data ? setenv("XDG_DATA_HOME", data->c_str(), 1) : unsetenv("XDG_DATA_HOME");
 }

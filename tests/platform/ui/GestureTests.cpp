@@ -132,6 +132,28 @@ TEST_F(GestureTest, TouchSequencesAreTellApart)
     }
 }
 
+TEST_F(GestureTest, CancellingEveryTouchFreesTheNextOneFingerDrag)
+{
+    // A finger whose end never comes (the window lost the focus while it was down) is cancelled
+    // where it last was; a drag after it is a one-finger pan again, not the second finger of a
+    // pinch.
+    pan->maximumNumberOfTouches = 1;
+    play({{'b', {{300, 300}}}, {'m', {{301, 300}}}});
+    window->cancelAllTouches(dispatch::Clock::now());
+    EXPECT_FALSE(window->hasTouches());
+    EXPECT_EQ(view->log, "BMC");
+    log.clear();
+    // Another finger, as the next touch of a real screen is.
+    constexpr long long next = 7;
+    window->touchesBegan({{next, {100, 100}}}, dispatch::Clock::now());
+    for (int i = 1; i <= 10; ++i) {
+        dispatch::Clock::advance(0.02);
+        window->touchesMoved({{next, {100.0 + 10 * i, 100}}}, dispatch::Clock::now());
+    }
+    window->touchesEnded({{next, {200, 100}}}, dispatch::Clock::now());
+    EXPECT_EQ(log, "pan-began pan-ended ");
+}
+
 TEST_F(GestureTest, RequiredFailureHoldsTheTapUntilTheOtherFails)
 {
     view->removeGestureRecognizer(pan.get());

@@ -188,8 +188,11 @@ TEST_F(DrawingScreenTest, AChangeLeftAloneForTwoSecondsIsSavedAndEachNewChangeRe
 
 TEST_F(DrawingScreenTest, AWidePictureFitsTheZoomViewAndIsCentred)
 {
-    windowWidth = windowHeight = 500;
-    window = std::make_shared<ui::Window>(foundation::Rect(0, 0, 500, 500), 1);
+    // The tablet's controls stand in a column of 112 points at each side: the picture fits the
+    // 500 x 500 points between them.
+    windowWidth = 724;
+    windowHeight = 500;
+    window = std::make_shared<ui::Window>(foundation::Rect(0, 0, windowWidth, windowHeight), 1);
     open(1);
     auto scroll = screen->scrollView.lock();
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 0.5);
@@ -197,13 +200,54 @@ TEST_F(DrawingScreenTest, AWidePictureFitsTheZoomViewAndIsCentred)
     EXPECT_DOUBLE_EQ(scroll->maximumZoomScale(), 6.0);
     EXPECT_DOUBLE_EQ(screen->contentViewTop->constant(), 50);
     EXPECT_DOUBLE_EQ(screen->contentViewBottom->constant(), 50);
-    EXPECT_DOUBLE_EQ(screen->contentViewLeading->constant(), 0);
+    EXPECT_DOUBLE_EQ(screen->contentViewLeading->constant(), 112);
 
     scroll->setZoomScale(3.0);
     screen->view()->setNeedsLayout();
     settle();
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3.0); // a later layout keeps the child's zoom
     EXPECT_DOUBLE_EQ(scroll->minimumZoomScale(), 0.5);
+}
+
+TEST_F(DrawingScreenTest, AResizedWindowRefitsThePictureClearOfTheControlsAndKeepsTheZoomRelativeToTheFit)
+{
+    windowWidth = 724;
+    windowHeight = 500;
+    window = std::make_shared<ui::Window>(foundation::Rect(0, 0, windowWidth, windowHeight), 1);
+    open(1);
+    auto scroll = screen->scrollView.lock();
+    ASSERT_DOUBLE_EQ(scroll->zoomScale(), 0.5);
+    auto onScreen = [](const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+    const struct {
+        foundation::Size size;
+        double fit;
+    } sizes[] = {
+        {{1474, 1000}, 1.25}, // larger both ways
+        {{800, 1000}, 0.576}, // tall and narrow: the columns, not the height, bound the picture
+        {{1900, 500}, 0.625}, // short and wide: the height does
+        {{724, 500}, 0.5},
+    };
+    for (double relative : {1.0, 2.0}) {
+        scroll->setZoomScale(0.5 * relative);
+        settle();
+        for (const auto& c : sizes) {
+            window->resize(c.size);
+            settle();
+            SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " at "
+                         + std::to_string(relative) + " x the fit");
+            EXPECT_NEAR(scroll->zoomScale(), c.fit * relative, 1e-9);
+            if (relative != 1)
+                continue;
+            const foundation::Rect picture = onScreen(*screen->drawingView);
+            EXPECT_TRUE(window->bounds().contains(picture.origin));
+            EXPECT_LE(picture.maxX(), window->bounds().maxX());
+            EXPECT_LE(picture.maxY(), window->bounds().maxY());
+            for (const auto& control : {screen->undoBtn.lock(), screen->redoBtn.lock(), screen->backButton.lock()})
+                EXPECT_TRUE(onScreen(*control).intersection(picture).isEmpty());
+            EXPECT_TRUE(onScreen(*screen->drawingToolBarView.lock()).intersection(picture).isEmpty());
+            EXPECT_TRUE(onScreen(*screen->pickerButton.lock()).intersection(picture).isEmpty());
+        }
+    }
 }
 
 } // namespace

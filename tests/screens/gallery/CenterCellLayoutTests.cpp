@@ -1,5 +1,5 @@
 // Where the picture grid's row comes to rest after a release: always on a visible cell's
-// centre, chosen by the direction of the flick, and never on a header.
+// centre, chosen by the direction of the flick, and never on an element that is not a cell.
 
 #include "platform/ui/collection/CollectionView.hpp"
 #include "platform/ui/collection/CollectionViewCell.hpp"
@@ -25,14 +25,28 @@ public:
     int count = 10;
 };
 
-struct Row {
-    Row(int items, double headerWidth = 0)
+// A decoration over [0, 120] ahead of the items, as a shelf drawn behind the row would be.
+class DecoratedLayout : public CenterCellCollectionViewFlowLayout {
+public:
+    std::vector<ui::CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override
     {
-        layout = std::make_shared<CenterCellCollectionViewFlowLayout>();
+        auto list = CenterCellCollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
+        ui::CollectionViewLayoutAttributes decoration;
+        decoration.representedElementCategory = ui::CollectionElementCategory::DecorationView;
+        decoration.frame = Rect(0, 0, 120, 100);
+        list.insert(list.begin(), decoration);
+        return list;
+    }
+};
+
+struct Row {
+    Row(int items, bool decorated = false)
+    {
+        layout
+            = decorated ? std::make_shared<DecoratedLayout>() : std::make_shared<CenterCellCollectionViewFlowLayout>();
         layout->scrollDirection = ui::ScrollDirection::Horizontal;
         layout->itemSize = {100, 100};
         layout->minimumLineSpacing = 10;
-        layout->headerReferenceSize = {headerWidth, 0};
         view = std::make_shared<ui::CollectionView>(Rect(0, 0, 300, 100), layout);
         view->registerCell("cell", [] { return std::make_shared<ui::CollectionViewCell>(); });
         source->count = items;
@@ -80,10 +94,10 @@ TEST(CenterCellLayout, LooksOnlyAtTheCellsVisibleNowNotAtTheProposedOffset)
     EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({0, 0}, {1, 0}), Point(450, 0));
 }
 
-TEST(CenterCellLayout, AHeaderInViewIsNeverTheTarget)
+TEST(CenterCellLayout, AnElementThatIsNotACellIsNeverTheTarget)
 {
-    // A 120-point header fills [0, 120]; the cells start after it.
-    Row row(10, 120);
+    // The decoration comes first and lies nearest the start, where a flick back looks.
+    Row row(10, true);
     auto first = row.layout->layoutAttributesForItemAtIndexPath({0, 0});
     ASSERT_TRUE(first);
     EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({-150, 0}, {-500, 0}),

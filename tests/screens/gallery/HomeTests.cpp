@@ -6,12 +6,14 @@
 #include "content/DataManager.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/media/PopupDialog.hpp"
+#include "platform/ui/collection/CollectionViewCell.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
 #include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
+#include "screens/gallery/GalleryKeyboardFocus.hpp"
 #include "screens/gallery/HomeViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
 #include "screens/gallery/SettingsViewController.hpp"
@@ -220,4 +222,75 @@ TEST_F(HomeTest, TheSettingsPageShowsWhereArtworkIsKeptAndThisRunsSwitches)
     advance(1);
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_EQ(home->presentedViewController(), nullptr);
+}
+
+TEST_F(HomeTest, TheKeyboardMovesAFocusRingOverTheCategoriesAndPicturesAndOpensWhatItIsOn)
+{
+    using Row = gallery::GalleryKeyboardFocus::Row;
+    ASSERT_TRUE(home->keyboardFocus);
+    const auto& focus = *home->keyboardFocus;
+    const int categories = static_cast<int>(DataManager::shared().categoriesCount());
+    const int pictures = static_cast<int>(DataManager::shared().imagesCount(0));
+    ASSERT_GT(pictures, 3);
+    EXPECT_TRUE(focus.ring()->isHidden()) << "no ring before a key";
+    const struct {
+        const char* key;
+        bool shift;
+        Row row;
+        int index;
+    } steps[] = {
+        {"right", false, Row::Pictures, 0}, // the first key only shows the ring
+        {"right", false, Row::Pictures, 1},         {"right", false, Row::Pictures, 2},
+        {"left", false, Row::Pictures, 1},          {"up", false, Row::Categories, 0}, // the category on screen
+        {"left", false, Row::Categories, 0},                                           // a row's ends hold the ring
+        {"tab", true, Row::Pictures, pictures - 1}, // Shift+Tab from the first entry wraps to the last picture
+        {"tab", false, Row::Categories, 0},         {"tab", false, Row::Categories, 1},
+        {"down", false, Row::Pictures, 0},          {"up", false, Row::Categories, 0},
+        {"right", false, Row::Categories, 1},
+    };
+    for (const auto& s : steps) {
+        EXPECT_TRUE(window->handleKey({s.key, false, s.shift}));
+        advance(0.5);
+        ASSERT_TRUE(focus.target()) << s.key;
+        EXPECT_EQ(focus.target()->row, s.row) << s.key;
+        EXPECT_EQ(focus.target()->index, s.index) << s.key;
+        // The ring stands around what it is on.
+        ui::View* on = nullptr;
+        if (s.row == Row::Categories)
+            on = &item(s.index);
+        else
+            on = pageOnScreen()->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(s.index, 0));
+        EXPECT_TRUE(on) << s.key;
+        if (on) {
+            const auto ring = focus.ring()->frame();
+            const auto entry = on->convertRectToView(on->bounds(), home->view());
+            EXPECT_TRUE(ring.contains(entry.origin) && ring.maxX() >= entry.maxX() && ring.maxY() >= entry.maxY())
+                << s.key;
+        }
+        EXPECT_FALSE(focus.ring()->isHidden());
+    }
+    ASSERT_GT(categories, 1);
+    // Enter on an entry turns to its page; Space on a picture opens it.
+    EXPECT_TRUE(window->handleKey({"return"}));
+    advance(1);
+    EXPECT_EQ(home->currentId, 1);
+    EXPECT_EQ(pageOnScreen()->categoryIndex, 1);
+    window->handleKey({"down"});
+    window->handleKey({"right"});
+    advance(0.5);
+    window->handleKey({"space"});
+    EXPECT_EQ(DataManager::shared().selectedCategoryIndex, 1);
+    EXPECT_EQ(DataManager::shared().selectedImageIndex, 1);
+    // The picture is on its way: the loading animation plays (taken away here, so that nothing opens).
+    ui::View* loading = home->view()->viewWithTag(HomeViewController::loadingViewTag);
+    ASSERT_TRUE(loading);
+    loading->removeFromSuperview();
+    advance(3);
+}
+
+TEST_F(HomeTest, EscapeGoesBackFromTheGallery)
+{
+    EXPECT_TRUE(window->handleKey({"escape"}));
+    advance(2);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back on the first screen";
 }

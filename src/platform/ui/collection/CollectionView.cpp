@@ -64,7 +64,6 @@ CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& reuseI
         pool.pop_back();
         cell->setSelected(false);
         cell->setHighlighted(false);
-        cell->prepareForReuse();
         return cell;
     }
     auto factory = factories_.find(reuseIdentifier);
@@ -239,15 +238,6 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) co
     return std::nullopt;
 }
 
-std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const
-{
-    for (auto& [ip, c] : visible_) {
-        if (c.get() == cell)
-            return ip;
-    }
-    return std::nullopt;
-}
-
 // ---- Selection
 
 void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool animated,
@@ -340,15 +330,11 @@ void CollectionView::touchesEnded(const TouchList& touches)
     if (indexPathForItemAtPoint(touches.front()->locationInView(this)) != ip)
         return;
     auto delegate = collectionDelegate_.lock();
-    if (delegate && !delegate->collectionViewShouldSelectItemAtIndexPath(*this, ip))
-        return;
     if (!allowsMultipleSelection) {
         for (auto& other : std::vector<IndexPath>(selected_.begin(), selected_.end())) {
             if (other == ip)
                 continue;
             deselectItemAtIndexPath(other, false);
-            if (delegate)
-                delegate->collectionViewDidDeselectItemAtIndexPath(*this, other);
         }
     }
     selected_.insert(ip);

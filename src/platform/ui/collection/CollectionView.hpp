@@ -61,7 +61,6 @@ public:
     std::vector<CollectionViewCell*> visibleCells() const;
     std::vector<IndexPath> indexPathsForVisibleItems() const;
     std::optional<IndexPath> indexPathForItemAtPoint(foundation::Point point) const;
-    std::optional<IndexPath> indexPathForCell(const CollectionViewCell* cell) const;
 
     // ---- Selection. Selecting in code tells no delegate.
     bool allowsSelection = true;

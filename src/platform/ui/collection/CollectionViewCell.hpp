@@ -1,7 +1,7 @@
 #pragma once
 // One item's view in a collection view. Cells are made once per reuse identifier as needed
-// and reused for other items as they scroll out of view; prepareForReuse runs before a cell
-// is handed out again. A cell owns the outlets and actions of its own interface description.
+// and reused for other items as they scroll out of view, unselected and unhighlighted again.
+// A cell owns the outlets and actions of its own interface description.
 
 #include "platform/ui/collection/CollectionViewLayoutAttributes.hpp"
 #include "platform/ui/views/ClassName.hpp"
@@ -21,7 +21,6 @@ public:
     virtual void setSelected(bool selected) { selected_ = selected; }
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
-    virtual void prepareForReuse() {}
     virtual void applyLayoutAttributes(const CollectionViewLayoutAttributes& attributes);
 
 private:

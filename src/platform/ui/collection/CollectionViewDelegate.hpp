@@ -15,9 +15,7 @@ class CollectionViewLayout;
 
 class CollectionViewDelegate : public ScrollViewDelegate {
 public:
-    virtual bool collectionViewShouldSelectItemAtIndexPath(CollectionView&, const IndexPath&) { return true; }
     virtual void collectionViewDidSelectItemAtIndexPath(CollectionView&, const IndexPath&) {}
-    virtual void collectionViewDidDeselectItemAtIndexPath(CollectionView&, const IndexPath&) {}
 
     // Flow-layout metrics; nothing means the layout's own value.
     virtual std::optional<foundation::Size>
@@ -27,11 +25,6 @@ public:
     }
     virtual std::optional<foundation::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(CollectionView&,
                                                                                              CollectionViewLayout&, int)
-    {
-        return std::nullopt;
-    }
-    virtual std::optional<double> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(CollectionView&,
-                                                                                          CollectionViewLayout&, int)
     {
         return std::nullopt;
     }

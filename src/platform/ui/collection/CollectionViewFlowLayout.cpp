@@ -22,8 +22,6 @@ void CollectionViewFlowLayout::readMetrics()
         m.interitemSpacing = minimumInteritemSpacing;
         if (delegate) {
             m.inset = delegate->collectionViewLayoutInsetForSectionAtIndex(*cv, *this, s).value_or(m.inset);
-            m.lineSpacing = delegate->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(*cv, *this, s)
-                                .value_or(m.lineSpacing);
             m.interitemSpacing = delegate->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(*cv, *this, s)
                                      .value_or(m.interitemSpacing);
         }
@@ -62,15 +60,6 @@ void CollectionViewFlowLayout::prepareLayout()
     for (std::size_t s = 0; s < metrics_.size(); ++s) {
         const SectionMetrics& m = metrics_[s];
         const int section = static_cast<int>(s);
-        if (along(headerReferenceSize) > 0) {
-            CollectionViewLayoutAttributes header;
-            header.indexPath = {section, 0};
-            header.representedElementCategory = CollectionElementCategory::SupplementaryView;
-            header.representedElementKind = headerKind;
-            header.frame = makeRect(0, cursor, acrossExtent, along(headerReferenceSize));
-            attributes_.push_back(header);
-            cursor += along(headerReferenceSize);
-        }
         double leadIn = vertical ? m.inset.top : m.inset.left;
         double leadOut = vertical ? m.inset.bottom : m.inset.right;
         double acrossStart = vertical ? m.inset.left : m.inset.top;
@@ -122,15 +111,6 @@ void CollectionViewFlowLayout::prepareLayout()
                 cursor += m.lineSpacing;
         }
         cursor += leadOut;
-        if (along(footerReferenceSize) > 0) {
-            CollectionViewLayoutAttributes footer;
-            footer.indexPath = {section, 0};
-            footer.representedElementCategory = CollectionElementCategory::SupplementaryView;
-            footer.representedElementKind = footerKind;
-            footer.frame = makeRect(0, cursor, acrossExtent, along(footerReferenceSize));
-            attributes_.push_back(footer);
-            cursor += along(footerReferenceSize);
-        }
     }
     contentSize_ = vertical ? Size{acrossExtent, cursor} : Size{cursor, acrossExtent};
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Places items in lines: with vertical scrolling, rows filled left to right and stacked
 // downwards; with horizontal scrolling, columns filled top to bottom and laid side by side.
-// Each section starts on a new line inside its insets, after its header (when a header size
-// is set) and before its footer. Items of a full line are spread so the line fills the width
+// Each section starts on a new line inside its insets. Items of a full line are spread so the line fills the width
 // (at least the minimum interitem spacing apart); the last line of a section keeps the
 // minimum spacing. Lines are the minimum line spacing apart and items are centred across
 // their line.
@@ -25,13 +24,6 @@ public:
     double minimumLineSpacing = 10;
     double minimumInteritemSpacing = 10;
     foundation::EdgeInsets sectionInset;
-    // Zero means no header (footer) element.
-    foundation::Size headerReferenceSize;
-    foundation::Size footerReferenceSize;
-
-    static constexpr const char* headerKind = "header";
-    static constexpr const char* footerKind = "footer";
-
     void prepareLayout() override;
     foundation::Size collectionViewContentSize() const override { return contentSize_; }
     std::vector<CollectionViewLayoutAttributes>

@@ -29,7 +29,6 @@ ViewController::~ViewController()
     for (auto& child : children_)
         child->parent_ = nullptr;
     if (view_) {
-        view_->willLayoutSubviewsHook = nullptr;
         view_->didLayoutSubviewsHook = nullptr;
     }
 }
@@ -63,7 +62,6 @@ void ViewController::loadView()
 void ViewController::setView(std::shared_ptr<View> view)
 {
     if (view_) {
-        view_->willLayoutSubviewsHook = nullptr;
         view_->didLayoutSubviewsHook = nullptr;
     }
     view_ = std::move(view);
@@ -76,10 +74,6 @@ void ViewController::attachView()
         return;
     // The hooks hold the controller weakly: a view may outlive the controller that built it.
     std::weak_ptr<ViewController> weak = weak_from_this();
-    view_->willLayoutSubviewsHook = [weak](View&) {
-        if (auto self = weak.lock())
-            self->viewWillLayoutSubviews();
-    };
     view_->didLayoutSubviewsHook = [weak](View&) {
         if (auto self = weak.lock())
             self->viewDidLayoutSubviews();
@@ -133,7 +127,6 @@ void ViewController::addChildViewController(std::shared_ptr<ViewController> chil
     if (!child || child.get() == this || child->parent_ == this)
         return;
     child->removeFromParentViewController();
-    child->willMoveToParentViewController(this);
     child->parent_ = this;
     children_.push_back(std::move(child));
 }
@@ -147,7 +140,6 @@ void ViewController::removeFromParentViewController()
     auto& list = parent->children_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](auto& c) { return c.get() == this; }), list.end());
     parent_ = nullptr;
-    didMoveToParentViewController(nullptr);
 }
 
 NavigationController* ViewController::navigationController() const
@@ -375,8 +367,6 @@ void ViewController::performSegueWithIdentifier(const std::string& identifier, s
 {
     if (!segueRunner_)
         foundation::fatal("Controller " + className() + " has no segue with identifier '" + identifier + "'");
-    if (!shouldPerformSegueWithIdentifier(identifier, sender))
-        return;
     segueRunner_(*this, identifier, sender);
 }
 

@@ -60,9 +60,7 @@ public:
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
-    virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
-    virtual bool prefersStatusBarHidden() const { return false; }
 
     // ---- Appearance. Containers (navigation, pages, presentation) call these around moving a
     // controller's view on or off screen; they pass on to the children shown inside the view.
@@ -76,8 +74,6 @@ public:
     void addChildViewController(std::shared_ptr<ViewController> child);
     void removeFromParentViewController();
     ViewController* parentViewController() const { return parent_; }
-    virtual void willMoveToParentViewController(ViewController*) {}
-    virtual void didMoveToParentViewController(ViewController*) {}
     // The nearest navigation controller above this one, or nullptr.
     NavigationController* navigationController() const;
 
@@ -118,10 +114,6 @@ public:
     // Runs the segue of this controller's scene: a new destination each time, then
     // prepareForSegue, then push, present, popover or embed. Unknown identifiers stop the program.
     void performSegueWithIdentifier(const std::string& identifier, std::any sender = {});
-    virtual bool shouldPerformSegueWithIdentifier(const std::string& /*identifier*/, const std::any& /*sender*/)
-    {
-        return true;
-    }
     virtual void prepareForSegue(StoryboardSegue& /*segue*/, const std::any& /*sender*/) {}
     std::string storyboardIdentifier() const { return storyboardIdentifier_; }
 

@@ -88,7 +88,11 @@ void Button::layoutSubviews()
                fillV ? area.height() : std::min(image.height, area.height())};
         image = s;
     }
-    title.width = std::min(title.width, std::max(0.0, area.width() - image.width));
+    const double room = std::max(0.0, area.width() - image.width);
+    // A title too long for one line (a longer language) wraps when its label allows more lines.
+    if (title.width > room && titleLabel_->numberOfLines() != 1)
+        title = titleLabel_->sizeThatFits({room, area.height()});
+    title.width = std::min(title.width, room);
     double total = image.width + title.width;
     double x;
     switch (contentHorizontalAlignment) {

@@ -19,11 +19,6 @@ std::shared_ptr<Storyboard> Storyboard::named(const std::string& name)
     return entry;
 }
 
-std::shared_ptr<Storyboard> Storyboard::fromDescription(const std::string& name, const Json& description)
-{
-    return std::make_shared<Storyboard>(name, description);
-}
-
 Storyboard::Storyboard(std::string name, Json description)
     : name_(std::move(name)), description_(std::move(description))
 {
@@ -124,7 +119,7 @@ void Storyboard::perform(ViewController& source, const Json& segue, const std::a
     auto destination = instantiateViewControllerWithIdentifier(segue["destination"].text());
     if (!destination)
         foundation::fatal("Storyboard " + name_ + ": no scene '" + segue["destination"].text() + "' for a segue");
-    StoryboardSegue run(segue["identifier"].text(), kind->second, source, destination);
+    StoryboardSegue run(segue["identifier"].text(), kind->second, destination);
     source.prepareForSegue(run, sender);
     bool animated = segue["animated"].isNull() || segue["animated"].boolean();
 
@@ -143,7 +138,6 @@ void Storyboard::perform(ViewController& source, const Json& segue, const std::a
                                                LayoutConstraint::equal(childView, LayoutAttribute::Width, container),
                                                LayoutConstraint::equal(childView, LayoutAttribute::Height, container)});
         childView->translatesAutoresizingMaskIntoConstraints = false;
-        destination->didMoveToParentViewController(&source);
         break;
     }
     case SegueKind::Push:

@@ -21,8 +21,6 @@ public:
     // The storyboard ui/<name>.json of the main bundle, read once; a missing or unreadable one
     // stops the program.
     static std::shared_ptr<Storyboard> named(const std::string& name);
-    // A storyboard from a description already parsed (tests); `name` is for messages.
-    static std::shared_ptr<Storyboard> fromDescription(const std::string& name, const foundation::Json& description);
 
     const std::string& name() const { return name_; }
     // A new controller of the scene with that identifier; nullptr when there is none.

@@ -13,22 +13,18 @@ enum class SegueKind { Push, Modal, Popover, Embed };
 
 class StoryboardSegue {
 public:
-    StoryboardSegue(std::string identifier, SegueKind kind, ViewController& source,
-                    std::shared_ptr<ViewController> destination)
-        : identifier_(std::move(identifier)), kind_(kind), source_(&source), destination_(std::move(destination))
+    StoryboardSegue(std::string identifier, SegueKind kind, std::shared_ptr<ViewController> destination)
+        : identifier_(std::move(identifier)), kind_(kind), destination_(std::move(destination))
     {
     }
 
     const std::string& identifier() const { return identifier_; }
     SegueKind kind() const { return kind_; }
-    // The source performs the segue and so outlives this object.
-    ViewController* sourceViewController() const { return source_; }
     const std::shared_ptr<ViewController>& destinationViewController() const { return destination_; }
 
 private:
     std::string identifier_;
     SegueKind kind_;
-    ViewController* source_;
     std::shared_ptr<ViewController> destination_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/interface/ToolkitClasses.hpp"
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Translation.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/ui/collection/CollectionView.hpp"
 #include "platform/ui/collection/CollectionViewCell.hpp"
@@ -123,11 +124,12 @@ std::optional<TextAlignment> alignmentFrom(const Json& value)
     return it == names.end() ? std::nullopt : std::optional<TextAlignment>(it->second);
 }
 
+// Texts of interface files are written in English and shown in the reader's language.
 bool setLabelProperty(View& view, const std::string& key, const Json& value)
 {
     auto& label = static_cast<Label&>(view);
     if (key == "text")
-        label.setText(value.text());
+        label.setText(foundation::tr(value.text().c_str()));
     else if (key == "font")
         label.setFont(fontFrom(value, label.font()));
     else if (key == "textColor")
@@ -165,7 +167,7 @@ bool setButtonProperty(View& view, const std::string& key, const Json& value)
 {
     auto& button = static_cast<Button&>(view);
     if (key == "title")
-        button.setTitle(value.text());
+        button.setTitle(foundation::tr(value.text().c_str()));
     else if (key == "titleColor")
         button.setTitleColor(ClassRegistry::color(value));
     else if (key == "image")
@@ -174,6 +176,8 @@ bool setButtonProperty(View& view, const std::string& key, const Json& value)
         button.titleLabel().setFont(fontFrom(value, button.titleLabel().font()));
     else if (key == "contentEdgeInsets")
         button.contentEdgeInsets = ClassRegistry::insets(value);
+    else if (key == "numberOfLines")
+        button.titleLabel().setNumberOfLines(static_cast<int>(value.number()));
     else
         return false;
     return true;
@@ -205,10 +209,6 @@ bool setFlowLayoutProperty(CollectionViewLayout& layout, const std::string& key,
         flow.minimumInteritemSpacing = value.number();
     else if (key == "sectionInset")
         flow.sectionInset = ClassRegistry::insets(value);
-    else if (key == "headerReferenceSize")
-        flow.headerReferenceSize = ClassRegistry::size(value);
-    else if (key == "footerReferenceSize")
-        flow.footerReferenceSize = ClassRegistry::size(value);
     else
         return false;
     return true;

@@ -310,13 +310,6 @@ bool Animator::blocksInteraction(const Layer& layer) const
                        [&](const Running& r) { return r.key == &layer && !r.timing.options.allowUserInteraction; });
 }
 
-std::optional<double> Animator::nextChangeTime(double now) const
-{
-    if (running_.empty())
-        return std::nullopt;
-    return now;
-}
-
 void animate(double duration, double delay, AnimationOptions options, const std::function<void()>& animations,
              std::function<void(bool)> completion)
 {

@@ -76,8 +76,6 @@ public:
     bool isAnimating() const { return !running_.empty(); }
     // True when the layer has a running animation that does not allow user interaction.
     bool blocksInteraction(const Layer& layer) const;
-    // The earliest time something visible will change, for an idle event loop.
-    std::optional<double> nextChangeTime(double now) const;
 
 private:
     struct Group {

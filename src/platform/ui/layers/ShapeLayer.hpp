@@ -17,7 +17,6 @@ public:
     const graphics::Path& path() const { return path_; }
     void setPath(graphics::Path p);
     // No fill or stroke colour means that part is not drawn.
-    std::optional<foundation::Color> fillColor() const { return fillColor_; }
     void setFillColor(std::optional<foundation::Color> c);
     std::optional<foundation::Color> strokeColor() const { return strokeColor_; }
     void setStrokeColor(std::optional<foundation::Color> c);

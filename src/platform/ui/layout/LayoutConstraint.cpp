@@ -28,12 +28,6 @@ void LayoutConstraint::activateConstraints(const std::vector<std::shared_ptr<Lay
         c->setActive(true);
 }
 
-void LayoutConstraint::deactivateConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints)
-{
-    for (auto& c : constraints)
-        c->setActive(false);
-}
-
 void LayoutConstraint::setActive(bool active)
 {
     if (active == active_)

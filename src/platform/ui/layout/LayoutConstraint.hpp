@@ -40,9 +40,7 @@ public:
         return make(item, attribute, nullptr, LayoutAttribute::NotAnAttribute, 1, constant);
     }
     static void activateConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
-    static void deactivateConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
 
-    bool isActive() const { return active_; }
     void setActive(bool active);
     double constant() const { return constant_; }
     // Changing the constant lays the views out again on the next pass.

@@ -514,12 +514,8 @@ void ScrollView::animateOffset(Point target, double duration, bool fromRelease)
             return true;
         decelerating_ = animatingFromCode_ = false;
         hideIndicators();
-        if (auto d = lockedDelegate()) {
-            if (fromRelease)
-                d->scrollViewDidEndDecelerating(*this);
-            else
-                d->scrollViewDidEndScrollingAnimation(*this);
-        }
+        if (auto d = lockedDelegate(); d && fromRelease)
+            d->scrollViewDidEndDecelerating(*this);
         didComeToRest();
         return false;
     });

@@ -60,9 +60,7 @@ public:
     static constexpr double decelerationRateFast = 0.99;
 
     bool isTracking() const { return tracking_; }
-    bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
-    bool isZooming() const { return zooming_; }
     // Dragged, decelerating or moving to an offset asked for in code.
     bool isMoving() const { return dragging_ || motion_.isRunning(); }
 

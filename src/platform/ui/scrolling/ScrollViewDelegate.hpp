@@ -24,8 +24,6 @@ public:
     }
     virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}
-    // An animated change of the offset asked for in code has ended.
-    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
 
     // The view that zooms; nullptr means the scroll view does not zoom.
     virtual View* viewForZoomingInScrollView(ScrollView&) { return nullptr; }

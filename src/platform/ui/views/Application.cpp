@@ -37,6 +37,10 @@ void Application::becomeActive()
 
 void Application::resignActive()
 {
+    // No end comes for the fingers that were down when the focus went elsewhere: they would
+    // hold the brush back (a later finger counting as the second of a pinch) until restart.
+    if (window_)
+        window_->cancelAllTouches(dispatch::Clock::now());
     if (state_ != ApplicationState::Active)
         return;
     state_ = ApplicationState::Inactive;

@@ -29,7 +29,8 @@ public:
     void launch(ApplicationDelegate& delegate, std::shared_ptr<Window> window, const LaunchOptions& options = {});
 
     // Lifecycle events reported by the backend. Each goes through the states in order, so an
-    // event that arrives twice or out of turn says nothing new.
+    // event that arrives twice or out of turn says nothing new. Resigning (the window lost the
+    // focus, was hidden or minimised) also cancels the touches that are down, whatever the state.
     void resignActive();
     void becomeActive();
     void enterBackground();

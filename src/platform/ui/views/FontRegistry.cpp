@@ -5,7 +5,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstdio>
+#include <charconv>
 #include <mutex>
 
 namespace ui {
@@ -41,12 +41,13 @@ std::string FontRegistry::descriptionFor(const Font& font)
         bold = true;
     }
     char size[32];
-    // Pixel sizes in pango are our points: the context is scaled to device pixels.
-    std::snprintf(size, sizeof size, "%.2fpx", font.pointSize);
+    // Pixel sizes in pango are our points: the context is scaled to device pixels. Pango reads
+    // the size with a full stop, which to_chars writes in every locale (printf would not).
+    auto result = std::to_chars(size, size + sizeof size, font.pointSize, std::chars_format::fixed, 2);
     // No emoji family is named here: pango finds a colour emoji font for emoji by itself, and a
     // named one would also take the digits, spaces and full stops next to them (they are emoji
     // base characters), which then come out widely spaced.
-    return family + (bold ? " Bold " : " ") + size;
+    return family + (bold ? " Bold " : " ") + std::string(size, result.ptr) + "px";
 }
 
 } // namespace ui

@@ -9,9 +9,4 @@ foundation::Point Touch::locationInView(const View* view) const
     return view ? view->convertPointFromView(windowLocation, nullptr) : windowLocation;
 }
 
-foundation::Point Touch::previousLocationInView(const View* view) const
-{
-    return view ? view->convertPointFromView(previousWindowLocation, nullptr) : previousWindowLocation;
-}
-
 } // namespace ui

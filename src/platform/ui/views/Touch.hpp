@@ -24,7 +24,6 @@ public:
 
     // The location in `view`'s bounds space; nullptr means window points.
     foundation::Point locationInView(const View* view) const;
-    foundation::Point previousLocationInView(const View* view) const;
 
     // The view hit when the touch began; it keeps receiving the touch wherever the finger goes.
     View* view() const { return view_; }
@@ -32,7 +31,6 @@ public:
 
     // Window coordinates, set by the window.
     foundation::Point windowLocation;
-    foundation::Point previousWindowLocation;
     // An identifier unique among the touches currently down (backend finger id).
     long long identifier = 0;
 

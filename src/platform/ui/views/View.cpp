@@ -186,7 +186,6 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
         if (old < index)
             --index;
     } else {
-        view->willMoveToSuperview(this);
         view->detachFromSuperview(false);
     }
     index = std::min(index, subviews_.size());
@@ -200,8 +199,6 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->superview_ = this;
     layer_->insertSublayer(view->layer_, layerIndex);
-    view->didMoveToSuperview();
-    didAddSubview(view.get());
     if (view->window() != oldWindow)
         view->notifyMovedToWindow();
     view->setNeedsLayout();
@@ -220,20 +217,14 @@ void View::detachFromSuperview(bool notify)
         return;
     auto keep = shared_from_this();
     Window* oldWindow = window();
-    parent->willRemoveSubview(this);
-    if (notify)
-        willMoveToSuperview(nullptr);
     auto& list = parent->subviews_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](auto& v) { return v.get() == this; }), list.end());
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
     if (oldWindow)
         oldWindow->viewWillLeaveWindow(*this);
-    if (notify) {
-        didMoveToSuperview();
-        if (oldWindow)
-            notifyMovedToWindow();
-    }
+    if (notify && oldWindow)
+        notifyMovedToWindow();
 }
 
 void View::removeFromSuperview()
@@ -306,8 +297,6 @@ void View::layoutIfNeeded()
         return;
     if (needsLayout_) {
         needsLayout_ = false;
-        if (willLayoutSubviewsHook)
-            willLayoutSubviewsHook(*this);
         if (constraintSolver)
             constraintSolver(*this);
         layoutSubviews();
@@ -324,13 +313,6 @@ Size View::sizeThatFits(Size) const
 {
     Size s = intrinsicContentSize();
     return {s.width < 0 ? bounds().width() : s.width, s.height < 0 ? bounds().height() : s.height};
-}
-
-void View::sizeToFit()
-{
-    Size s = sizeThatFits(bounds().size);
-    Rect f = frame();
-    setFrame({f.origin, s});
 }
 
 void View::setNeedsDisplay()

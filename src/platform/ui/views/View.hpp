@@ -121,27 +121,21 @@ public:
         return std::static_pointer_cast<T>(shared_from_this());
     }
 
-    // Hooks around moves in the tree.
-    virtual void willMoveToSuperview(View*) {}
-    virtual void didMoveToSuperview() {}
+    // Called when the view has joined or left a window, itself or with an ancestor.
     virtual void didMoveToWindow() {}
-    virtual void didAddSubview(View*) {}
-    virtual void willRemoveSubview(View*) {}
 
     // ---- Layout and drawing.
     void setNeedsLayout();
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
     virtual foundation::Size sizeThatFits(foundation::Size size) const;
-    void sizeToFit();
     // The natural size, or -1 in a dimension that has none.
     virtual foundation::Size intrinsicContentSize() const { return {-1, -1}; }
 
     // Hooks for the containers (view controllers, constraints), which attach behaviour to views
-    // they did not create. Around layoutSubviews run, in order: `willLayoutSubviewsHook`, the
-    // constraint solver (installed when the first constraint is activated), layoutSubviews and
-    // `didLayoutSubviewsHook`. A view controller sets the two hooks on its root view.
-    std::function<void(View&)> willLayoutSubviewsHook;
+    // they did not create. A layout runs, in order, the constraint solver (installed when the
+    // first constraint is activated), layoutSubviews and `didLayoutSubviewsHook`, which a view
+    // controller sets on its root view.
     std::function<void(View&)> didLayoutSubviewsHook;
     static inline void (*constraintSolver)(View&) = nullptr;
     // Off for views placed by constraints rather than by their frame.

@@ -95,6 +95,24 @@ void Window::touchesCancelled(const std::vector<TouchInput>& touches, double tim
     dispatch(TouchPhase::Cancelled, touches, time);
 }
 
+void Window::cancelAllTouches(double time)
+{
+    std::vector<long long> ids;
+    for (const auto& entry : touches_)
+        ids.push_back(entry.first);
+    cancelTouches(ids, time);
+}
+
+void Window::cancelTouches(const std::vector<long long>& ids, double time)
+{
+    std::vector<TouchInput> down;
+    for (long long id : ids)
+        if (auto it = touches_.find(id); it != touches_.end())
+            down.push_back({id, it->second.touch->windowLocation});
+    if (!down.empty())
+        touchesCancelled(down, time);
+}
+
 void Window::dispatch(TouchPhase phase, const std::vector<TouchInput>& inputs, double time)
 {
     std::vector<TouchRecord*> records = recordTouches(phase, inputs, time);
@@ -123,7 +141,6 @@ std::vector<Window::TouchRecord*> Window::recordTouches(TouchPhase phase, const 
         if (it == touches_.end())
             continue;
         Touch& t = *it->second.touch;
-        t.previousWindowLocation = t.windowLocation;
         t.windowLocation = input.location;
         t.timestamp = time;
         t.phase = phase;
@@ -138,7 +155,7 @@ Window::TouchRecord Window::beginTouch(const TouchInput& input, double time)
     record.touch = std::make_unique<Touch>();
     Touch& t = *record.touch;
     t.identifier = input.id;
-    t.windowLocation = t.previousWindowLocation = input.location;
+    t.windowLocation = input.location;
     t.timestamp = time;
     t.window_ = this;
     View* hit = hitTest(input.location);

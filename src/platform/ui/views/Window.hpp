@@ -77,6 +77,11 @@ public:
     void touchesMoved(const std::vector<TouchInput>& touches, double time);
     void touchesEnded(const std::vector<TouchInput>& touches, double time);
     void touchesCancelled(const std::vector<TouchInput>& touches, double time);
+    // Cancels every touch that is down, where it last was: the window lost the focus or went
+    // out of sight, or the system stopped reporting a finger, and no end will come for them.
+    void cancelAllTouches(double time);
+    // Cancels the touches of these ids that are down, where they last were.
+    void cancelTouches(const std::vector<long long>& ids, double time);
     bool hasTouches() const { return !touches_.empty(); }
 
     // Keys go to the handlers, newest first, until one takes the key.

@@ -145,23 +145,19 @@ TEST_F(CollectionViewTest, MixedSizesShareALineCentredAcrossItsHeight)
 
 TEST_F(CollectionViewTest, AttributesInARectangleNameTheirCategoryInSectionOrder)
 {
-    auto flow = std::make_shared<CollectionViewFlowLayout>();
-    flow->headerReferenceSize = {0, 30};
+    // The snapping layout puts a decoration before the flow layout's items.
     source->counts = {2, 1};
-    make({300, 400}, flow);
+    make({300, 400}, std::make_shared<SnappingLayout>());
     std::vector<std::pair<CollectionElementCategory, IndexPath>> seen;
     for (auto& a : layout->layoutAttributesForElementsInRect(Rect(0, 0, 300, 400)))
         seen.push_back({a.representedElementCategory, a.indexPath});
     using C = CollectionElementCategory;
-    std::vector<std::pair<C, IndexPath>> expected = {{C::SupplementaryView, {0, 0}},
-                                                     {C::Cell, {0, 0}},
-                                                     {C::Cell, {0, 1}},
-                                                     {C::SupplementaryView, {1, 0}},
-                                                     {C::Cell, {1, 0}}};
+    std::vector<std::pair<C, IndexPath>> expected
+        = {{C::DecorationView, {0, 0}}, {C::Cell, {0, 0}}, {C::Cell, {0, 1}}, {C::Cell, {1, 0}}};
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(layout->layoutAttributesForItemAtIndexPath({1, 0})->frame, (Rect{125, 110, 50, 50}))
+    EXPECT_EQ(layout->layoutAttributesForItemAtIndexPath({1, 0})->frame, (Rect{125, 50, 50, 50}))
         << "a section of one item centres it";
-    EXPECT_EQ(cv->visibleCells().size(), 3u) << "headers make no cells";
+    EXPECT_EQ(cv->visibleCells().size(), 3u) << "decorations make no cells";
 }
 
 TEST_F(CollectionViewTest, ScrollingDoesNotAskForMetricsButAResizeDoes)
