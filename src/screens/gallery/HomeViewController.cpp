@@ -21,6 +21,7 @@
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
+#include "screens/gallery/ThumbnailLoader.hpp"
 #include "settings/SettingsManager.hpp"
 #include "sound/SoundManager.hpp"
 
@@ -328,6 +329,7 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
         label->setText(title);
     item->tag = static_cast<int>(index);
     item->accessibilityIdentifier = "menu." + std::to_string(index);
+    showCategoryPicture(*item);
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
@@ -344,6 +346,23 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
     // The entry sizes itself to its title; its width places the next one.
     item->layoutIfNeeded();
     offsetX += item->bounds().width() + space;
+}
+
+void HomeViewController::showCategoryPicture(CategoryItemView& item)
+{
+    // The category's first page is its easiest; its thumbnail, shrunk to the entry's picture,
+    // is made off the main thread like the pages' own and shows once ready.
+    auto picture = item.pictureView.lock();
+    auto file = DataManager::shared().thumbnailFile(item.index, 0);
+    if (!picture || !file)
+        return;
+    const double scale = view()->traitCollection().displayScale;
+    const int pixels = static_cast<int>(std::ceil(picture->bounds().width() * scale));
+    std::weak_ptr<ui::ImageView> weak = picture;
+    ThumbnailLoader::shared().load(*file, pixels, pixels, [weak](graphics::ImagePtr image) {
+        if (auto alive = weak.lock())
+            alive->setImage(std::move(image));
+    });
 }
 
 void HomeViewController::scrollMenuByPage(int way)

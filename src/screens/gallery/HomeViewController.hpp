@@ -80,6 +80,8 @@ public:
     // ---- Menu.
     void buildCategoryMenu();
     void addMenuItem(const std::string& title, std::int64_t index);
+    // Puts the category's first picture, small, above the entry's title.
+    void showCategoryPicture(CategoryItemView& item);
     // Highlights `item`, scrolls the menu to show it with its margins, and answers the way the
     // pages should turn to reach it from the entry highlighted before.
     ui::PageNavigationDirection highlightItem(CategoryItemView& item);
