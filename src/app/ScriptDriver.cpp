@@ -98,12 +98,27 @@ ScriptDriver::ScriptDriver(backend::HeadlessBackend& backend, ui::Window& window
 {
 }
 
+namespace {
+
+volatile std::sig_atomic_t quitRequested = 0;
+
+} // namespace
+
+void ScriptDriver::requestQuit()
+{
+    quitRequested = 1;
+}
+
 int ScriptDriver::run(const std::string& script)
 {
     std::istringstream in(script);
     std::string line;
     int number = 0;
     while (!quit_ && std::getline(in, line)) {
+        if (quitRequested) {
+            quitCommand({"quit"});
+            break;
+        }
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos)
             line.erase(hash);

@@ -26,6 +26,9 @@ public:
     // 0 when every command succeeded (or the script quit), 1 after a failure.
     int run(const std::string& script);
     bool didQuit() const { return quit_; }
+    // Asks the running script to stop before its next command and quit as `quit` does (which
+    // saves the open picture). Safe to call from a signal handler.
+    static void requestQuit();
 
     // The view with the identifier that is visible on screen, else nullptr.
     ui::View* findVisible(const std::string& identifier) const;

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
+#include "content/DataManager.hpp"
 #include "content/PictureImporter.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
@@ -12,8 +13,10 @@
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
+#include "platform/foundation/InstanceLock.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
+#include "platform/foundation/SnapshotFolder.hpp"
 #include "platform/foundation/Translation.hpp"
 #include "platform/media/AudioPlayer.hpp"
 #include "platform/media/AudioSession.hpp"
@@ -26,6 +29,7 @@
 #include "settings/SettingsManager.hpp"
 #include "sound/SoundManager.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -86,11 +90,19 @@ void applySwitches(const CommandLine& cl)
         settings.undoSwipe = *cl.undoSwipe;
     if (cl.mute)
         media::AudioSession::setMuted(true);
-    // A save killed half-way leaves its temporary file beside the artwork; only files of that
-    // exact pattern are removed, never anything else of the folder.
+}
+
+// A save killed half-way leaves its temporary files beside the artwork: complete ones newer
+// than their files are put in place, the rest removed; only files of that exact pattern are
+// touched, never anything else of the folder. Only the copy holding the folder's lock does this.
+void recoverInterruptedSaves()
+{
     const std::string documents = foundation::FileSystem::documentsDirectory();
-    if (int removed = foundation::FileSystem::removeInterruptedWrites(documents); removed > 0)
-        foundation::log("Removed " + std::to_string(removed) + " unfinished files of interrupted saves from "
+    auto recovery = content::DataManager::recoverInterruptedSaves(documents);
+    if (recovery.kept > 0)
+        foundation::log("Completed " + std::to_string(recovery.kept) + " interrupted saves in " + documents);
+    if (recovery.removed > 0)
+        foundation::log("Removed " + std::to_string(recovery.removed) + " unfinished files of interrupted saves from "
                         + documents);
 }
 
@@ -132,10 +144,17 @@ bool openRequestedPicture(const CommandLine& cl, ui::Window& window)
     return false;
 }
 
-int runHeadless(const CommandLine& cl, backend::DeviceProfile profile)
+int runHeadless(const CommandLine& cl, const backend::DeviceProfile& profile)
 {
     // Nobody listens to a headless run: sound goes to the silent output unless told otherwise.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // SIGTERM (and a hang-up) end a headless run as `quit` does, saving the open picture; the
+    // handler is in place before the audio starts, so the sound library leaves it alone.
+    struct sigaction action {};
+    action.sa_handler = [](int) { ScriptDriver::requestQuit(); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     backend::HeadlessBackend backend(profile, cl.scale.value_or(1));
     auto window = backend.makeWindow();
     showFirstScreen(cl, *window);
@@ -221,6 +240,25 @@ int main(int argc, char** argv)
         return 2;
     }
     applySwitches(*cl);
+    // Two copies on one documents folder would save over each other's pictures and clear each
+    // other's undo: a second copy stops here, before it touches any file, and asks the running
+    // one to bring its window to the front. The running copy is the process holding the lock,
+    // so the signal can only reach a copy of the app, which never dies of it.
+    backend::SdlBackend::ignoreRaiseSignal();
+    pid_t holder = 0;
+    auto lock = foundation::InstanceLock::acquire(foundation::FileSystem::documentsDirectory(), &holder);
+    if (!lock) {
+        if (holder > 0)
+            kill(holder, backend::SdlBackend::raiseSignal);
+        std::fputs("Paintpot is already open\n", stderr);
+        return 0;
+    }
+    recoverInterruptedSaves();
+    // Undo snapshots go to a folder of this run's own, removed when it ends; those of copies
+    // that are gone are swept first.
+    auto snapshots = foundation::SnapshotFolder::make(foundation::FileSystem::temporaryDirectory());
+    if (snapshots)
+        foundation::FileSystem::useOwnTemporaryFolder(snapshots->path());
     // Without its bundle the app has nothing to show: one line that says where it looked.
     if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
         foundation::exitForDamagedBundle("No bundle at " + bundle

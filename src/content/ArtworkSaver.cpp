@@ -43,6 +43,31 @@ void ArtworkSaver::save(DataManager::SaveJob job, graphics::ImagePtr picture, di
 {
     if (!picture)
         return;
+    enqueueForPicture(
+        std::move(job),
+        [picture = std::move(picture)](const DataManager::SaveJob& queued) mutable {
+            DataManager::performSave(queued, *picture);
+            picture.reset();
+        },
+        std::move(landed));
+}
+
+void ArtworkSaver::remove(double pictureScale, dispatch::Block landed)
+{
+    DataManager::SaveJob job = DataManager::shared().saveJob(pictureScale);
+    remove(std::move(job), std::move(landed));
+}
+
+void ArtworkSaver::remove(DataManager::SaveJob job, dispatch::Block landed)
+{
+    enqueueForPicture(
+        std::move(job), [](const DataManager::SaveJob& queued) { DataManager::performRemove(queued); },
+        std::move(landed));
+}
+
+void ArtworkSaver::enqueueForPicture(DataManager::SaveJob job, std::function<void(const DataManager::SaveJob&)> write,
+                                     dispatch::Block landed)
+{
     // The picture file's path stands for the picture: names can coincide (the later save wins,
     // as on disk), and two saves of one name must never race.
     const std::string key = job.picturePath.value_or(job.pictureFileName);
@@ -54,14 +79,15 @@ void ArtworkSaver::save(DataManager::SaveJob job, graphics::ImagePtr picture, di
     }
     auto saved = std::make_shared<std::optional<Saved>>();
     enqueue(
-        [this, job = std::move(job), key, generation, picture = std::move(picture), saved]() mutable {
+        [this, job = std::move(job), key, generation, write = std::move(write), saved]() mutable {
             {
                 std::lock_guard guard(mutex_);
                 if (newest_[key] != generation)
                     return;
             }
-            DataManager::performSave(job, *picture);
-            picture.reset();
+            write(job);
+            // What the writer holds (a picture) goes now, not when the queue is destroyed.
+            write = nullptr;
             *saved = Saved{job.categoryIndex, job.imageIndex};
         },
         [this, saved, landed = std::move(landed)] {

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,6 +42,12 @@ public:
     void save(graphics::ImagePtr picture, dispatch::Block landed = {});
     // The same for a job worked out by a given store.
     void save(DataManager::SaveJob job, graphics::ImagePtr picture, dispatch::Block landed = {});
+    // Queues the removal of the selected picture's saved work at every density, for a picture
+    // left with no colour; `pictureScale` is the scale its save would have had. It takes its place in the picture's
+    // order like a save: it overtakes an earlier save still waiting, and a later save overtakes it. Once done, `landed`
+    // runs and didSaveNotification is posted, so the gallery shows the bare line art again.
+    void remove(double pictureScale, dispatch::Block landed = {});
+    void remove(DataManager::SaveJob job, dispatch::Block landed = {});
     // Adds other writing (the sharing screen's export) to the same queue, in order; `landed`
     // then runs on the main queue.
     void async(dispatch::Block work, dispatch::Block landed = {});
@@ -58,6 +65,10 @@ public:
     static constexpr const char* didSaveNotification = "artworkDidSaveNotification";
 
 private:
+    // Queues `write` for the job's picture with a new generation; it runs only when no newer
+    // generation of that picture was handed in meanwhile.
+    void enqueueForPicture(DataManager::SaveJob job, std::function<void(const DataManager::SaveJob&)> write,
+                           dispatch::Block landed);
     // Runs `work`, counts it written, then posts `landed` to the main queue.
     void enqueue(dispatch::Block work, dispatch::Block landed);
 

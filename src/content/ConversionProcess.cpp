@@ -139,11 +139,15 @@ std::string ConversionProcess::helperPath()
         if (!helperOverride.empty())
             return helperOverride;
     }
-    for (const std::string& path : {FileSystem::join(directoryOfProgram(), helperName),
-                                    std::string(PAINTPOT_INSTALLED_CONVERTER), std::string(PAINTPOT_DEV_CONVERTER)})
+    // Test programs live elsewhere in the build folder and are told where the helper is.
+    if (const char* given = std::getenv("PAINTPOT_CONVERTER"); given && given[0] == '/')
+        return given;
+    const std::string folder = directoryOfProgram();
+    const std::string installed = FileSystem::join(FileSystem::join(folder, PAINTPOT_CONVERTER_FOLDER), helperName);
+    for (const std::string& path : {FileSystem::join(folder, helperName), installed})
         if (access(path.c_str(), X_OK) == 0)
             return path;
-    return PAINTPOT_INSTALLED_CONVERTER;
+    return installed;
 }
 
 void ConversionProcess::setHelperPath(const std::string& path)
@@ -180,6 +184,7 @@ PictureConversion ConversionProcess::run(std::span<const std::uint8_t> bytes, in
     std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>(scaleText.c_str()), nullptr};
     std::vector<std::string> variables = childEnvironment(limits.memoryBytes);
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (auto& v : variables)
         envp.push_back(v.data());
     envp.push_back(nullptr);

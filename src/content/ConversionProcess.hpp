@@ -41,8 +41,10 @@ public:
     // finished or been killed; any one thread at a time.
     PictureConversion run(std::span<const std::uint8_t> bytes, int scale, const Limits& limits);
 
-    // The helper program: beside the running program, else where it is installed, else in the
-    // build folder (for the tests, whose programs live elsewhere). Overridden by setHelperPath.
+    // The helper program: $PAINTPOT_CONVERTER when it is an absolute path (the tests, whose
+    // programs live elsewhere in the build folder), else beside the running program (a build
+    // folder), else where an installed tree keeps it relative to the program
+    // (`bin/../libexec/paintpot`). Overridden by setHelperPath.
     static std::string helperPath();
     static void setHelperPath(const std::string& path);
 

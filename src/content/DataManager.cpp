@@ -9,9 +9,12 @@
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/Codecs.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -240,17 +243,6 @@ double DataManager::selectedLineArtScale() const
 
 // Saved artwork.
 
-void DataManager::write(const std::optional<std::string>& path, const std::string& fileName,
-                        const std::vector<std::uint8_t>& data, const char* failurePrefix)
-{
-    std::string error;
-    if (!path)
-        error = "not a file name in the documents folder: " + fileName;
-    else if (FileSystem::writeAtomically(*path, data, &error))
-        return;
-    foundation::log(failurePrefix + error);
-}
-
 graphics::ImagePtr DataManager::makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt)
 {
     // Fit the picture inside the line art's rectangle, keeping its aspect, and centre it; the
@@ -286,24 +278,63 @@ DataManager::SaveJob DataManager::saveJob(double pictureScale) const
         job.thumbnailFileName = thumbnailFileName(selectedCategoryIndex, selectedImageIndex, job.lineArt->scale);
         job.thumbnailPath = documentPath(job.thumbnailFileName);
     }
+    for (double density : densities(pictureScale)) {
+        for (const std::string& name : {pictureFileName(selectedCategoryIndex, selectedImageIndex, density),
+                                        thumbnailFileName(selectedCategoryIndex, selectedImageIndex, density)}) {
+            auto path = documentPath(name);
+            if (!path) {
+                job.everyDensityPaths.clear();
+                break;
+            }
+            job.everyDensityPaths.push_back(*path);
+        }
+    }
     return job;
 }
 
 void DataManager::performSave(const SaveJob& job, const graphics::Image& image)
 {
-    if (auto data = graphics::encodeJPEG(image, 1.0))
-        write(job.picturePath, job.pictureFileName, *data, "Unable to save image ");
-
+    // Both files are written out in full before either is put in place, picture first, so a
+    // save cut short at any point leaves a pair the next launch can complete or forget
+    // (recoverInterruptedSaves); never a new picture beside an old thumbnail.
+    std::optional<std::string> pictureTemporary;
+    std::optional<std::vector<std::uint8_t>> thumbnailData;
+    if (auto data = graphics::encodePNG(image)) {
+        std::string error;
+        if (!job.picturePath)
+            foundation::log("Unable to save image not a file name in the documents folder: " + job.pictureFileName);
+        else if (!(pictureTemporary = FileSystem::writeTemporary(*job.picturePath, *data, &error)))
+            foundation::log("Unable to save image " + error);
+    }
     if (!job.lineArt) {
         // Without line art there is no frame to fit the thumbnail into.
         foundation::log("Unable to save thumb image no line art named " + job.lineArtName);
-        return;
+    } else {
+        thumbnailData = graphics::encodeJPEG(*makeThumbnail(image, *job.lineArt), 1.0);
     }
-    auto thumbnail = makeThumbnail(image, *job.lineArt);
-    auto data = graphics::encodeJPEG(*thumbnail, 1.0);
-    if (!data)
-        return;
-    write(job.thumbnailPath, job.thumbnailFileName, *data, "Unable to save thumb image ");
+    std::optional<std::string> thumbnailTemporary;
+    if (thumbnailData) {
+        std::string error;
+        if (!job.thumbnailPath)
+            foundation::log("Unable to save thumb image not a file name in the documents folder: "
+                            + job.thumbnailFileName);
+        else if (!(thumbnailTemporary = FileSystem::writeTemporary(*job.thumbnailPath, *thumbnailData, &error)))
+            foundation::log("Unable to save thumb image " + error);
+    }
+    std::string error;
+    if (pictureTemporary && !FileSystem::commitTemporary(*pictureTemporary, *job.picturePath, &error))
+        foundation::log("Unable to save image " + error);
+    if (thumbnailTemporary && !FileSystem::commitTemporary(*thumbnailTemporary, *job.thumbnailPath, &error))
+        foundation::log("Unable to save thumb image " + error);
+}
+
+void DataManager::performRemove(const SaveJob& job)
+{
+    for (const std::string& path : job.everyDensityPaths) {
+        std::string error;
+        if (FileSystem::exists(path) && !FileSystem::remove(path, &error))
+            foundation::log("Could not delete image " + error);
+    }
 }
 
 void DataManager::saveImage(const graphics::Image& image)
@@ -384,6 +415,90 @@ void DataManager::deleteImage()
                 remove(name);
         }
     }
+}
+
+namespace {
+
+// "Sea3thumb@2x.png" is the thumbnail of "Sea3@2x.png": the name's part before the density.
+struct ArtworkName {
+    std::string base, suffix;
+    bool thumbnail = false;
+};
+
+ArtworkName splitArtworkName(const std::string& name)
+{
+    ArtworkName parts;
+    std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+    if (auto at = stem.rfind('@'); at != std::string::npos && stem.size() > at + 2 && stem.back() == 'x'
+        && std::all_of(stem.begin() + std::ptrdiff_t(at) + 1, stem.end() - 1,
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        parts.suffix = stem.substr(at);
+        stem.resize(at);
+    }
+    constexpr std::string_view thumb = "thumb";
+    parts.thumbnail = stem.size() > thumb.size() && stem.ends_with(thumb);
+    parts.base = parts.thumbnail ? stem.substr(0, stem.size() - thumb.size()) : stem;
+    return parts;
+}
+
+} // namespace
+
+DataManager::Recovery DataManager::recoverInterruptedSaves(const std::string& folder)
+{
+    Recovery result;
+    auto names = FileSystem::listDirectory(folder);
+    if (!names)
+        return result;
+    // The newest complete leftover newer than its file, for each file; every other leftover goes.
+    struct Candidate {
+        std::string path;
+        std::int64_t time = 0;
+    };
+    std::map<std::string, Candidate> best;
+    std::vector<std::string> doomed;
+    for (const std::string& entry : *names) {
+        if (!FileSystem::isInterruptedWriteName(entry))
+            continue;
+        const std::string path = FileSystem::join(folder, entry);
+        if (!FileSystem::isOwnRegularFile(path))
+            continue;
+        const std::string target = entry.substr(1, entry.size() - 8);
+        const std::int64_t time = FileSystem::modificationTime(path).value_or(0);
+        const auto targetTime = FileSystem::modificationTime(FileSystem::join(folder, target));
+        auto& current = best[target];
+        if ((!targetTime || time > *targetTime) && time > current.time && graphics::Image::fromFile(path)) {
+            if (!current.path.empty())
+                doomed.push_back(current.path);
+            current = {path, time};
+        } else {
+            doomed.push_back(path);
+        }
+    }
+    std::set<std::string> kept;
+    for (const auto& [target, candidate] : best) {
+        if (candidate.path.empty())
+            continue;
+        const ArtworkName parts = splitArtworkName(target);
+        if (!parts.thumbnail) {
+            // The thumbnail is written after the picture: it is as new when the save got that far.
+            const std::string thumbnail = parts.base + "thumb" + parts.suffix + ".png";
+            auto pending = best.find(thumbnail);
+            const bool thumbnailLeftover = pending != best.end() && !pending->second.path.empty();
+            const auto thumbnailTime = FileSystem::modificationTime(FileSystem::join(folder, thumbnail));
+            if (!thumbnailLeftover && !(thumbnailTime && *thumbnailTime >= candidate.time)) {
+                doomed.push_back(candidate.path);
+                continue;
+            }
+        }
+        if (FileSystem::renameDurably(candidate.path, FileSystem::join(folder, target)))
+            ++result.kept;
+        else
+            doomed.push_back(candidate.path);
+    }
+    for (const std::string& path : doomed)
+        if (FileSystem::remove(path))
+            ++result.removed;
+    return result;
 }
 
 graphics::ImagePtr DataManager::thumbnailImage(std::int64_t categoryIndex, std::int64_t imageIndex) const

@@ -7,8 +7,10 @@
 // The line art of picture j of category i is the named image  title + "_big_" + big + ".png",
 // served at the screen's density ("Animals_big_4@2x.png" on a scale-2 screen).
 //
-// Artwork: two JPEG files (quality 1.0, although named ".png") per picture, directly in the
-// documents folder, named by plain concatenation:
+// Artwork: two files per picture, directly in the documents folder: the picture as PNG data
+// (lossless, so its exact colours come back) and the thumbnail as JPEG data (quality 1.0,
+// although named ".png"). Pictures saved as JPEG by older versions still load. They are named
+// by plain concatenation:
 //   picture    title + index + scaleSuffix + ".png"           e.g. "Animals3@2x.png"
 //   thumbnail  title + index + "thumb" + scaleSuffix + ".png"  e.g. "Animals3thumb@2x.png"
 // where scaleSuffix is "" at scale 1 and "@<integer scale>x" otherwise. Readers tell the format
@@ -107,11 +109,18 @@ public:
         // The frame of the thumbnail; nothing when the line art is missing.
         std::optional<graphics::ImageFile> lineArt;
         std::string lineArtName;
+        // The picture's and thumbnail's files at every density, which removing the saved work
+        // takes away; empty when the catalogue's title cannot name a file of the folder.
+        std::vector<std::string> everyDensityPaths;
     };
     // The job for a coloured image of the selected picture at `pictureScale`.
     SaveJob saveJob(double pictureScale) const;
     // Encodes and writes a job exactly as saveImage does (saveImage is saveJob + performSave).
     static void performSave(const SaveJob& job, const graphics::Image& image);
+    // Removes every file of the job's saved work (picture and thumbnail at every density) that
+    // exists, logging each removal that fails: leaving a picture with no colour left is the
+    // newest state, and it wins over an earlier save exactly as "Start new" does.
+    static void performRemove(const SaveJob& job);
     // The saved picture, or nothing when there is none or it does not decode.
     graphics::ImagePtr loadSavedImage() const;
     // Where that saved picture is or would be, for a caller that decodes it on another thread;
@@ -126,6 +135,17 @@ public:
     // The picture being opened or coloured, set by the picture grid.
     std::int64_t selectedCategoryIndex = 0;
     std::int64_t selectedImageIndex = 0;
+
+    // At launch: puts in place the saves a kill or power cut interrupted after their files were
+    // complete, and removes every other leftover of an interrupted write (".<name>.png.XXXXXX",
+    // regular files of ours) from `folder`. A leftover is put in place when it decodes fully and
+    // is newer than its file; a picture only together with its thumbnail (or when its thumbnail
+    // is already as new), so the two stay a matching pair. Only a run that owns the documents
+    // folder may call this. Returns how many leftovers were put in place and how many removed.
+    struct Recovery {
+        int kept = 0, removed = 0;
+    };
+    static Recovery recoverInterruptedSaves(const std::string& folder);
 
     // "" at scale 1, otherwise "@" + the integer part of the scale + "x".
     static std::string scaleSuffix(double scale);
@@ -159,8 +179,6 @@ private:
     // stay directly inside it (a title holding "/" or naming "." or "..").
     static std::optional<std::string> documentPath(const std::string& fileName);
 
-    static void write(const std::optional<std::string>& path, const std::string& fileName,
-                      const std::vector<std::uint8_t>& data, const char* failurePrefix);
     void remove(const std::string& fileName) const;
     // Only the line art's size and scale are needed, so it is not decoded.
     static graphics::ImagePtr makeThumbnail(const graphics::Image& image, const graphics::ImageFile& lineArt);

@@ -209,7 +209,7 @@ void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
     std::function<void()> sound = onFillSound;
     // A tap on a line or outside the picture reports nothing.
     canvas_->enqueueFill(recognizer.locationInView(this), color,
-                         [weak, sound](graphics::ImagePtr filled, foundation::Rect changed) {
+                         [weak, sound](const graphics::ImagePtr& filled, foundation::Rect changed) {
                              // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
                              // every pixel once, so it happens here on the fill queue rather than in a frame.
                              filled->isOpaque();
@@ -222,7 +222,7 @@ void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
                          });
 }
 
-void DrawingView::showFilledImage(graphics::ImagePtr filled, const foundation::Rect& changed)
+void DrawingView::showFilledImage(const graphics::ImagePtr& filled, const foundation::Rect& changed)
 {
     auto from = layer().contents();
     // A fill still fading in when the next lands: the new fade starts from the last picture, and
@@ -235,7 +235,7 @@ void DrawingView::showFilledImage(graphics::ImagePtr filled, const foundation::R
         onImageDraw(filled);
 }
 
-void DrawingView::restoreImage(graphics::ImagePtr snapshot)
+void DrawingView::restoreImage(const graphics::ImagePtr& snapshot)
 {
     if (!canvas_ || !snapshot)
         return;

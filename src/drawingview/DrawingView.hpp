@@ -95,9 +95,9 @@ public:
     // The tap handler: with the fill tool, fills the region under the tap on the fill queue.
     void imageTapped(ui::GestureRecognizer& recognizer);
     // After a fill: cross-fades to the new picture over 0.5 s and reports it.
-    void showFilledImage(graphics::ImagePtr image, const foundation::Rect& changed);
+    void showFilledImage(const graphics::ImagePtr& image, const foundation::Rect& changed);
     // Puts an undo snapshot back on the canvas and on screen; reports nothing.
-    void restoreImage(graphics::ImagePtr image);
+    void restoreImage(const graphics::ImagePtr& image);
     // Extends the live stroke to the point, merging it every 100 points.
     void addLine(foundation::Point point);
     // The canvas as shown, with the live stroke, at the picture's pixel size.

@@ -171,6 +171,7 @@ void DrawingUndoManager::writeSnapshot(const graphics::ImagePtr& image, std::uin
         undoIndex_ = int(snapshots_.size()) - 1;
         ++version_;
     }
+    // cppcheck-suppress invalidContainer ; the names were copied out of snapshots_, not pointed at.
     removeFiles(leaving);
     dispatch::MainQueue::shared().async([this] { notify(); });
 }

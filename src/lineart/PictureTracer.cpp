@@ -277,6 +277,56 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
         seedCount += *std::max_element(coreLabels.begin(), coreLabels.end());
     }
 
+    // A drawing of parts with gaps between them (the tiles of a cube) shows the gaps as one
+    // surface, though the page shows through them: left to the page, one tap on the cube would
+    // colour the whole page. Where the page reaches into the drawing through mouths narrower than
+    // a few lines, and the area so shut in is large, it becomes a part of its own, and the line
+    // along its border closes the mouths. Smaller inlets (between two legs, beside a stem) stay
+    // page. Only a coloured drawing says what is surface: in a black-and-white one the page
+    // shows through every shape, so a closed-off inlet there is as likely a gap between an arm and
+    // a head.
+    if (options.style == TraceOptions::Style::Shapes) {
+        std::vector<std::uint8_t> opaque(g.size());
+        for (std::size_t i = 0; i < opaque.size(); ++i)
+            opaque[i] = rgba[4 * i + 3] > 20;
+        const double reach = options.surfaceMouth * s / 2;
+        // The drawing's outline: its mouths closed, and every hole inside it filled (where the
+        // gaps between four rounded tiles meet, the page is wider than any mouth).
+        std::vector<std::uint8_t> closed = invert(dilate(g, invert(dilate(g, opaque, reach)), reach));
+        {
+            std::vector<std::uint32_t> open;
+            labelComponents(g, invert(closed), false, open);
+            std::vector<std::uint8_t> reachesEdge(std::size_t(*std::max_element(open.begin(), open.end())) + 1, 0);
+            for (int x = 0; x < width; ++x)
+                for (int y : {0, height - 1})
+                    reachesEdge[open[g.at(x, y)]] = 1;
+            for (int y = 0; y < height; ++y)
+                for (int x : {0, width - 1})
+                    reachesEdge[open[g.at(x, y)]] = 1;
+            for (std::size_t i = 0; i < closed.size(); ++i)
+                closed[i] = !open[i] || !reachesEdge[open[i]];
+        }
+        std::vector<std::uint64_t> onEdge(std::size_t(seedCount) + 1, 0);
+        for (int x = 0; x < width; ++x)
+            for (int y : {0, height - 1})
+                ++onEdge[seedLabels[g.at(x, y)]];
+        for (int y = 0; y < height; ++y)
+            for (int x : {0, width - 1})
+                ++onEdge[seedLabels[g.at(x, y)]];
+        onEdge[0] = 0;
+        const std::uint32_t page = std::uint32_t(std::max_element(onEdge.begin(), onEdge.end()) - onEdge.begin());
+        std::vector<std::uint8_t> inlet(g.size());
+        for (std::size_t i = 0; i < inlet.size(); ++i)
+            inlet[i] = closed[i] && !opaque[i] && (seedLabels[i] == page || !seeds[i]);
+        std::vector<std::uint32_t> inlets, areas;
+        labelComponents(g, inlet, false, inlets, &areas);
+        const double surfaceArea = options.surfaceFloor * s * s;
+        for (std::size_t i = 0; i < inlets.size(); ++i)
+            if (inlets[i] && seedLabels[i] == page && double(areas[inlets[i]]) >= surfaceArea)
+                seedLabels[i] = std::uint32_t(seedCount) + inlets[i];
+        seedCount += int(areas.size()) - 1;
+    }
+
     // 2. Every pixel joins its nearest part.
     std::vector<float> unused;
     std::vector<std::uint32_t> nearest;
@@ -360,6 +410,43 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
         labelComponents(g, details, true, labels, &areas);
         for (std::size_t i = 0; i < details.size(); ++i)
             if (labels[i] && areas[labels[i]] < options.speck * s * s)
+                details[i] = 0;
+    }
+    // The end of a stroke beyond a sharp tip (a star's point, a sun's ray) lies far from the
+    // border between the shape and the page, which the closing of small gaps pulls back from a
+    // narrow point, so it would stay as a cap floating off the tip. A piece of drawn line lying in
+    // the page, no bigger than a cap, that the drawing's own stroke joins to the outline is such
+    // an end, not a detail: it goes, and the line along the border closes the tip on its own.
+    // (Keeping the stroke between them instead joins the cap but leaves a solid blob on every
+    // point.) Longer strokes in the page, an antenna or a string, stay.
+    {
+        std::vector<std::uint64_t> onEdge(std::size_t(seedCount) + 1, 0);
+        for (int x = 0; x < width; ++x)
+            for (int y : {0, height - 1})
+                ++onEdge[part[g.at(x, y)]];
+        for (int y = 0; y < height; ++y)
+            for (int x : {0, width - 1})
+                ++onEdge[part[g.at(x, y)]];
+        const std::uint32_t page = std::uint32_t(std::max_element(onEdge.begin(), onEdge.end()) - onEdge.begin());
+        std::vector<std::uint32_t> strokes, pieces;
+        labelComponents(g, lines, true, strokes);
+        std::vector<std::uint32_t> pieceAreas;
+        const int pieceCount = labelComponents(g, details, true, pieces, &pieceAreas);
+        const double capArea = std::pow(3 * options.lineWidth * s, 2);
+        const float bandTo = float(halfLine * halfLine);
+        std::vector<std::uint8_t> strokeMeetsBand(
+            strokes.empty() ? 1 : *std::max_element(strokes.begin(), strokes.end()) + 1, 0);
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            if (strokes[i] && toBorder[i] <= bandTo)
+                strokeMeetsBand[strokes[i]] = 1;
+        std::vector<std::uint8_t> inPageOnly(std::size_t(pieceCount) + 1, 1), joined(std::size_t(pieceCount) + 1, 0);
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i]) {
+                inPageOnly[pieces[i]] = inPageOnly[pieces[i]] && part[i] == page;
+                joined[pieces[i]] = joined[pieces[i]] || strokeMeetsBand[strokes[i]];
+            }
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i] && inPageOnly[pieces[i]] && joined[pieces[i]] && pieceAreas[pieces[i]] < capArea)
                 details[i] = 0;
     }
     details = dilate(g, details, std::max(0.0, (options.lineWidth * 0.6 * s - sourceWidth) / 2));

@@ -33,6 +33,11 @@ struct TraceOptions {
     double speck = 120;    // smallest ink dot kept, in square points
     double neck = 3;       // open areas narrower than this many points are inked over
     double sliver = 4;     // open areas narrower than this many points on average are inked over
+    // In a coloured drawing, page shut in by the drawing through mouths narrower than this many
+    // points, over an area of at least `surfaceFloor` square points, is a surface of the drawing
+    // (a cube's gaps).
+    double surfaceMouth = 32;
+    double surfaceFloor = 10000;
 };
 
 struct TraceResult {

@@ -56,4 +56,41 @@ TEST_F(ArtworkSaverTest, TheNewestPictureOfEachFileWinsAndOnlyItsSaveLands)
     EXPECT_EQ(saver.lastSaved().imageIndex, 1);
 }
 
+TEST_F(ArtworkSaverTest, ABlankPictureRemovesTheSavedWorkOfEveryDensityInItsTurn)
+{
+    dispatch::MainQueue::markMainThread();
+    writeCatalogue(R"({"categories":[{"title":"Sea","images":[{"big":"1"}]}]})");
+    writeLineArt("Sea_big_1.png", 6, 4);
+    DataManager manager;
+    ArtworkSaver saver;
+    // Work saved earlier, at this density and at another one.
+    saver.save(manager.saveJob(1), solid(6, 4, 0xFF400000));
+    saver.waitForPendingSaves();
+    writeText(documents() / "Sea0@2x.png", "older work");
+    writeText(documents() / "Sea0thumb@2x.png", "older work");
+
+    struct Case {
+        const char* steps; // s: a coloured save, r: the picture left blank
+        bool kept;
+    };
+    for (const Case& c : {Case{"r", false}, Case{"sr", false}, Case{"rs", true}, Case{"srsr", false}}) {
+        std::promise<void> release;
+        saver.async([gate = release.get_future().share()] { gate.wait(); });
+        for (const char* step = c.steps; *step; ++step) {
+            if (*step == 's')
+                saver.save(manager.saveJob(1), solid(6, 4, 0xFFC00000));
+            else
+                saver.remove(manager.saveJob(1));
+        }
+        release.set_value();
+        saver.waitForPendingSaves();
+        EXPECT_EQ(!documentNames().empty(), c.kept) << c.steps;
+        EXPECT_EQ(manager.isNewImage(), !c.kept) << c.steps;
+        if (c.kept) {
+            EXPECT_EQ(documentNames(), (std::vector<std::string>{"Sea0.png", "Sea0thumb.png"})) << c.steps;
+        }
+    }
+    ASSERT_TRUE(dispatch::Idle::waitUntilIdle());
+}
+
 } // namespace

@@ -28,10 +28,10 @@ bool near(std::uint32_t word, std::uint32_t expected)
     return true;
 }
 
-bool isJPEG(const std::filesystem::path& path)
+graphics::ImageFormat formatOf(const std::filesystem::path& path)
 {
     auto bytes = foundation::FileSystem::readFile(path.string());
-    return bytes && graphics::detectImageFormat(*bytes) == graphics::ImageFormat::JPEG;
+    return bytes ? graphics::detectImageFormat(*bytes) : graphics::ImageFormat::Unknown;
 }
 
 TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
@@ -64,8 +64,9 @@ TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
         manager.saveImage(*solid(lineArt->pixelWidth(), lineArt->pixelHeight(), red, lineArt->scale()));
 
         EXPECT_EQ(documentNames(), c.saved) << c.screen;
-        for (const auto& name : c.saved)
-            EXPECT_TRUE(isJPEG(documents() / name)) << name;
+        // The picture keeps its exact colours; the thumbnail is only shown.
+        EXPECT_EQ(formatOf(documents() / c.saved[0]), graphics::ImageFormat::PNG) << c.saved[0];
+        EXPECT_EQ(formatOf(documents() / c.saved[1]), graphics::ImageFormat::JPEG) << c.saved[1];
         EXPECT_FALSE(manager.isNewImage());
 
         // The scale read back from the name gives the saved picture its size in points.
@@ -73,8 +74,24 @@ TEST_F(ArtworkTest, FileNamesCarryTitleIndexAndScale)
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->scale(), lineArt->scale());
         EXPECT_EQ(loaded->size().width, 6);
-        EXPECT_TRUE(near(loaded->pixel(1, 1), red));
+        EXPECT_EQ(loaded->pixel(1, 1), red);
     }
+}
+
+TEST_F(ArtworkTest, APictureSavedExactlyComesBackExactlyAndAnOlderJpegStillLoads)
+{
+    writeCatalogue(R"({"categories":[{"title":"Sea","images":[{"big":"1"}]}]})");
+    writeLineArt("Sea_big_1.png", 6, 4);
+    DataManager manager;
+    // A colour a JPEG round trip does not keep.
+    constexpr std::uint32_t purple = 0xFF5D11F7;
+    manager.saveImage(*solid(6, 4, purple));
+    EXPECT_EQ(manager.loadSavedImage()->pixel(3, 2), purple);
+
+    writeBytes(documents() / "Sea0.png", *graphics::encodeJPEG(*solid(6, 4, red), 1.0));
+    auto older = manager.loadSavedImage();
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(near(older->pixel(3, 2), red));
 }
 
 TEST_F(ArtworkTest, WorkSavedAtAnotherDensityIsFoundAndTheNewestWins)
@@ -286,6 +303,81 @@ TEST_F(ArtworkTest, ATitleWithASlashNeverReachesOutsideTheDocumentsFolder)
     EXPECT_FALSE(std::filesystem::exists(root / "Escape0.png"));
     EXPECT_TRUE(manager.isNewImage());
     EXPECT_FALSE(manager.loadSavedImage());
+}
+
+// A save cut short leaves ".<name>.XXXXXX" files. Complete ones newer than their files are put
+// in place, a picture only with its thumbnail; everything else of that pattern goes.
+TEST_F(ArtworkTest, InterruptedSavesAreCompletedOnlyAsMatchingPairs)
+{
+    using std::filesystem::last_write_time;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto whole = *graphics::encodePNG(*solid(6, 4, red));
+    auto truncated = whole;
+    truncated.resize(whole.size() / 2);
+    struct Leftover {
+        const char* name;
+        bool complete;
+        int agedHours; // how much older than now (the saved pair is 1 hour old)
+    };
+    struct Case {
+        const char* what;
+        std::vector<Leftover> leftovers;
+        bool newPicture, newThumbnail;
+        int kept, removed;
+    };
+    const Case cases[] = {
+        {"both written, neither renamed",
+         {{".Sea0.png.aaaaaa", true, 0}, {".Sea0thumb.png.bbbbbb", true, 0}},
+         true,
+         true,
+         2,
+         0},
+        {"the thumbnail cut short",
+         {{".Sea0.png.aaaaaa", true, 0}, {".Sea0thumb.png.bbbbbb", false, 0}},
+         false,
+         false,
+         0,
+         2},
+        {"the picture cut short", {{".Sea0.png.aaaaaa", false, 0}}, false, false, 0, 1},
+        {"older than the saved file",
+         {{".Sea0.png.aaaaaa", true, 2}, {".Sea0thumb.png.bbbbbb", true, 2}},
+         false,
+         false,
+         0,
+         2},
+        {"two of one file: the newest",
+         {{".Sea0thumb.png.aaaaaa", true, 0}, {".Sea0thumb.png.cccccc", true, 0}},
+         false,
+         true,
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(documents());
+        std::filesystem::create_directories(documents());
+        writeBytes(documents() / "Sea0.png", *graphics::encodePNG(*solid(6, 4, white)));
+        writeBytes(documents() / "Sea0thumb.png", *graphics::encodePNG(*solid(6, 4, white)));
+        last_write_time(documents() / "Sea0.png", old);
+        last_write_time(documents() / "Sea0thumb.png", old);
+        writeText(documents() / ".notes.txt.aaaaaa", "not ours to touch");
+        int age = 0;
+        for (const Leftover& leftover : c.leftovers) {
+            writeBytes(documents() / leftover.name, leftover.complete ? whole : truncated);
+            // Later leftovers of the list are newer.
+            last_write_time(documents() / leftover.name,
+                            std::filesystem::file_time_type::clock::now() - std::chrono::hours(leftover.agedHours)
+                                - std::chrono::seconds(10 - ++age));
+        }
+        auto recovery = DataManager::recoverInterruptedSaves(documents().string());
+        EXPECT_EQ(recovery.kept, c.kept) << c.what;
+        EXPECT_EQ(recovery.removed, c.removed) << c.what;
+        EXPECT_EQ(documentNames(), (std::vector<std::string>{".notes.txt.aaaaaa", "Sea0.png", "Sea0thumb.png"}))
+            << c.what;
+        auto pixel
+            = [&](const char* name) { return graphics::Image::fromFile((documents() / name).string())->pixel(1, 1); };
+        EXPECT_EQ(pixel("Sea0.png"), c.newPicture ? red : white) << c.what;
+        EXPECT_EQ(pixel("Sea0thumb.png"), c.newThumbnail ? red : white) << c.what;
+    }
 }
 
 TEST(ScaleSuffix, IntegerPartOfTheScaleOrNothingAtOne)

@@ -63,7 +63,7 @@ protected:
     // A helper program in place of the real one, for what only the moment of conversion shows.
     fs::path stubHelper(const std::string& body) const
     {
-        const fs::path path = root / "stub-convert";
+        fs::path path = root / "stub-convert";
         writeText(path, "#!/bin/sh\n" + body + "\n");
         fs::permissions(path, fs::perms::owner_all);
         return path;

@@ -163,7 +163,9 @@ run "thumbnail 8192x8192 (over its line art)" 0 "${title}_big_" "$launch_only"
 fresh saved-fifo;    mkfifo "$c/documents/${title}0.png"
 run "saved picture a FIFO" 0 "Animation Complete" "$continue_saved"
 fresh saved-zero;    ln -s /dev/zero "$c/documents/${title}0.png"
-run "saved picture a link to /dev/zero" 0 "Animation Complete" "$continue_saved" '[ -L documents/'"${title}"'0.png ]'
+# Left blank, the picture's unreadable saved file goes as any saved work would: the link, never
+# what it points at.
+run "saved picture a link to /dev/zero" 0 "Animation Complete" "$continue_saved" '[ ! -L documents/'"${title}"'0.png ] && [ -c /dev/zero ]'
 fresh leftovers;     for f in ".${title}0.png.Ab12Cd" ".${title}0thumb.png.x9Y8z7" ".notes.txt.Ab12Cd" "${title}3.png"; do echo x >"$c/documents/$f"; done
 run "leftovers of interrupted saves" 0 "Removed 2 unfinished files" "$launch_only" \
   '[ ! -e "documents/.'"$title"'0.png.Ab12Cd" ] && [ -e documents/.notes.txt.Ab12Cd ] && [ -e documents/'"$title"'3.png ]'

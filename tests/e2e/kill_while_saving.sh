@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # kill -9 while saving. The app colours the first picture and goes back to the gallery again and
 # again, and every trip back saves the picture and its thumbnail; once the first save is done it
-# is killed at a moment drawn from a fixed seed, KILLS times. After every kill each saved file is either absent or a whole
-# JPEG, and the next launch removes exactly the temporary files the killed writes left.
+# is killed at a moment drawn from a fixed seed, KILLS times. After every kill each saved file is either absent or whole
+# (the picture a PNG, the thumbnail a JPEG), and the next launch removes exactly the temporary files the killed writes left.
 #   kill_while_saving.sh BINARY BUNDLE OUT [KILLS]
 set -uo pipefail
 binary=$1 bundle=$2 out=$3 kills=${4:-20}
@@ -19,6 +19,8 @@ args=(--headless --bundle "$bundle" --documents "$out/documents" --temp "$out/te
 printf 'settle\nexpect-visible thumb.0\nquit\n' >"$out/launch.script"
 
 # A whole JPEG starts with FF D8 and ends with FF D9.
+# A whole PNG starts with its signature and ends with the IEND chunk.
+whole_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] && [ "$(tail -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 49454e44ae426082 ]; }
 whole_jpeg() { [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = ffd8 ] && [ "$(tail -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = ffd9 ]; }
 
 RANDOM=20261216
@@ -40,7 +42,11 @@ for i in $(seq "$kills"); do
   wait "$pid" 2>/dev/null
   for f in "$out"/documents/*.png; do
     [ -e "$f" ] || continue
-    whole_jpeg "$f" || { damaged=$((damaged + 1)); echo "kill $i: $(basename "$f") is damaged"; }
+    case "$f" in
+      *thumb*) whole=whole_jpeg ;;
+      *) whole=whole_png ;;
+    esac
+    "$whole" "$f" || { damaged=$((damaged + 1)); echo "kill $i: $(basename "$f") is damaged"; }
   done
   left=$(find "$out/documents" -maxdepth 1 -name '.*.png.??????' | wc -l)
   leftovers=$((leftovers + left))

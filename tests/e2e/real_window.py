@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The app in a real window under a virtual X server, used as a person would with a mouse and a
 keyboard (xdotool): open the first picture from the gallery, fill a region, undo and redo with
-Ctrl+Z and Ctrl+Y, zoom with the wheel, go back with Escape, close the window.
+Ctrl+Z and Ctrl+Y, zoom with the wheel, go back with Escape, tap the coloured picture and drag
+at once while its Continue dialog comes in, close the dialog with Escape, close the window. A
+second copy launched on the same documents meanwhile says the app is already open, has the
+running window brought to the front and ends.
 
 Where to click comes from the view tree of a headless run of the same device (`dump`). What
 happened is read from the X server's frame buffer (screenshots written as PNG beside the
@@ -183,6 +186,19 @@ def main():
         if left < 0 or top < 0 or left + width > SCREEN[0] or top + height > SCREEN[1]:
             fail("the window does not fit the %dx%d screen" % SCREEN)
 
+        # A second launch on the same documents stops at once, saying why, and touches nothing.
+        second = run(["timeout", "20", binary, "--mute", *options, "--documents", os.path.join(out, "documents"),
+                      "--temp", os.path.join(out, "temp-second")], env=env)
+        if second.returncode != 0 or "Paintpot is already open" not in second.stderr:
+            fail("a second copy: exit %d, %s" % (second.returncode, second.stderr.strip()))
+        shown = run(["xdotool", "search", "--onlyvisible", "--class", "^paintpot$"], env=env).stdout.split()
+        if shown != r.stdout.split():
+            fail("a second copy opened a window of its own: %s, before %s" % (shown, r.stdout.split()))
+        time.sleep(1)
+        log.flush()
+        if "brought the window to the front" not in open(os.path.join(out, "app.log")).read():
+            fail("the running copy did not bring its window to the front for the second launch")
+
         def on_screen(x, y):
             return left + x * width / window_points[0], top + y * height / window_points[1]
 
@@ -262,6 +278,22 @@ def main():
         thumb = gallery["thumb.0"]
         expect_screen(on_screen(thumb[0] + MANE[0] * thumb[2] / PICTURE_POINTS, thumb[1] + MANE[1] * thumb[3] / PICTURE_POINTS),
                       PAINT, 40, "the mane on the gallery's thumbnail after Escape")
+        # Tapping the coloured picture brings its Continue dialog; a drag begun at once, while the
+        # dialog is still coming in, must neither carry it away nor leave the app deaf: Escape
+        # then closes it, and the gallery shows undimmed again.
+        start = centre(thumb)
+        click(start, wait=0)
+        xdo("mousedown", "1")
+        for step in range(1, 9):
+            xdo("mousemove", str(round(start[0])), str(round(start[1] + 25 * step)))
+            time.sleep(0.02)
+        xdo("mouseup", "1")
+        time.sleep(1.5)
+        screen.save_png(os.path.join(out, "6-dialog-after-drag.png"))
+        key("Escape", wait=2)
+        screen.save_png(os.path.join(out, "7-dialog-closed.png"))
+        expect_screen(on_screen(thumb[0] + MANE[0] * thumb[2] / PICTURE_POINTS, thumb[1] + MANE[1] * thumb[3] / PICTURE_POINTS),
+                      PAINT, 40, "the thumbnail after a drag during the dialog's entrance and Escape")
         app.terminate()
         status = app.wait(timeout=20)
         app = None

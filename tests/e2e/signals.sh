@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real window under a virtual X server, ended three ways while a coloured picture is open:
-# SIGTERM, SIGHUP, and the display going away (SIGINT is left out: a script's background job
+# The real window under a virtual X server, ended four ways while a coloured picture is open:
+# SIGTERM, SIGHUP, the window destroyed by another client, and the display going away (SIGINT is left out: a script's background job
 # starts with it ignored). Each time the picture is saved on the way out, as the back button
 # would: its thumbnail, removed beforehand, is written again; and the app ends by itself, never
 # by a crash. The display goes away three times: what the app does after losing it must not
@@ -20,7 +20,45 @@ SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --script "$out/colour.sc
   && [ -e "$thumb" ] || { echo "could not colour the picture"; cat "$out/colour.log"; exit 1; }
 
 failures=0
-for way in TERM HUP display display display; do
+# A headless run acts on SIGTERM too: it stops its script and quits as `quit` does, saving.
+rm -f "$thumb"
+{ printf 'settle\ntap fill\ntap-picture 380 120\nsettle\n'
+  for _ in $(seq 30000); do printf 'screenshot %s/busy.png\n' "$out"; done; } >"$out/busy.script"
+rm -rf "$out/temp"
+SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --open 0,0 --script "$out/busy.script" >"$out/headless.log" 2>&1 &
+app=$!
+for _ in $(seq 1200); do
+  [ -e "$out/busy.png" ] && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+# A second copy on the same documents folder says so and stops at once, touching no file: not
+# even the leftover of an interrupted save, which only the running copy may tidy.
+leftover="$out/documents/.${title}5.png.Ab12Cd"
+echo x >"$leftover"
+second=$(SDL_VIDEODRIVER=dummy timeout 20 "$binary" --headless "${args[@]}" --script "$out/colour.script" 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || [[ "$second" != *"Paintpot is already open"* ]] || [ ! -e "$leftover" ]; then
+  echo "second copy: exit $status, leftover $([ -e "$leftover" ] && echo kept || echo removed): $second"
+  failures=$((failures + 1))
+else
+  echo "second copy: already open, exit 0, nothing touched"
+fi
+rm -f "$leftover"
+kill -TERM "$app"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then
+  echo "headless TERM: still running after 10 s"; kill -9 "$app"; failures=$((failures + 1))
+fi
+wait "$app"
+status=$?
+if [ "$status" -eq 0 ] && [ -e "$thumb" ]; then
+  echo "headless TERM: saved on the way out"
+else
+  echo "headless TERM: exit $status, thumbnail $([ -e "$thumb" ] && echo written || echo missing)"
+  tail -n 5 "$out/headless.log"; failures=$((failures + 1))
+fi
+for way in TERM HUP destroyed display display display; do
   rm -f "$thumb"
   start_virtual_display 1280x900x24 || exit 1
   rm -rf "$out/temp"
@@ -28,11 +66,15 @@ for way in TERM HUP display display display; do
   app=$!
   # The picture is ready once its first undo snapshot is written.
   for _ in $(seq 1200); do
-    compgen -G "$out/temp/paintpot-snapshots/*.png" >/dev/null && break
+    compgen -G "$out/temp/paintpot-snapshots/copy-*/*.png" >/dev/null && break
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
   done
-  if [ "$way" = display ]; then kill "$xvfb"; else kill -"$way" "$app"; fi
+  case "$way" in
+    display) kill "$xvfb" ;;
+    destroyed) DISPLAY=$display python3 "$(dirname "$0")/destroy_window.py" "$(DISPLAY=$display xdotool search --pid "$app" | tail -n 1)" ;;
+    *) kill -"$way" "$app" ;;
+  esac
   for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app" 2>/dev/null; then
     echo "$way: still running after 60 s"; kill -9 "$app"; failures=$((failures + 1))

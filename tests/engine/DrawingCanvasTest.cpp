@@ -30,7 +30,7 @@ graphics::ImagePtr splitArt(int bitsPerComponent = 8)
     return graphics::Image::make(grid.width, grid.height, grid.pixels, 2, bitsPerComponent);
 }
 
-std::unique_ptr<DrawingCanvas> prepare(bool smartBorders = true, graphics::ImagePtr coloured = nullptr)
+std::unique_ptr<DrawingCanvas> prepare(bool smartBorders = true, const graphics::ImagePtr& coloured = nullptr)
 {
     auto canvas = DrawingCanvas::processPicture(splitArt(), coloured, smartBorders, 4.0);
     EXPECT_TRUE(canvas);

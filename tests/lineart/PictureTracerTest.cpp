@@ -36,7 +36,47 @@ struct Page {
         ink(left + size - width, top, left + size, middle - gap / 2);
         ink(left + size - width, middle + (gap + 1) / 2, left + size, top + size);
     }
+    // A stroke `width` thick with round ends from (x0, y0) to (x1, y1).
+    void stroke(double x0, double y0, double x1, double y1, double width)
+    {
+        const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const double t = std::clamp(((x + 0.5 - x0) * dx + (y + 0.5 - y0) * dy) / length2, 0.0, 1.0);
+                const double ex = x + 0.5 - (x0 + t * dx), ey = y + 0.5 - (y0 + t * dy);
+                if (ex * ex + ey * ey <= width * width / 4)
+                    rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4 + 3] = 255;
+            }
+    }
 };
+
+// Groups of line pixels, joined through all eight neighbours.
+int inkPieces(int side, const std::vector<std::uint8_t>& coverage)
+{
+    std::vector<std::uint8_t> seen(coverage.size(), 0);
+    int pieces = 0;
+    for (std::size_t start = 0; start < coverage.size(); ++start) {
+        if (seen[start] || coverage[start] <= LineArt::borderThreshold)
+            continue;
+        ++pieces;
+        std::vector<std::size_t> stack{start};
+        seen[start] = 1;
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            const int x = int(i) % side, y = int(i) / side;
+            for (int ny = std::max(0, y - 1); ny <= std::min(side - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(side - 1, x + 1); ++nx) {
+                    const std::size_t n = std::size_t(ny) * std::size_t(side) + std::size_t(nx);
+                    if (!seen[n] && coverage[n] > LineArt::borderThreshold) {
+                        seen[n] = 1;
+                        stack.push_back(n);
+                    }
+                }
+        }
+    }
+    return pieces;
+}
 
 std::size_t regions(int side, std::vector<std::uint8_t> coverage)
 {
@@ -121,6 +161,59 @@ TEST(PictureTracer, InksOverThinStripsWhateverTheirArea)
             EXPECT_EQ(regions(160 * density, coverage), c.regions) << c.what << " at density " << density;
         }
     }
+}
+
+TEST(PictureTracer, GapsBetweenTheTilesOfAColouredDrawingAreOneSurfaceNotThePage)
+{
+    // Four coloured tiles with the page showing 24 points wide between them, as on a puzzle cube:
+    // the gaps are one surface of the drawing, so a tap on them does not colour the whole page.
+    // Tiles far apart are separate shapes on the page.
+    struct Case {
+        const char* what;
+        int gap;             // master pixels between the tiles
+        std::size_t regions; // the page included
+    } cases[] = {
+        {"gaps 24 points wide are a surface of their own", 48, 6},
+        {"gaps 50 points wide are the page", 100, 5},
+    };
+    for (const auto& c : cases) {
+        Page page(400);
+        const int tile = (400 - 80 - c.gap) / 2;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                const int left = 40 + column * (tile + c.gap), top = 40 + row * (tile + c.gap);
+                for (int y = top; y < top + tile; ++y)
+                    for (int x = left; x < left + tile; ++x) {
+                        std::uint8_t* p = &page.rgba[(std::size_t(y) * 400 + std::size_t(x)) * 4];
+                        p[0] = std::uint8_t(60 + 60 * row);
+                        p[1] = std::uint8_t(200 - 60 * column);
+                        p[2] = 90;
+                        p[3] = 255;
+                    }
+            }
+        TraceOptions options;
+        options.style = TraceOptions::Style::Shapes;
+        options.floor = 50;
+        options.surfaceFloor = 1000;
+        const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+        EXPECT_EQ(regions(traced.width, traced.coverage), c.regions) << c.what;
+    }
+}
+
+TEST(PictureTracer, ASharpTipLeavesNoCapFloatingOffIt)
+{
+    // A star's point (36 degrees) drawn with a stroke 16 points wide: closing small gaps pulls the border between
+    // the spike and the page back from its narrow point, and the end of the stroke beyond it must
+    // not float off as a cap of its own: the outline closes the point, in one piece of ink.
+    Page page(320);
+    page.stroke(160, 30, 79, 280, 32);
+    page.stroke(160, 30, 241, 280, 32);
+    page.stroke(79, 280, 241, 280, 32);
+    TraceOptions options;
+    options.floor = 50;
+    const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+    EXPECT_EQ(regions(traced.width, traced.coverage), 2u);
+    EXPECT_EQ(inkPieces(traced.width, traced.coverage), 1);
 }
 
 } // namespace

@@ -163,7 +163,7 @@ TEST(ColorPickerController, ANewWellBringsStripAndSquareToItsColour)
     PickerTestWindow::settle();
     EXPECT_NEAR(p.strip->h(), 0.5, 1e-12);
     EXPECT_NEAR(p.square->h(), 0.5, 1e-12);
-    EXPECT_EQ(p.square->currentPoint, Point(200, 100));
+    EXPECT_EQ(p.square->currentPoint, (Point{200, 100}));
     EXPECT_EQ(p.controller->color(), Color(0, 1, 1));
     EXPECT_TRUE(p.reports.empty());
 }

@@ -117,7 +117,7 @@ TEST(ColorPicker, AColourThatCannotBeDecomposedCountsAsAllOnes)
     PickerTestWindow::settle();
     EXPECT_EQ(s.square->a(), 1);
     EXPECT_EQ(s.square->h(), 1);
-    EXPECT_EQ(s.square->currentPoint, Point(100, 50));
+    EXPECT_EQ(s.square->currentPoint, (Point{100, 50}));
     EXPECT_EQ(s.square->image->pixels(), expectedSquare(100, 50, 0)) << "hue 1 paints like hue 0";
 }
 

@@ -43,7 +43,7 @@ TEST(HuePicker, TouchesPickTheHueUnderTheFingerHeldToTheStripEnds)
         s.scene.down(150, 60);
         s.scene.move(c.windowX, 60);
         EXPECT_DOUBLE_EQ(s.strip->h(), c.hue) << "x " << c.windowX;
-        EXPECT_EQ(s.strip->currentPoint, foundation::Point(c.markerX, 0)) << "x " << c.windowX;
+        EXPECT_EQ(s.strip->currentPoint, (foundation::Point{c.markerX, 0})) << "x " << c.windowX;
         EXPECT_EQ(s.strip->handleRect, Rect(c.markerX - 3, 0, 6, 20)) << "x " << c.windowX;
         ASSERT_EQ(s.reports.size(), 2u);
         EXPECT_DOUBLE_EQ(s.reports.back().first, c.hue);

@@ -68,6 +68,18 @@ ArtReport ArtCheck::check(std::vector<std::uint32_t> pixels, int width, int heig
             ++report.underFloor;
     }
     report.lineWidth = medianLineWidth(pixels, width, height);
+    if (scale == 1) {
+        assets::measures::FaultRules faultRules = rules.faults;
+        faultRules.lineWidth = report.lineWidth;
+        report.faults = assets::measures::findPageFaults(
+            width, height, map.regionCount(),
+            [&map, width](int x, int y) {
+                const std::uint32_t v = map.data()[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+                return map.isRegionId(v) ? std::int64_t(v - RegionMap::firstRegionId) : std::int64_t(-1);
+            },
+            faultRules);
+        report.faultsChecked = true;
+    }
     if (regionsOut)
         *regionsOut = std::move(map);
     return report;
@@ -120,7 +132,7 @@ std::string ArtCheck::json(const std::string& file, const ArtReport& r)
         + ", \"underFloor\": " + std::to_string(r.underFloor) + ", \"specks\": " + std::to_string(r.specks)
         + ", \"grey\": " + std::to_string(r.grey) + ", \"lineWidth\": " + width
         + (r.regionDifferences < 0 ? std::string() : ", \"regionDifferences\": " + std::to_string(r.regionDifferences))
-        + "}";
+        + (r.faultsChecked ? ", \"faults\": " + assets::measures::faultsJson(r.faults) : std::string()) + "}";
 }
 
 } // namespace artcheck

@@ -5,6 +5,7 @@
 // colour under it) there are, how thick the lines are, and whether the picture's other densities
 // have the same regions.
 
+#include "PageFaults.hpp"
 #include "engine/RegionMap.hpp"
 
 #include <cstdint>
@@ -25,12 +26,17 @@ struct ArtReport {
     double lineWidth = 0;         // median line thickness in pixels; 0 when there are no lines
     // Regions without one partner region at the other density; -1 when not compared.
     std::int64_t regionDifferences = -1;
+    // What a parent sees (PageFaults.hpp), looked for at scale 1 only: the other densities must
+    // have the same regions anyway.
+    bool faultsChecked = false;
+    std::vector<assets::measures::PageFault> faults;
 };
 
 // Sizes in pixels at scale 1; a picture at scale s uses them times s squared.
 struct ArtRules {
     std::uint64_t floorPixels = 200;
     std::uint64_t speckPixels = 100;
+    assets::measures::FaultRules faults; // its line width is the picture's own
 };
 
 class ArtCheck {

@@ -2,7 +2,7 @@
 """Checks the line art of the bundle against the rules a child's colouring page needs.
 
 Usage: check_art.py --catalogue Content.json --list pictures.tsv --bundle DIR --stamp FILE
-                    [--report FILE] -- CHECKER [ARGS...]
+                    [--known-faults FILE] [--report FILE] -- CHECKER [ARGS...]
 
 CHECKER prints one JSON object per file (file, width, height, regions, smallest, largest,
 underFloor, specks, grey, lineWidth and, for @2x and @3x, regionDifferences against @1x), reading
@@ -18,7 +18,13 @@ the picture's alpha the way the colouring canvas does. Rules:
     line, which would tint any colour under it);
   - @2x and @3x have the same regions as @1x, so a page behaves alike on a phone and a tablet;
   - at @1x the median line is 8 to 12 pixels thick: thinner lets fills seep through at a
-    glance, thicker swallows the drawing.
+    glance, thicker swallows the drawing;
+  - at @1x the page has none of the faults a parent sees (the checker's "faults", see
+    PageFaults.hpp): the page background reaching into the drawing (leak), pockets of page shut
+    in by strokes (pocket), ink floating loose in the page (island), solid black areas a child
+    wants to colour (solid), regions under 400 pixels (small) or under 16 pixels wide on average
+    (thin). A picture not yet mended may keep the faults the known-faults list gives it, no
+    more; once it has fewer, the list must say so, so that the list only ever shrinks.
 On any failure it lists every broken rule and exits 1, and the stamp is not written, so the
 build stops and checks again next time.
 """
@@ -38,6 +44,32 @@ MIN_REGIONS, MAX_REGIONS = 3, 200
 FLOOR_PIXELS = 200
 SPECK_PIXELS = 100
 MIN_LINE_PIXELS, MAX_LINE_PIXELS = 8, 12
+FAULT_KINDS = ("leak", "pocket", "island", "solid", "small", "thin")
+FAULT_WORDS = {
+    "leak": "page background reaching into the drawing",
+    "pocket": "pockets of page shut in by strokes",
+    "island": "ink pieces floating loose in the page",
+    "solid": "solid black areas thicker than 2.5 lines",
+    "small": "regions under 400 pixels",
+    "thin": "regions under 16 pixels wide on average",
+}
+
+
+def read_known_faults(path):
+    """{(picture, kind): count} from a tab-separated list: picture, kind, count, reason."""
+    known = {}
+    if not path:
+        return known
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if not line.strip() or line.startswith("#") or line.startswith("picture\t"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) < 3 or fields[1] not in FAULT_KINDS or not fields[2].isdigit():
+                sys.exit("%s:%d: expected picture, kind (%s), count and reason"
+                         % (path, number, ", ".join(FAULT_KINDS)))
+            known[(fields[0], fields[1])] = int(fields[2])
+    return known
 
 
 def file_name(resource, density):
@@ -51,12 +83,14 @@ def main():
     parser.add_argument("--bundle", required=True)
     parser.add_argument("--stamp", required=True)
     parser.add_argument("--report")
+    parser.add_argument("--known-faults")
     parser.add_argument("checker", nargs="+")
     args = parser.parse_args()
 
     with open(args.catalogue, encoding="utf-8") as f:
         catalogue = json.load(f)
     art_list.read(args.list)  # exits with the line of a malformed row
+    known = read_known_faults(args.known_faults)
 
     problems = []
     resources = []
@@ -126,6 +160,20 @@ def main():
         if not MIN_LINE_PIXELS <= entry["lineWidth"] <= MAX_LINE_PIXELS:
             problems.append("%s: lines %s pixels thick, expected %d to %d"
                             % (name, entry["lineWidth"], MIN_LINE_PIXELS, MAX_LINE_PIXELS))
+        if "faults" not in entry:
+            problems.append("%s: the checker does not look for faults (use paintpot-artcheck)" % name)
+            continue
+        for kind in FAULT_KINDS:
+            found = [f for f in entry["faults"] if f["kind"] == kind]
+            allowed = known.get((resource, kind), 0)
+            if len(found) > allowed:
+                places = ", ".join("%d px at %d,%d" % (f["size"], f["x"], f["y"]) for f in found[:6])
+                problems.append("%s: %d %s (%s%s)%s" % (
+                    name, len(found), FAULT_WORDS[kind], places, ", ..." if len(found) > 6 else "",
+                    "" if not allowed else "; the known-faults list allows %d" % allowed))
+            elif len(found) < allowed:
+                problems.append("%s: %d %s, fewer than the known-faults list's %d: lower it"
+                                % (name, len(found), FAULT_WORDS[kind], allowed))
 
     if args.report:
         with open(args.report, "w", encoding="utf-8") as f:

@@ -15,10 +15,12 @@
 //   paintpot-ink --stats FILE.png... [--floor PIXELS] [--speck PIXELS]
 //       prints one JSON object per file with the fields of paintpot-artcheck ("file", "width",
 //       "height", "regions", "smallest", "largest", "underFloor", "specks", "grey", "lineWidth"
-//       and, for NAME@Nx.png given with NAME.png, "regionDifferences"), reading the file's alpha
+//       and, for NAME@Nx.png given with NAME.png, "regionDifferences"; for a plain NAME.png,
+//       "faults", see PageFaults.hpp), reading the file's alpha
 //       as the colouring canvas does (see ArtMeasure.hpp); the line-art check of sanitizer builds.
 
 #include "ArtMeasure.hpp"
+#include "PageFaults.hpp"
 #include "PngFile.hpp"
 #include "lineart/LineArt.hpp"
 #include "lineart/PictureTracer.hpp"
@@ -125,13 +127,27 @@ int printStats(int argc, char** argv)
                 + std::to_string(assets::ArtMeasure::regionDifferences(plain->second.labels, plain->second.width,
                                                                        plain->second.height, labels, m.width, m.height,
                                                                        scales[n]));
+        // What a parent sees is looked for at scale 1 only, as paintpot-artcheck does.
+        std::string faults;
+        if (scales[n] == 1) {
+            assets::measures::FaultRules rules;
+            rules.lineWidth = m.lineWidth;
+            const int width = m.width;
+            faults = ", \"faults\": "
+                + assets::measures::faultsJson(assets::measures::findPageFaults(
+                    m.width, m.height, std::size_t(m.regions),
+                    [&labels, width](int x, int y) {
+                        return std::int64_t(labels[std::size_t(y) * std::size_t(width) + std::size_t(x)]) - 1;
+                    },
+                    rules));
+        }
         // File names of the bundle hold no quotes or backslashes, so they need no escaping.
         std::printf(
             "{\"file\": \"%s\", \"width\": %d, \"height\": %d, \"regions\": %llu, \"smallest\": %llu, "
-            "\"largest\": %llu, \"underFloor\": %llu, \"specks\": %llu, \"grey\": %llu, \"lineWidth\": %.2f%s}\n",
+            "\"largest\": %llu, \"underFloor\": %llu, \"specks\": %llu, \"grey\": %llu, \"lineWidth\": %.2f%s%s}\n",
             files[n].c_str(), m.width, m.height, (unsigned long long)m.regions, (unsigned long long)m.smallest,
             (unsigned long long)m.largest, (unsigned long long)m.underFloor, (unsigned long long)m.specks,
-            (unsigned long long)m.grey, m.lineWidth, differences.c_str());
+            (unsigned long long)m.grey, m.lineWidth, differences.c_str(), faults.c_str());
         std::fflush(stdout);
         if (scales[n] == 1)
             plainMaps[files[n]] = Plain{m.width, m.height, std::move(labels)};

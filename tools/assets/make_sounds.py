@@ -171,8 +171,8 @@ def make_all(bundle):
                                      "pinknoise", "sinc", "600-3000", "fade", "h", 0.09, 0.22, 0.12,
                                      "gain", "-n", -14))
         # A gentle two-note fall, high enough (A5 to E5) for a phone's speaker to play it, and
-        # only a little softer than the pop of a fill.
-        effect("wrong", blip([NOTE["A4"] * 2, NOTE["E4"] * 2], 0.16, -9))
+        # no louder than the pop of a fill (both peak at -12 dBFS): a mistake is said, not shouted.
+        effect("wrong", blip([NOTE["A4"] * 2, NOTE["E4"] * 2], 0.16, -12))
 
 
 def main():

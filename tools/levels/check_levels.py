@@ -2,48 +2,67 @@
 """Fails when a source file under src/ includes a level it may not use, or when a file
 outside src/platform can reach a system library's header through its includes.
 
-The levels and what each may include are listed in src/README.md; LEVELS below is the same
-table in code. A level may always include its own files.
+The levels and what each may include are the table of src/README.md, read here; the build reads
+the same table through --libraries. A level may always include its own files.
 
-Usage: check_levels.py [SRC_FOLDER]   (default: the src folder beside tools/)
+Usage: check_levels.py [SRC_FOLDER]              (default: the src folder beside tools/)
+       check_levels.py --libraries [SRC_FOLDER]  one line per library: its name, then the
+                                                  libraries of the levels it may include
 """
 import os
 import re
 import sys
 
-PLATFORM = ["platform/foundation", "platform/dispatch", "platform/graphics"]
-UI = ["platform/ui/" + f for f in
-      ["layers", "views", "gestures", "controls", "scrolling", "layout", "collection",
-       "controllers", "interface"]]
+ROW = re.compile(r"^\|\s*`([a-z/]+)`\s*\|[^|]*\|\s*(.*?)\s*\|\s*$")
 
 
-def below(level_list, name):
-    """The levels listed before `name` in `level_list`."""
-    return level_list[:level_list.index(name)]
+class TableError(Exception):
+    pass
 
 
-LEVELS = {
-    "platform/foundation": [],
-    "settings": [],
-    "lineart": [],
-    "platform/dispatch": ["platform/foundation"],
-    "platform/graphics": ["platform/foundation", "platform/dispatch"],
-    **{ui: PLATFORM + below(UI, ui) for ui in UI},
-    "platform/media": PLATFORM + UI,
-    "platform/backend": PLATFORM + UI,
-    "engine": ["platform/foundation", "platform/dispatch", "platform/graphics"],
-    "content": ["platform/foundation", "platform/dispatch", "platform/graphics", "lineart"],
-    "sound": ["platform/foundation", "platform/dispatch", "platform/media", "settings"],
-    "drawingview": PLATFORM + UI + ["engine"],
-    "picker": PLATFORM + UI,
-    "palettes": PLATFORM + UI + ["sound", "settings"],
-    "screens/colouring": PLATFORM + UI + ["platform/media", "settings", "engine", "drawingview",
-                                          "content", "sound", "palettes", "picker"],
-    "screens/gallery": PLATFORM + UI + ["platform/media", "settings", "content", "sound"],
-    "app": PLATFORM + UI + ["platform/media", "platform/backend", "settings", "lineart", "engine",
-                            "drawingview", "content", "sound", "palettes", "picker",
-                            "screens/colouring", "screens/gallery"],
-}
+def read_levels(readme):
+    """{level: [levels it may include]}, in the table's order, from src/README.md."""
+    levels = {}
+    previous = []
+    for line in open(readme, encoding="utf-8"):
+        match = ROW.match(line)
+        if not match:
+            continue
+        name, column = match.groups()
+        allowed = []
+        words = [w.strip() for w in column.split(",")] if column not in ("—", "-", "") else []
+        if words and words[0].startswith("+"):
+            allowed = list(previous)
+            words[0] = words[0][1:].strip()
+        for word in words:
+            allowed += resolve(word, levels, line)
+        levels[name] = list(dict.fromkeys(allowed))
+        previous = levels[name] + [name]
+    if not levels:
+        raise TableError(f"{readme}: no level table")
+    return levels
+
+
+def resolve(word, levels, line):
+    """The levels one word of the "may include" column stands for, among those above."""
+    if word == "everything":
+        return list(levels)
+    if word == "platform":
+        return [f"platform/{n}" for n in ("foundation", "dispatch", "graphics")]
+    if word == "ui":
+        return [n for n in levels if n.startswith("platform/ui/")]
+    found = [n for n in levels if n == word or n.endswith("/" + word)]
+    if len(found) != 1:
+        raise TableError(f"src/README.md: \"{word}\" names no single level above it, in: {line.strip()}")
+    return found
+
+
+def library_of(level):
+    """The library a level is built into: its folder without platform/, up to the first slash."""
+    return level.removeprefix("platform/").split("/")[0]
+
+
+LEVELS = {}
 
 # System libraries that only the platform may see.
 SYSTEM = re.compile(r"#include\s*<(SDL|cairo|pango|turbojpeg|png\.h|rlottie|fontconfig|librsvg)")
@@ -59,9 +78,33 @@ def level_of(path):
     return best
 
 
+def print_libraries(levels):
+    libraries = {}
+    for level, allowed in levels.items():
+        mine = library_of(level)
+        deps = libraries.setdefault(mine, [])
+        for library in map(library_of, allowed):
+            if library != mine and library not in deps:
+                deps.append(library)
+    for name, deps in libraries.items():
+        print(" ".join([name] + deps))
+    return 0
+
+
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "src")
+    args = sys.argv[1:]
+    libraries = bool(args) and args[0] == "--libraries"
+    if libraries:
+        args = args[1:]
+    src = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..", "src")
     src = os.path.normpath(src)
+    try:
+        LEVELS.update(read_levels(os.path.join(src, "README.md")))
+    except TableError as error:
+        print(error)
+        return 1
+    if libraries:
+        return print_libraries(LEVELS)
     includes, system = {}, {}
     for root, _, files in os.walk(src):
         for f in files:
@@ -76,7 +119,7 @@ def main():
     for rel, incs in sorted(includes.items()):
         mine = level_of(rel)
         if mine is None:
-            errors.append(f"{rel}: in no level (add its folder to src/README.md and {__file__})")
+            errors.append(f"{rel}: in no level (add its folder to the table of src/README.md)")
             continue
         for inc in incs:
             theirs = level_of(inc)

@@ -44,6 +44,39 @@ class LevelCheck(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0, result.stdout)
                 self.assertIn(message, result.stdout)
 
+    def test_reads_the_levels_from_the_table_of_the_readme(self):
+        cases = [
+            # the engine's row of the table as edited, what the report names
+            ("| foundation, dispatch |", "engine may not include"),
+            ("| foundation, dispatch, graphcs |", "\"graphcs\" names no single level"),
+        ]
+        for row, message in cases:
+            with self.subTest(row=row), tempfile.TemporaryDirectory() as tmp:
+                copy = os.path.join(tmp, "src")
+                shutil.copytree(SRC, copy)
+                readme = os.path.join(copy, "README.md")
+                with open(readme, encoding="utf-8") as f:
+                    lines = f.read().split("\n")
+                engine = [i for i, line in enumerate(lines) if line.startswith("| `engine` |")]
+                self.assertEqual(len(engine), 1)
+                cells = lines[engine[0]].rsplit("|", 2)
+                lines[engine[0]] = cells[0] + row.strip()
+                with open(readme, "w", encoding="utf-8") as f:
+                    f.write("\n".join(lines))
+                result = run_check(copy)
+                self.assertNotEqual(result.returncode, 0, result.stdout)
+                self.assertIn(message, result.stdout)
+
+    def test_lists_each_library_with_the_libraries_below_it(self):
+        result = subprocess.run([sys.executable, CHECK, "--libraries", SRC], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        links = {line.split()[0]: line.split()[1:] for line in result.stdout.splitlines()}
+        self.assertEqual(len(links), 16)
+        self.assertEqual(links["engine"], ["foundation", "dispatch", "graphics"])
+        self.assertEqual(links["ui"], ["foundation", "dispatch", "graphics"], "the ui levels make one library")
+        self.assertNotIn("screens", links["screens"])
+        self.assertIn("screens", links["app"])
+
 
 if __name__ == "__main__":
     SRC = sys.argv.pop(1)

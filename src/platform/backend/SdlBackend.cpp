@@ -88,6 +88,66 @@ int noteLostDisplay(void*)
     return 0;
 }
 
+// Set when another client destroyed our window (a window manager, a tool, a session ending):
+// the main loop then quits as closing the window does, which saves the open picture.
+std::atomic<bool> windowWasDestroyed{false};
+std::atomic<unsigned long> ourWindow{0};
+
+// Set by the raise signal; the main loop, woken through `raiseWake`, then brings the window
+// to the front.
+std::atomic<bool> raiseRequested{false};
+std::atomic<int> raiseWake{-1};
+
+void noteRaiseRequest(int)
+{
+    raiseRequested = true;
+    if (int fd = raiseWake; fd >= 0) {
+        const std::uint64_t one = 1;
+        (void)!write(fd, &one, sizeof one);
+    }
+}
+
+void listenForRaiseRequests()
+{
+    struct sigaction action {};
+    action.sa_handler = noteRaiseRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SdlBackend::raiseSignal, &action, nullptr);
+}
+
+// The leading fields of the X library's XErrorEvent, which is a plain C struct.
+struct XErrorFields {
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+
+// The X library's own handler for a failed request prints it and ends the process with exit(1),
+// in the middle of whatever made the request and without saving. A request that failed because
+// our window is gone ends the app as closing the window would; any other failure is logged
+// once and ignored (SDL installs handlers of its own around the calls that may fail on purpose).
+int noteFailedRequest(void*, void* event)
+{
+    constexpr unsigned char badWindow = 3, badDrawable = 9;
+    const auto* error = static_cast<const XErrorFields*>(event);
+    const unsigned long window = ourWindow;
+    if ((error->error_code == badWindow || error->error_code == badDrawable) && window != 0
+        && error->resourceid == window) {
+        windowWasDestroyed = true;
+        return 0;
+    }
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "SdlBackend: an X request failed (error %u, request %u); going on\n",
+                     unsigned(error->error_code), unsigned(error->request_code));
+    return 0;
+}
+
 // After the handler above the X library would end the process itself with exit(), in the
 // middle of whatever called it: the program's destructors would run while other threads still
 // use what they destroy, and the open picture would not be saved. Instead the failing call
@@ -112,8 +172,10 @@ void* x11Display(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        ourWindow = static_cast<unsigned long>(info.info.x11.window);
         return info.info.x11.display;
+    }
     return nullptr;
 }
 
@@ -244,10 +306,21 @@ bool saveOnHangUpAndLostDisplay(void* display)
     }
     setExitHandler(display, keepRunningWithoutDisplay, nullptr);
     setHandler(noteLostDisplay);
+    using ErrorHandler = int (*)(void*, void*);
+    if (auto setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(x11Symbol("XSetErrorHandler")))
+        setErrorHandler(noteFailedRequest);
     return true;
 }
 
 } // namespace
+
+void SdlBackend::ignoreRaiseSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(raiseSignal, &action, nullptr);
+}
 
 void SdlBackend::WindowDeleter::operator()(SDL_Window* w) const
 {
@@ -268,10 +341,13 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend()
 {
+    ignoreRaiseSignal();
+    raiseWake = -1;
     dispatch::MainQueue::shared().setWakeUp({});
     ui::Application::shared().presentFrame = nullptr;
-    if (displayWasLost) {
-        // Taking the window down waits for the server's answers, which never come; the
+    if (displayWasLost || windowWasDestroyed) {
+        // Taking the window down waits for the server's answers, which never come (for a
+        // window another program destroyed, the answer about it has already gone by); the
         // process is ending and the system takes everything back.
         (void)texture_.release();
         (void)renderer_.release();
@@ -395,6 +471,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
             const std::uint64_t one = 1;
             (void)!write(*descriptor, &one, sizeof one);
         });
+        raiseWake = wake;
+        listenForRaiseRequests();
         return true;
     }
     if (wake >= 0)
@@ -407,6 +485,8 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
         e.type = wakeType;
         SDL_PushEvent(&e);
     });
+    // Without a wake-up descriptor the loop notices a raise request within its longest sleep.
+    listenForRaiseRequests();
     return true;
 }
 
@@ -773,6 +853,17 @@ int SdlBackend::run()
     while (!app.isTerminating()) {
         if (displayWasLost) {
             foundation::log("SdlBackend: the display went away; quitting");
+            app.terminate();
+            break;
+        }
+        if (raiseRequested.exchange(false) && sdlWindow_) {
+            // Another launch on the same documents: the child wants this window.
+            SDL_RestoreWindow(sdlWindow_.get());
+            SDL_RaiseWindow(sdlWindow_.get());
+            foundation::log("SdlBackend: brought the window to the front for another launch");
+        }
+        if (windowWasDestroyed) {
+            foundation::log("SdlBackend: the window was destroyed by another program; quitting");
             app.terminate();
             break;
         }

@@ -14,6 +14,7 @@
 #include "platform/backend/DeviceProfile.hpp"
 #include "platform/ui/views/Window.hpp"
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,12 @@ public:
     void setScreenSaver(bool allowed, std::function<bool()> soundPlaying);
     // The event loop; returns the exit status once the application terminates.
     int run();
+
+    // The signal another launch on the same documents sends the running copy to bring its
+    // window to the front. Until a window is open the signal is ignored, never fatal; call this
+    // before the copy can be found (before it takes the documents folder's lock).
+    static constexpr int raiseSignal = SIGUSR1;
+    static void ignoreRaiseSignal();
 
 private:
     struct WindowDeleter {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace foundation {
@@ -28,7 +29,7 @@ bool temporaryResolved = false;
 void setError(std::string* error, const std::string& what, int err)
 {
     if (error)
-        *error = what + ": " + std::strerror(err);
+        *error = what + ": " + std::generic_category().message(err);
 }
 
 std::string envOr(const char* name, const std::string& fallback)
@@ -94,7 +95,7 @@ std::string resolveTemporary(const std::string& given)
     if (!found && systemTemporary() != "/tmp")
         found = privateFolderIn("/tmp", perUser);
     if (!found) {
-        log("No private temporary folder can be made (tried " + preferred + "); undo is not available");
+        foundation::log("No private temporary folder can be made (tried " + preferred + "); undo is not available");
         return {};
     }
     if (*found != preferred)
@@ -218,6 +219,13 @@ void FileSystem::setTemporaryDirectory(const std::string& path)
     temporaryResolved = false;
 }
 
+void FileSystem::useOwnTemporaryFolder(const std::string& path)
+{
+    std::lock_guard lock(folderMutex);
+    temporaryFolder = path;
+    temporaryResolved = true;
+}
+
 std::string FileSystem::join(const std::string& folder, const std::string& name)
 {
     if (folder.empty())
@@ -307,6 +315,12 @@ bool FileSystem::isRegularFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool FileSystem::isOwnRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
+}
+
 bool FileSystem::isInterruptedWriteName(const std::string& entry)
 {
     // "." + name + "." + six letters or digits from mkstemp, where name ends in ".png".
@@ -337,11 +351,35 @@ int FileSystem::removeInterruptedWrites(const std::string& folder)
     return removed;
 }
 
-bool FileSystem::writeAtomically(const std::string& path, std::span<const std::uint8_t> data, std::string* error,
-                                 unsigned mode)
+namespace {
+
+std::string folderOf(const std::string& path)
 {
     auto slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A rename is only durable once the folder holding it is flushed too.
+bool syncFolder(const std::string& folder, int& err)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    bool ok = fsync(fd) == 0;
+    err = ok ? 0 : errno;
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+std::optional<std::string> FileSystem::writeTemporary(const std::string& path, std::span<const std::uint8_t> data,
+                                                      std::string* error, unsigned mode)
+{
+    const std::string folder = folderOf(path);
+    auto slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temp = join(folder, "." + name + ".XXXXXX");
     std::vector<char> pattern(temp.begin(), temp.end());
@@ -349,7 +387,7 @@ bool FileSystem::writeAtomically(const std::string& path, std::span<const std::u
     int fd = mkstemp(pattern.data());
     if (fd < 0) {
         setError(error, "cannot write " + path, errno);
-        return false;
+        return std::nullopt;
     }
     fchmod(fd, mode & 0777);
     size_t written = 0;
@@ -362,7 +400,7 @@ bool FileSystem::writeAtomically(const std::string& path, std::span<const std::u
             close(fd);
             unlink(pattern.data());
             setError(error, "cannot write " + path, err);
-            return false;
+            return std::nullopt;
         }
         written += static_cast<size_t>(n);
     }
@@ -370,15 +408,39 @@ bool FileSystem::writeAtomically(const std::string& path, std::span<const std::u
         int err = errno;
         unlink(pattern.data());
         setError(error, "cannot write " + path, err);
+        return std::nullopt;
+    }
+    return std::string(pattern.data());
+}
+
+bool FileSystem::renameDurably(const std::string& from, const std::string& to, std::string* error)
+{
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        setError(error, "cannot write " + to, errno);
         return false;
     }
-    if (rename(pattern.data(), path.c_str()) != 0) {
-        int err = errno;
-        unlink(pattern.data());
-        setError(error, "cannot write " + path, err);
+    int err = 0;
+    if (!syncFolder(folderOf(to), err)) {
+        // The new content is in place; only its survival of a power cut is in doubt.
+        setError(error, "cannot flush the folder of " + to, err);
         return false;
     }
     return true;
+}
+
+bool FileSystem::commitTemporary(const std::string& temporary, const std::string& path, std::string* error)
+{
+    if (renameDurably(temporary, path, error))
+        return true;
+    unlink(temporary.c_str());
+    return false;
+}
+
+bool FileSystem::writeAtomically(const std::string& path, std::span<const std::uint8_t> data, std::string* error,
+                                 unsigned mode)
+{
+    auto temporary = writeTemporary(path, data, error, mode);
+    return temporary && commitTemporary(*temporary, path, error);
 }
 
 bool FileSystem::writeAtomically(const std::string& path, const std::string& text, std::string* error)

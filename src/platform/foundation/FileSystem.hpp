@@ -38,6 +38,9 @@ public:
     // The folder in which the private temporary folder is made; it may be any folder, even the
     // documents folder, since only the app's own folder inside it is ever written or cleared.
     static void setTemporaryDirectory(const std::string& path);
+    // Makes `path`, a private folder of this run's inside the one above (see SnapshotFolder),
+    // the temporary folder from now on.
+    static void useOwnTemporaryFolder(const std::string& path);
 
     // Joins a folder and a name with one slash.
     static std::string join(const std::string& folder, const std::string& name);
@@ -60,15 +63,28 @@ public:
     static std::optional<std::vector<std::uint8_t>> readStart(const std::string& path, std::size_t count);
     // True when the path is a regular file (links followed).
     static bool isRegularFile(const std::string& path);
+    // True when the path itself (not a link's target) is a regular file owned by this user.
+    static bool isOwnRegularFile(const std::string& path);
 
-    // Writes a temporary file in the same folder, flushes it and renames it over `path`,
-    // so the path holds either the old or the complete new content. The file gets `mode`; it is
-    // never more open than that while it is written (the temporary file is made private).
+    // Writes a temporary file in the same folder, flushes it and renames it over `path`, then
+    // flushes the folder, so the path holds either the old or the complete new content, also
+    // after a power cut. The file gets `mode`; it is never more open than that while it is
+    // written (the temporary file is made private).
     static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> data,
                                 std::string* error = nullptr, unsigned mode = 0644);
     // The process's file-creation mask (umask), read without changing it; 022 when unknown.
     static unsigned fileCreationMask();
     static bool writeAtomically(const std::string& path, const std::string& text, std::string* error = nullptr);
+
+    // The two halves of writeAtomically, for files that must change together: the complete,
+    // flushed temporary file (".<name>.XXXXXX" beside `path`) is returned, and put in place later.
+    static std::optional<std::string> writeTemporary(const std::string& path, std::span<const std::uint8_t> data,
+                                                     std::string* error = nullptr, unsigned mode = 0644);
+    // Renames a temporary file over `path` and flushes the folder; the temporary file is removed
+    // when that fails.
+    static bool commitTemporary(const std::string& temporary, const std::string& path, std::string* error = nullptr);
+    // Renames `from` over `to` in the same folder and flushes the folder.
+    static bool renameDurably(const std::string& from, const std::string& to, std::string* error = nullptr);
 
     // Removes the leftovers of atomic writes that were interrupted (".<name>.png.XXXXXX" regular
     // files) from a folder, and nothing else; returns how many went.

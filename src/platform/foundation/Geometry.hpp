@@ -114,7 +114,8 @@ struct AffineTransform {
     {
         Point p[4] = {apply(r.origin), apply(Point{r.maxX(), r.minY()}), apply(Point{r.minX(), r.maxY()}),
                       apply(Point{r.maxX(), r.maxY()})};
-        double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        double x0 = p[0].x, y0 = p[0].y;
+        double x1 = x0, y1 = y0;
         for (auto& q : p) {
             x0 = std::min(x0, q.x);
             x1 = std::max(x1, q.x);

@@ -11,7 +11,9 @@ namespace foundation {
 // Document order of object keys is kept, so listings read as written.
 using Node = nlohmann::ordered_json;
 
-struct Json::Document {
+// nlohmann's destructor frees nested values through a std::vector, which the check sees may
+// throw; it could only on running out of memory, which ends the program anyway.
+struct Json::Document { // NOLINT(bugprone-exception-escape)
     Node root;
 };
 

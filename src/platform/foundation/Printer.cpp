@@ -11,6 +11,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 extern char** environ;
@@ -66,6 +67,7 @@ Printer::Run Printer::run(const std::string& program, const std::vector<std::str
 {
     Run result;
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -87,7 +89,7 @@ Printer::Run Printer::run(const std::string& program, const std::vector<std::str
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        result.output = std::strerror(errno);
+        result.output = std::generic_category().message(errno);
         return result;
     }
     posix_spawn_file_actions_t actions;
@@ -101,7 +103,7 @@ Printer::Run Printer::run(const std::string& program, const std::vector<std::str
     ::close(pipeFds[1]);
     if (spawned != 0) {
         ::close(pipeFds[0]);
-        result.output = std::strerror(spawned);
+        result.output = std::generic_category().message(spawned);
         return result;
     }
     // Read to the end, keeping the first 64 KiB, so the child never blocks on a full pipe.
@@ -146,7 +148,7 @@ Printer::Result Printer::print(const std::string& file, std::optional<std::strin
     if (sent.status == 0)
         return {Outcome::Sent, *destination};
     const std::string words = trim(sent.output);
-    log("lp could not print " + file + " (status " + std::to_string(sent.status) + "): " + words);
+    foundation::log("lp could not print " + file + " (status " + std::to_string(sent.status) + "): " + words);
     return {Outcome::Failed, words};
 }
 

@@ -124,6 +124,14 @@ void PopupDialog::viewDidLayoutSubviews()
 
 void PopupDialog::animatePresentationTransition(ui::View&, bool appearing, bool animated, std::function<void()> done)
 {
+    if (appearing) {
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        done = [weak, done = std::move(done)] {
+            done();
+            if (auto self = std::static_pointer_cast<PopupDialog>(weak.lock()))
+                self->didArrive();
+        };
+    }
     if (!animated) {
         done();
         return;
@@ -155,11 +163,25 @@ void PopupDialog::animatePresentationTransition(ui::View&, bool appearing, bool 
         [done](bool) { done(); });
 }
 
+void PopupDialog::didArrive()
+{
+    arrived_ = true;
+    if (auto afterwards = std::move(closeOnArrival_)) {
+        closeOnArrival_.reset();
+        closing_ = false;
+        closeWith(std::move(*afterwards));
+    }
+}
+
 void PopupDialog::closeWith(std::function<void()> afterwards)
 {
     if (closing_)
         return;
     closing_ = true;
+    if (!arrived_) {
+        closeOnArrival_ = std::move(afterwards);
+        return;
+    }
     auto self = shared_from_this();
     dismissViewControllerAnimated(true, [self, afterwards]() {
         auto dialog = std::static_pointer_cast<PopupDialog>(self);
@@ -186,6 +208,14 @@ void PopupDialog::handlePan()
     if (!panGestureDismissal || closing_)
         return;
     ui::GestureState state = pan_->state();
+    if (state == ui::GestureState::Began)
+        ignoringPan_ = !arrived_;
+    if (ignoringPan_) {
+        if (state == ui::GestureState::Ended || state == ui::GestureState::Cancelled
+            || state == ui::GestureState::Failed)
+            ignoringPan_ = false;
+        return;
+    }
     double dy = std::max(0.0, pan_->translationInView(view()).y);
     if (state == ui::GestureState::Began || state == ui::GestureState::Changed) {
         card_->setTransform(AffineTransform::translation(0, dy));

@@ -10,7 +10,9 @@
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/views/ClassName.hpp"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -54,6 +56,7 @@ public:
 
 private:
     void closeWith(std::function<void()> afterwards);
+    void didArrive();
     void handlePan();
     std::string title_, message_;
     graphics::ImagePtr image_;
@@ -64,6 +67,13 @@ private:
     std::vector<std::shared_ptr<ui::View>> separators_;
     std::shared_ptr<ui::PanGestureRecognizer> pan_;
     bool closing_ = false;
+    // Set once the entrance has finished: a pan begun before then is not the child dragging the
+    // card (it may be the finger that opened the dialog) and is ignored to its end.
+    bool arrived_ = false;
+    bool ignoringPan_ = false;
+    // A close asked for during the entrance, carried out once the dialog has arrived: the
+    // presentation cannot be undone half-way.
+    std::optional<std::function<void()>> closeOnArrival_;
 };
 
 } // namespace media

@@ -10,7 +10,8 @@ PopupDialogButton::Appearance& PopupDialogButton::appearance()
     return shared;
 }
 
-PopupDialogButton::PopupDialogButton(std::string title, double height, bool dismissOnTap, std::function<void()> action)
+PopupDialogButton::PopupDialogButton(const std::string& title, double height, bool dismissOnTap,
+                                     std::function<void()> action)
     : height_(height), dismissOnTap_(dismissOnTap), action_(std::move(action))
 {
     const Appearance& look = appearance();

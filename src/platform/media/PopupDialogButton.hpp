@@ -13,7 +13,7 @@ namespace media {
 
 class PopupDialogButton : public ui::Button {
 public:
-    PopupDialogButton(std::string title, double height, bool dismissOnTap, std::function<void()> action);
+    PopupDialogButton(const std::string& title, double height, bool dismissOnTap, std::function<void()> action);
     UI_OBJECT(PopupDialogButton)
 
     double buttonHeight() const { return height_; }

@@ -11,7 +11,7 @@ PopupDialogDefaultView::Appearance& PopupDialogDefaultView::appearance()
 }
 
 PopupDialogDefaultView::PopupDialogDefaultView(const std::string& title, const std::string& message,
-                                               graphics::ImagePtr image)
+                                               const graphics::ImagePtr& image)
     : image_(ui::View::create<ui::ImageView>(image)), title_(ui::View::create<ui::Label>()),
       message_(ui::View::create<ui::Label>())
 {

@@ -12,7 +12,7 @@ namespace media {
 
 class PopupDialogDefaultView : public ui::View {
 public:
-    PopupDialogDefaultView(const std::string& title, const std::string& message, graphics::ImagePtr image);
+    PopupDialogDefaultView(const std::string& title, const std::string& message, const graphics::ImagePtr& image);
     UI_OBJECT(PopupDialogDefaultView)
 
     ui::Label& titleLabel() const { return *title_; }

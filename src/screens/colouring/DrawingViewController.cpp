@@ -7,6 +7,7 @@
 #include "palettes/PalettesManager.hpp"
 #include "palettes/RgbValue.hpp"
 #include "palettes/VellPalettePickerController.hpp"
+#include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Memory.hpp"
@@ -29,6 +30,7 @@
 #include "sound/SoundManager.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 using content::ArtworkSaver;
 using content::DataManager;
@@ -53,6 +55,31 @@ constexpr double backDelay = 0.6;
 const Color toolBarBorder{0.83, 0.55, 0.97, 1};
 // The chosen tool's button is enlarged by this much (and shown selected).
 constexpr double selectedToolScale = 1.2;
+
+// A saved picture is rendered with the canvas's rounded corners, so the pixels the corners
+// cover hold black and the greys of its smoothed edge: nothing the child painted, and never to
+// be read back as colouring (or a page cleared after Continue would still count as coloured).
+// They are made transparent, so the line art shows through them when the picture is reopened.
+graphics::ImagePtr withoutHiddenCorners(graphics::ImagePtr saved)
+{
+    if (!saved)
+        return saved;
+    const int w = saved->pixelWidth(), h = saved->pixelHeight();
+    const double r = canvasCornerRadius * saved->scale();
+    const int band = std::min({static_cast<int>(std::ceil(r)), w, h});
+    std::vector<std::uint32_t> pixels = saved->pixels();
+    for (int y = 0; y < band; ++y) {
+        for (int x = 0; x < band; ++x) {
+            // The pixel's corner farthest from the picture's middle, against the corner circle.
+            const double dx = r - x, dy = r - y;
+            if (dx * dx + dy * dy <= (r - 1) * (r - 1))
+                continue;
+            for (auto [px, py] : {std::pair{x, y}, {w - 1 - x, y}, {x, h - 1 - y}, {w - 1 - x, h - 1 - y}})
+                pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)] = 0;
+        }
+    }
+    return graphics::Image::make(w, h, std::move(pixels), saved->scale());
+}
 
 void impact(ui::ImpactStyle style)
 {
@@ -178,9 +205,11 @@ std::shared_ptr<ui::ImageView> DrawingViewController::makeDrawingView(const std:
     };
     drawingView->onFillSound = [] { playEffect("click"); };
     std::optional<std::string> savedPath = DataManager::shared().savedImagePath();
-    drawingView->loadPicture(
-        [file = *lineArt] { return file.decode(); },
-        [savedPath]() -> graphics::ImagePtr { return savedPath ? graphics::Image::fromFile(*savedPath) : nullptr; });
+    drawingView->loadPicture([file = *lineArt] { return file.decode(); },
+                             [savedPath]() -> graphics::ImagePtr {
+                                 return savedPath ? withoutHiddenCorners(graphics::Image::fromFile(*savedPath))
+                                                  : nullptr;
+                             });
 
     return lineArtView;
 }
@@ -528,8 +557,15 @@ graphics::ImagePtr DrawingViewController::renderedPicture()
 
 bool DrawingViewController::savePicture()
 {
-    if (!drawingView || !drawingView->hasColouring())
+    // Before the picture is prepared there is nothing of the child's to keep or to clear.
+    if (!drawingView || !drawingView->isPrepared() || !imageScale)
         return false;
+    if (!drawingView->hasColouring()) {
+        // The newest state wins, blank included: an earlier save (an autosave, or the work this
+        // picture was continued from) must not bring the colour back.
+        ArtworkSaver::shared().remove(*imageScale);
+        return false;
+    }
     graphics::ImagePtr picture = renderedPicture();
     if (!picture)
         return false;
@@ -545,7 +581,22 @@ void DrawingViewController::pictureChanged()
     if (engine::PreparedBuffer* spare = drawingView ? drawingView->spareBuffer() : nullptr;
         spare && imageSize && imageScale)
         spare->prepare(ui::renderedPixelCount(*imageSize, *imageScale));
+    const double now = dispatch::Clock::now();
     std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
+    if (!firstUnsavedChange_) {
+        // Work that never pauses is still saved: the oldest change not on disk is never more
+        // than `autosaveMaxDelay` old for long.
+        firstUnsavedChange_ = now;
+        const std::uint64_t epoch = saves_;
+        dispatch::MainQueue::shared().asyncAfter(autosaveMaxDelay, [weak, epoch] {
+            if (auto screen = weak.lock(); screen && screen->saves_ == epoch)
+                screen->autosave(screen->changes_);
+        });
+    } else if (now - *firstUnsavedChange_ >= autosaveMaxDelay) {
+        // The deadline passed during a stroke, whose end is this change.
+        autosave(change);
+        return;
+    }
     dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {
         if (auto screen = weak.lock())
             screen->autosave(change);
@@ -554,15 +605,22 @@ void DrawingViewController::pictureChanged()
 
 void DrawingViewController::autosave(std::uint64_t change)
 {
-    // Leaving saves by itself; a newer change has a timer of its own.
-    if (leaving_ || change != changes_ || !drawingView)
+    // Leaving saves by itself; a newer change has a timer of its own; nothing unsaved, nothing to do.
+    if (leaving_ || change != changes_ || !drawingView || !firstUnsavedChange_)
         return;
-    // A stroke in progress is not a picture left alone, and its paint is not merged yet: wait
-    // another while (its end is a change of its own, unless two fingers take it away).
+    // A stroke in progress is not a picture left alone, and its paint is not merged yet: its end
+    // is a change of its own, which saves at once when the deadline has passed (and two fingers
+    // taking the stroke away leave the picture as it was, so this timer tries again).
     if (drawingView->isStroking()) {
-        pictureChanged();
+        std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
+        dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {
+            if (auto screen = weak.lock())
+                screen->autosave(change);
+        });
         return;
     }
+    ++saves_;
+    firstUnsavedChange_.reset();
     savePicture();
 }
 

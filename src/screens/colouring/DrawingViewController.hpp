@@ -104,10 +104,13 @@ public:
 
     // ---- Leaving and autosave.
     // Hands the picture (when it carries colour) to the save queue as the back button does;
-    // true when it did. A picture without colour leaves the saved files as they are.
+    // true when it did. A picture with no colour left has its saved files removed instead.
     bool savePicture();
     // Seconds of the app's clock a changed picture must be left alone before it is saved.
     static constexpr double autosaveDelay = 2.0;
+    // Seconds of the app's clock after which a change is saved even while the child keeps
+    // colouring (once the stroke under way, if any, ends).
+    static constexpr double autosaveMaxDelay = 10.0;
     // The picture as the canvas shows it, at the line art's size and scale, black outside the
     // rounded corners; nothing before the picture is prepared.
     graphics::ImagePtr renderedPicture();
@@ -131,7 +134,8 @@ private:
     void chooseDrawingColor(const foundation::Color& color);
     // Called after every change to the picture: (re)starts the autosave timer.
     void pictureChanged();
-    // The timer's end: saves when no change came since change number `change` was made.
+    // A timer's end: saves when no change came since change number `change` was made (or the
+    // deadline of the oldest unsaved change has come) and no stroke is under way.
     void autosave(std::uint64_t change);
 
     std::vector<std::shared_ptr<ui::SwipeGestureRecognizer>> swipes_;
@@ -140,6 +144,10 @@ private:
     bool leaving_ = false;
     // Counts changes to the picture, so that only the timer of the latest change saves.
     std::uint64_t changes_ = 0;
+    // Counts autosaves, so that a deadline timer set before a save does nothing after it.
+    std::uint64_t saves_ = 0;
+    // When the oldest change not yet handed to the save queue was made; nothing when none is.
+    std::optional<double> firstUnsavedChange_;
     // The first picture the canvas reports is the one it opened with, not a change.
     bool openingPictureReported_ = false;
     std::optional<foundation::NotificationCenter::Token> terminateObserver_;

@@ -46,7 +46,7 @@ TEST(CanvasWriters, FillsStrokesAndRestoresNeverOverlap)
         if (int(tap.x) % 16 != 15)
             ++queued;
         const Color paint = i % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
-        canvas->enqueueFill(tap, paint, [&](graphics::ImagePtr image, foundation::Rect) {
+        canvas->enqueueFill(tap, paint, [&](const graphics::ImagePtr& image, foundation::Rect) {
             sawImage = sawImage && image && image->pixelWidth() == 64;
             ++filled;
         });
@@ -83,6 +83,7 @@ TEST(CanvasWriters, SnapshotsFromSeveralThreadsKeepTheHistoryConsistent)
     history.clear();
 
     std::vector<std::thread> threads;
+    threads.reserve(3);
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([t, &history] {
             for (int i = 0; i < 25; ++i)

@@ -55,8 +55,9 @@ TEST(Json, LooksUpByKeyAndPosition)
 
 TEST(Json, QuotedTextParsesBackToItself)
 {
-    for (std::string text : {std::string("plain"), std::string("say \"hi\"\\now"), std::string("tab\tline\nreturn\r"),
-                             std::string("bell\x07 and \x1f"), std::string("caf\xc3\xa9 \xf0\x9f\x8e\xa8")}) {
+    for (const std::string& text :
+         {std::string("plain"), std::string("say \"hi\"\\now"), std::string("tab\tline\nreturn\r"),
+          std::string("bell\x07 and \x1f"), std::string("caf\xc3\xa9 \xf0\x9f\x8e\xa8")}) {
         const std::string quoted = Json::quoted(text);
         EXPECT_EQ(Json::parse(quoted).text(), text) << quoted;
     }

@@ -67,7 +67,7 @@ ImagePtr gradient(int width, int height)
 
 TEST_F(CodecTest, PngRoundTripIsExactForEveryPremultipliedColour)
 {
-    for (auto image : {premultipliedSampler(), gradient(17, 9)}) {
+    for (const auto& image : {premultipliedSampler(), gradient(17, 9)}) {
         auto bytes = encodePNG(*image);
         ASSERT_TRUE(bytes);
         auto back = decodePNG(*bytes);

@@ -53,7 +53,7 @@ protected:
             if (g.state() == GestureState::Ended)
                 log += "pinch " + std::to_string(static_cast<int>(std::lround(pinch->scale * 10))) + " ";
         });
-        for (auto g : std::vector<std::shared_ptr<GestureRecognizer>>{tap, pan, swipe, pinch})
+        for (const auto& g : std::vector<std::shared_ptr<GestureRecognizer>>{tap, pan, swipe, pinch})
             view->addGestureRecognizer(g);
     }
 

@@ -89,9 +89,9 @@ TEST(CenterCellLayout, LooksOnlyAtTheCellsVisibleNowNotAtTheProposedOffset)
     row.view->setContentOffset({330, 0});
     // Visible: [330, 630], cells 3 to 5 (centres 380, 490, 600). A proposal far away still
     // picks among them.
-    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({0, 0}, {0, 0}), Point(230, 0));
-    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({0, 0}, {-1, 0}), Point(230, 0));
-    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({0, 0}, {1, 0}), Point(450, 0));
+    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({0, 0}, {0, 0}), (Point{230, 0}));
+    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({0, 0}, {-1, 0}), (Point{230, 0}));
+    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({0, 0}, {1, 0}), (Point{450, 0}));
 }
 
 TEST(CenterCellLayout, AnElementThatIsNotACellIsNeverTheTarget)
@@ -101,20 +101,20 @@ TEST(CenterCellLayout, AnElementThatIsNotACellIsNeverTheTarget)
     auto first = row.layout->layoutAttributesForItemAtIndexPath({0, 0});
     ASSERT_TRUE(first);
     EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({-150, 0}, {-500, 0}),
-              Point(first->center().x - 150, 0));
+              (Point{first->center().x - 150, 0}));
 }
 
 TEST(CenterCellLayout, WithoutCellsOrWithoutAViewTheProposalStands)
 {
     Row empty(0);
-    EXPECT_EQ(empty.layout->targetContentOffsetForProposedContentOffset({42, 3}, {0, 0}), Point(42, 3));
+    EXPECT_EQ(empty.layout->targetContentOffsetForProposedContentOffset({42, 3}, {0, 0}), (Point{42, 3}));
     CenterCellCollectionViewFlowLayout alone;
-    EXPECT_EQ(alone.targetContentOffsetForProposedContentOffset({42, 3}, {5, 0}), Point(42, 3));
-    EXPECT_EQ(alone.targetContentOffsetForProposedContentOffset({42, 3}), Point(42, 3));
+    EXPECT_EQ(alone.targetContentOffsetForProposedContentOffset({42, 3}, {5, 0}), (Point{42, 3}));
+    EXPECT_EQ(alone.targetContentOffsetForProposedContentOffset({42, 3}), (Point{42, 3}));
 }
 
 TEST(CenterCellLayout, WithoutAReleaseItIsAReleaseWithoutSpeed)
 {
     Row row(10);
-    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({55, 4}), Point(10, 4));
+    EXPECT_EQ(row.layout->targetContentOffsetForProposedContentOffset({55, 4}), (Point{10, 4}));
 }

@@ -75,8 +75,8 @@ TEST_F(PictureGridTest, TwoAndAHalfThumbnailsAcrossATabletAndThreeAcrossAPhone)
     for (const auto& c : cases) {
         useIdiom(c.idiom);
         auto grid = showGrid(0, c.width, 600);
-        EXPECT_EQ(cell(*grid, 0).bounds().size, foundation::Size(c.side, c.side)) << c.width;
-        EXPECT_EQ(grid->thumbnailSize, foundation::Size(c.side, c.side));
+        EXPECT_EQ(cell(*grid, 0).bounds().size, (foundation::Size{c.side, c.side})) << c.width;
+        EXPECT_EQ(grid->thumbnailSize, (foundation::Size{c.side, c.side}));
         EXPECT_DOUBLE_EQ(cell(*grid, 0).frame().minX(), 10) << "inset by the item spacing";
     }
 }
@@ -100,7 +100,7 @@ TEST_F(PictureGridTest, ASavedThumbnailShowsInsteadOfTheLineArtWithRoundedCorner
     EXPECT_EQ(c.imageView.lock()->frame(), c.bounds()) << "the picture fills the cell";
     EXPECT_EQ(c.layer().shadowOpacity(), 0.5);
     EXPECT_EQ(c.layer().shadowRadius(), 20);
-    EXPECT_EQ(c.layer().shadowOffset(), foundation::Size(0, 0));
+    EXPECT_EQ(c.layer().shadowOffset(), (foundation::Size{0, 0}));
     EXPECT_EQ(c.layer().shadowPath()->boundingBox(), c.bounds()) << "the shadow follows the cell, not an older size";
     EXPECT_EQ(c.accessibilityIdentifier, "thumb.1");
 }

@@ -93,8 +93,11 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     return top;
 }
 
-void NavigationController::transition(std::shared_ptr<ViewController> from, bool forward, bool animated,
-                                      std::vector<std::shared_ptr<ViewController>> leaving)
+// The leaving controllers are a copy on purpose: it keeps them alive to the end of their
+// transition, whatever the stack becomes meanwhile.
+void NavigationController::transition(
+    std::shared_ptr<ViewController> from, bool forward, bool animated,
+    std::vector<std::shared_ptr<ViewController>> leaving) // NOLINT(performance-unnecessary-value-param)
 {
     std::shared_ptr<ViewController> to = stack_.empty() ? nullptr : stack_.back();
     auto finishLeaving = [leaving]() {

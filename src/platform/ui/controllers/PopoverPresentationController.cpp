@@ -49,8 +49,8 @@ public:
 
 } // namespace
 
-PopoverPresentationController::Placement PopoverPresentationController::place(Size screen, Rect source, Size content,
-                                                                              unsigned permitted)
+PopoverPresentationController::Placement PopoverPresentationController::place(Size screen, const Rect& source,
+                                                                              Size content, unsigned permitted)
 {
     if ((permitted & PopoverArrowDirectionAny) == 0)
         permitted = PopoverArrowDirectionAny;

@@ -39,7 +39,7 @@ public:
         foundation::Rect frame;
         PopoverArrowDirection direction = PopoverArrowDirectionUnknown;
     };
-    static Placement place(foundation::Size screen, foundation::Rect source, foundation::Size contentSize,
+    static Placement place(foundation::Size screen, const foundation::Rect& source, foundation::Size contentSize,
                            unsigned permitted);
 
 protected:

@@ -363,7 +363,7 @@ void ViewController::setStoryboard(std::shared_ptr<Storyboard> storyboard, std::
     segueRunner_ = std::move(segueRunner);
 }
 
-void ViewController::performSegueWithIdentifier(const std::string& identifier, std::any sender)
+void ViewController::performSegueWithIdentifier(const std::string& identifier, const std::any& sender)
 {
     if (!segueRunner_)
         foundation::fatal("Controller " + className() + " has no segue with identifier '" + identifier + "'");

@@ -113,7 +113,7 @@ public:
     const std::shared_ptr<Storyboard>& storyboard() const { return storyboard_; }
     // Runs the segue of this controller's scene: a new destination each time, then
     // prepareForSegue, then push, present, popover or embed. Unknown identifiers stop the program.
-    void performSegueWithIdentifier(const std::string& identifier, std::any sender = {});
+    void performSegueWithIdentifier(const std::string& identifier, const std::any& sender = {});
     virtual void prepareForSegue(StoryboardSegue& /*segue*/, const std::any& /*sender*/) {}
     std::string storyboardIdentifier() const { return storyboardIdentifier_; }
 

@@ -229,8 +229,8 @@ void Animator::propertyChanged(Layer& layer, AnimatedProperty property, Animated
         r.layer = layer.weak_from_this();
         r.key = &layer;
         r.property = property;
-        r.from = std::move(from);
-        r.to = std::move(to);
+        r.from = from;
+        r.to = to;
         r.timing = block.timing;
         r.start = dispatch::Clock::now();
         r.group = block.group;

@@ -50,7 +50,8 @@ void Compositor::collect(Layer& layer, const AffineTransform& toWindow, bool vis
         now = toWindow.apply(extent).insetBy(-pad, -pad).integral();
     }
     Layer::CompositeRecord& record = layer.compositeRecord();
-    if (forced || record.changed) {
+    // The first and last branches add the same two rectangles, for different reasons.
+    if (forced || record.changed) { // NOLINT(bugprone-branch-clone)
         addDirty(record.rect);
         addDirty(now);
     } else if (record.changedArea) {

@@ -122,7 +122,7 @@ void Layer::setBorderWidth(double w)
     markChanged();
 }
 
-void Layer::setBorderColor(foundation::Color c)
+void Layer::setBorderColor(const foundation::Color& c)
 {
     if (borderColor_ == c)
         return;
@@ -130,7 +130,7 @@ void Layer::setBorderColor(foundation::Color c)
     markChanged();
 }
 
-void Layer::setShadowColor(foundation::Color c)
+void Layer::setShadowColor(const foundation::Color& c)
 {
     shadowColor_ = c;
     markSubtreeChanged();
@@ -238,8 +238,7 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index)
 {
     if (!layer || layer.get() == this)
         return;
-    // Keep the layer alive while it moves from its old place.
-    auto keep = layer;
+    // The argument, taken by value, keeps the layer alive while it moves from its old place.
     if (layer->superlayer_ == this) {
         auto it = std::find(sublayers_.begin(), sublayers_.end(), layer);
         std::size_t old = static_cast<std::size_t>(it - sublayers_.begin());

@@ -23,7 +23,8 @@
 #include <vector>
 
 // The cairo context type, without pulling cairo into every user of layers.
-typedef struct _cairo cairo_t;
+// The name is cairo's own, reserved as it is.
+typedef struct _cairo cairo_t; // NOLINT(bugprone-reserved-identifier)
 
 namespace graphics {
 class Image;
@@ -90,11 +91,11 @@ public:
     double borderWidth() const { return borderWidth_; }
     void setBorderWidth(double w);
     foundation::Color borderColor() const { return borderColor_; }
-    void setBorderColor(foundation::Color c);
+    void setBorderColor(const foundation::Color& c);
 
     // Shadow: drawn below the layer from the shadow path, or from the layer's own alpha.
     foundation::Color shadowColor() const { return shadowColor_; }
-    void setShadowColor(foundation::Color c);
+    void setShadowColor(const foundation::Color& c);
     double shadowOpacity() const { return shadowOpacity_; }
     void setShadowOpacity(double o);
     double shadowRadius() const { return shadowRadius_; }

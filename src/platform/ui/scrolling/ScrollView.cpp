@@ -131,7 +131,7 @@ void ScrollView::setBounds(const Rect& newBounds)
     }
 }
 
-void ScrollView::setContentInset(foundation::EdgeInsets inset)
+void ScrollView::setContentInset(const foundation::EdgeInsets& inset)
 {
     contentInset_ = inset;
 }

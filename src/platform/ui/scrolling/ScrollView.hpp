@@ -37,7 +37,7 @@ public:
     // Animated changes move frame by frame, telling the delegate of every step.
     void setContentOffset(foundation::Point offset, bool animated);
     foundation::EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(foundation::EdgeInsets inset);
+    void setContentInset(const foundation::EdgeInsets& inset);
     // The smallest and largest offsets at rest.
     foundation::Point minimumContentOffset() const;
     foundation::Point maximumContentOffset() const;

@@ -118,7 +118,7 @@ void Label::setFont(const Font& font)
     changed();
 }
 
-void Label::setTextColor(foundation::Color color)
+void Label::setTextColor(const foundation::Color& color)
 {
     textColor_ = color;
     setNeedsDisplay();

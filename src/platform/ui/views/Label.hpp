@@ -22,7 +22,7 @@ public:
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     foundation::Color textColor() const { return textColor_; }
-    void setTextColor(foundation::Color color);
+    void setTextColor(const foundation::Color& color);
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment);
     // 0 means as many lines as the text needs.

@@ -34,6 +34,8 @@ View::View() : layer_(Layer::create())
 
 View::View(const Rect& frame) : View()
 {
+    // View's own setBounds is the one meant here: a subclass's override answers later changes
+    // and could not run before its own members exist.
     setFrame(frame);
 }
 

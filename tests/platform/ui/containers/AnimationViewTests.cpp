@@ -38,7 +38,7 @@ protected:
         WindowTest::TearDown();
         std::filesystem::remove_all(folder);
     }
-    std::function<void(bool)> record(std::string name)
+    std::function<void(bool)> record(const std::string& name)
     {
         return [name](bool finished) { events().push_back(name + (finished ? " finished" : " interrupted")); };
     }

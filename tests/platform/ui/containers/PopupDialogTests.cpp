@@ -24,7 +24,7 @@ protected:
     {
         auto dialog = std::make_shared<media::PopupDialog>("", "Colour again?");
         dialog->completion = [] { events().push_back("completion"); };
-        auto action = [this](std::string name) {
+        auto action = [this](const std::string& name) {
             return [this, name] {
                 events().push_back(name + (host->presentedViewController() ? " while shown" : " after closing"));
             };
@@ -123,6 +123,27 @@ TEST_F(PopupDialogTest, TapOutsideOrDragDownClosesWithoutAnyAction)
     dialog->tapGestureDismissal = false;
     tap({20, 20});
     EXPECT_EQ(host->presentedViewController(), dialog.get());
+}
+
+TEST_F(PopupDialogTest, ADragDuringTheEntranceNeitherMovesNorStrandsTheDialog)
+{
+    auto dialog = std::make_shared<media::PopupDialog>("", "Colour again?");
+    dialog->completion = [] { events().push_back("completion"); };
+    take();
+    host->presentViewController(dialog, true);
+    // A finger still down from the tap that opened it drags down while the card zooms in.
+    const Point middle{width / 2, height / 2};
+    drag(middle, middle + Point{0, 200}, 10, 0.02);
+    advance(1);
+    EXPECT_EQ(host->presentedViewController(), dialog.get());
+    EXPECT_TRUE(dialog->cardView().transform().isIdentity());
+    Rect card = dialog->cardView().convertRectToView(dialog->cardView().bounds(), nullptr);
+    EXPECT_NEAR(card.midY(), height / 2, 1e-9);
+    // And it still answers: a tap outside closes it.
+    tap({20, 20});
+    advance(1);
+    EXPECT_EQ(take(), (Events{"completion"}));
+    EXPECT_EQ(host->presentedViewController(), nullptr);
 }
 
 TEST_F(PopupDialogTest, EscapeClosesLikeATapOutsideOnceTheDialogHasArrived)
