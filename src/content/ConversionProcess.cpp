@@ -143,7 +143,7 @@ std::string ConversionProcess::helperPath()
     if (const char* given = std::getenv("PAINTPOT_CONVERTER"); given && given[0] == '/')
         return given;
     const std::string folder = directoryOfProgram();
-    const std::string installed = FileSystem::join(FileSystem::join(folder, PAINTPOT_CONVERTER_FOLDER), helperName);
+    std::string installed = FileSystem::join(FileSystem::join(folder, PAINTPOT_CONVERTER_FOLDER), helperName);
     for (const std::string& path : {FileSystem::join(folder, helperName), installed})
         if (access(path.c_str(), X_OK) == 0)
             return path;

@@ -16,7 +16,7 @@ std::optional<InstanceLock> InstanceLock::acquire(const std::string& folder, pid
     // O_NOFOLLOW: a link put in the lock file's place is never followed to another file.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        log("Cannot make the lock file " + path + ": " + std::strerror(errno) + "; running without it");
+        foundation::log("Cannot make the lock file " + path + ": " + std::strerror(errno) + "; running without it");
         return InstanceLock(-1);
     }
     // A record lock, not flock: the kernel can name the process that holds it.
@@ -28,7 +28,7 @@ std::optional<InstanceLock> InstanceLock::acquire(const std::string& folder, pid
     const int err = errno;
     if (err != EACCES && err != EAGAIN) {
         close(fd);
-        log("Cannot lock " + path + ": " + std::strerror(err) + "; running without it");
+        foundation::log("Cannot lock " + path + ": " + std::strerror(err) + "; running without it");
         return InstanceLock(-1);
     }
     if (holder) {

@@ -66,14 +66,14 @@ std::optional<SnapshotFolder> SnapshotFolder::make(const std::string& parent)
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) {
-        log("Cannot make a snapshot folder in " + parent + ": " + std::strerror(errno));
+        foundation::log("Cannot make a snapshot folder in " + parent + ": " + std::strerror(errno));
         return std::nullopt;
     }
     std::string path(buffer.data());
     int fd = open(FileSystem::join(path, lockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     struct flock whole = wholeFile();
     if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0) {
-        log("Cannot lock the snapshot folder " + path + ": " + std::strerror(errno));
+        foundation::log("Cannot lock the snapshot folder " + path + ": " + std::strerror(errno));
         if (fd >= 0)
             close(fd);
         removeFolder(path);

@@ -5,6 +5,8 @@
 #include "platform/ui/layers/Animator.hpp"
 #include "platform/ui/layout/ConstraintSolver.hpp"
 
+#include <algorithm>
+
 namespace gallery {
 
 using foundation::Color;
@@ -22,6 +24,7 @@ CategoryItemView::CategoryItemView(const foundation::Rect& frame) : ui::View(fra
 void CategoryItemView::loadContent()
 {
     outlet("titleLabel", titleLabel);
+    outlet("pictureView", pictureView);
     outlet("view", view);
     // The loaded views live only as long as someone holds them: the content is kept by being
     // added below.
@@ -30,7 +33,6 @@ void CategoryItemView::loadContent()
     if (!content)
         foundation::fatal("CategoryItem: the content view is not connected");
     content->setFrame(bounds());
-    content->layer().setCornerRadius(5);
     addSubview(content);
 }
 
@@ -44,9 +46,12 @@ foundation::Size CategoryItemView::intrinsicContentSize() const
 
 void CategoryItemView::layoutSubviews()
 {
-    // The content always covers the whole entry, whatever size the menu gives it.
-    if (auto content = view.lock())
+    // The content always covers the whole entry, whatever size the menu gives it, as a pill:
+    // the selected entry's green shape reads at a glance.
+    if (auto content = view.lock()) {
         content->setFrame(bounds());
+        content->layer().setCornerRadius(std::min(bounds().width(), bounds().height()) / 2);
+    }
 }
 
 void CategoryItemView::setSelected(std::optional<bool> selected)

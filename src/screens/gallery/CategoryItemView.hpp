@@ -1,10 +1,12 @@
 #pragma once
-// One entry of the home screen's category menu: a rounded tile with the category's title. Its
-// content comes from the interface description "CategoryItem", loaded with the entry as owner.
-// The selected entry is a green tile with white text; the others fade to white with black
-// text. The entry takes its width from the content's own layout around the title.
+// One entry of the home screen's category menu: a pill with a small picture of the category
+// above its title, so that a child who cannot read still tells the entries apart. Its content
+// comes from the interface description "CategoryItem", loaded with the entry as owner. The
+// selected entry is a green pill with white text; the others fade to white with black text.
+// The entry takes its size from the content's own layout around the picture and the title.
 
 #include "platform/ui/views/ClassName.hpp"
+#include "platform/ui/views/ImageView.hpp"
 #include "platform/ui/views/InterfaceOwner.hpp"
 #include "platform/ui/views/Label.hpp"
 
@@ -22,6 +24,7 @@ public:
 
     // Outlets of the content description; the content view is owned as a subview of the entry.
     std::weak_ptr<ui::Label> titleLabel;
+    std::weak_ptr<ui::ImageView> pictureView;
     std::weak_ptr<ui::View> view;
 
     std::int64_t index = 0;

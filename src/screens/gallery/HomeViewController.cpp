@@ -21,6 +21,7 @@
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
 #include "screens/gallery/ManagePageViewController.hpp"
+#include "screens/gallery/ThumbnailLoader.hpp"
 #include "settings/SettingsManager.hpp"
 #include "sound/SoundManager.hpp"
 
@@ -52,6 +53,8 @@ HomeViewController::HomeViewController() : animationView(std::make_shared<media:
     action("didTapHome:", [this](const ui::ActionSender& sender) { didTapHome(sender.view); });
     action("showSettings:", [this](const ui::ActionSender&) { showSettings(); });
     action("selectCategory:", [this](const ui::ActionSender& sender) { selectCategory(sender.view); });
+    action("scrollMenuBack:", [this](const ui::ActionSender&) { scrollMenuByPage(-1); });
+    action("scrollMenuForward:", [this](const ui::ActionSender&) { scrollMenuByPage(1); });
 }
 
 HomeViewController::~HomeViewController()
@@ -326,6 +329,7 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
         label->setText(title);
     item->tag = static_cast<int>(index);
     item->accessibilityIdentifier = "menu." + std::to_string(index);
+    showCategoryPicture(*item);
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
@@ -342,6 +346,61 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
     // The entry sizes itself to its title; its width places the next one.
     item->layoutIfNeeded();
     offsetX += item->bounds().width() + space;
+}
+
+void HomeViewController::showCategoryPicture(CategoryItemView& item)
+{
+    // The category's first page is its easiest; its thumbnail, shrunk to the entry's picture,
+    // is made off the main thread like the pages' own and shows once ready.
+    auto picture = item.pictureView.lock();
+    auto file = DataManager::shared().thumbnailFile(item.index, 0);
+    if (!picture || !file)
+        return;
+    const double scale = view()->traitCollection().displayScale;
+    const int pixels = static_cast<int>(std::ceil(picture->bounds().width() * scale));
+    std::weak_ptr<ui::ImageView> weak = picture;
+    ThumbnailLoader::shared().load(*file, pixels, pixels, [weak](graphics::ImagePtr image) {
+        if (auto alive = weak.lock())
+            alive->setImage(std::move(image));
+    });
+}
+
+void HomeViewController::scrollMenuByPage(int way)
+{
+    auto menu = categoryMenuView.lock();
+    if (!menu)
+        return;
+    // A page forward starts at the first entry that does not show whole; a page back ends at
+    // the last one cut off on the left. So no entry is ever skipped, and the entry the child
+    // could not read becomes the one at the edge that reads whole.
+    const double ox = menu->contentOffset().x, vw = menu->bounds().width();
+    const double maxOffset = std::max(0.0, menu->contentSize().width - vw);
+    std::vector<foundation::Rect> frames;
+    for (const auto& sub : menu->subviews())
+        if (dynamic_cast<CategoryItemView*>(sub.get()))
+            frames.push_back(sub->frame());
+    std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.minX() < b.minX(); });
+    double target = ox;
+    if (way > 0) {
+        target = maxOffset;
+        for (const auto& f : frames)
+            if (f.maxX() > ox + vw + 0.5) {
+                target = f.minX() - space;
+                break;
+            }
+    } else {
+        target = 0;
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+            if (it->minX() < ox - 0.5) {
+                target = it->maxX() + space - vw;
+                break;
+            }
+    }
+    target = std::clamp(target, 0.0, maxOffset);
+    // An entry wider than the menu would leave the offset where it is: move by a whole width.
+    if (std::abs(target - ox) < 0.5)
+        target = std::clamp(ox + way * vw, 0.0, maxOffset);
+    menu->setContentOffset({target, 0}, true);
 }
 
 Direction HomeViewController::highlightItem(CategoryItemView& item)

@@ -50,7 +50,7 @@ public:
 
     // Outlet: the scroll view that holds the menu entries side by side.
     std::weak_ptr<ui::ScrollView> categoryMenuView;
-    // Outlets: the arrows at the menu's ends that show there are more entries that way.
+    // Outlets: the arrow buttons beside the menu's ends, shown while more entries lie that way.
     std::weak_ptr<ui::View> moreLeftView;
     std::weak_ptr<ui::View> moreRightView;
     // Outlet: "Swipe for more pictures", hidden once the last picture of the last category is in sight.
@@ -80,11 +80,16 @@ public:
     // ---- Menu.
     void buildCategoryMenu();
     void addMenuItem(const std::string& title, std::int64_t index);
+    // Puts the category's first picture, small, above the entry's title.
+    void showCategoryPicture(CategoryItemView& item);
     // Highlights `item`, scrolls the menu to show it with its margins, and answers the way the
     // pages should turn to reach it from the entry highlighted before.
     ui::PageNavigationDirection highlightItem(CategoryItemView& item);
     // Shows an arrow at each end of the menu that has entries scrolled out of sight.
     void updateMenuArrows();
+    // The arrows' buttons: scrolls the menu a page back (`way` < 0) or forward, so that the
+    // entry cut off at that edge shows whole at the other; the highlight stays where it is.
+    void scrollMenuByPage(int way);
     // Hides the swipe hint when nothing is left to swipe to: the last category's page is on
     // screen with its row at the end.
     void updateSwipeHint();

@@ -67,8 +67,15 @@ TEST_F(SmallViewTest, AnEntryIsAsWideAsItsTitleWithPaddingAndRoundsItsTile)
     double shortTitle = shortItem->titleLabel.lock()->intrinsicContentSize().width;
     EXPECT_DOUBLE_EQ(shortItem->intrinsicContentSize().width, shortTitle + 44);
     EXPECT_GT(longItem->intrinsicContentSize().width, shortItem->intrinsicContentSize().width + 50);
-    EXPECT_GT(shortItem->intrinsicContentSize().height, 40);
-    EXPECT_DOUBLE_EQ(shortItem->view.lock()->layer().cornerRadius(), 5);
+    // Tall enough for a small finger, with the picture above the title; laid out, a pill.
+    const auto size = shortItem->intrinsicContentSize();
+    EXPECT_GE(size.height, 44);
+    shortItem->setFrame(foundation::Rect(0, 0, size.width, size.height));
+    shortItem->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(shortItem->view.lock()->layer().cornerRadius(), size.height / 2);
+    auto picture = shortItem->pictureView.lock();
+    ASSERT_TRUE(picture);
+    EXPECT_LE(picture->frame().maxY(), shortItem->titleLabel.lock()->frame().minY());
 }
 
 TEST_F(SmallViewTest, AShadowViewCastsItsShadowBelowItselfAndFollowsItsSize)
