@@ -5,9 +5,11 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
+#include "platform/media/AudioPlayer.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/views/Application.hpp"
 #include "platform/ui/views/Label.hpp"
+#include "sound/SoundManager.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -413,6 +415,7 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"expect-apart", "expect-apart ID1 ID2", &ScriptDriver::expectApartCommand},
         {"expect-view-pixel", "expect-view-pixel ID FX FY RRGGBB [TOLERANCE]", &ScriptDriver::expectViewPixelCommand},
         {"expect-no-file", "expect-no-file FILE", &ScriptDriver::expectNoFileCommand},
+        {"expect-music", "expect-music on|off", &ScriptDriver::expectMusicCommand},
         {"drop", "drop FILE", &ScriptDriver::dropCommand},
         {"memory", "memory [LABEL]", &ScriptDriver::memoryCommand},
         {"quit", "quit", &ScriptDriver::quitCommand},
@@ -748,6 +751,18 @@ std::optional<std::string> ScriptDriver::expectNoFileCommand(const Words& w)
         return std::nullopt;
     if (foundation::FileSystem::exists(w[1]))
         return "expected no file " + w[1];
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::expectMusicCommand(const Words& w)
+{
+    // expect-music on|off: whether the background music is playing now.
+    if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+        return std::nullopt;
+    const auto& player = sound::SoundManager::shared().audioPlayer;
+    const bool playing = player && player->isPlaying();
+    if (playing != (w[1] == "on"))
+        return playing ? "expected no music, but it plays" : "expected music, but none plays";
     return "";
 }
 

@@ -77,6 +77,7 @@ private:
     std::optional<std::string> expectApartCommand(const Words& w);
     std::optional<std::string> expectViewPixelCommand(const Words& w);
     std::optional<std::string> expectNoFileCommand(const Words& w);
+    std::optional<std::string> expectMusicCommand(const Words& w);
     std::optional<std::string> dropCommand(const Words& w);
     std::optional<std::string> memoryCommand(const Words& w);
     std::optional<std::string> quitCommand(const Words& w);

@@ -8,6 +8,7 @@ class SettingsManager {
 public:
     static SettingsManager& shared();
 
+    bool music = true;
     bool soundEffects = false;
     bool smartBorders = true;
     bool undoSwipe = false;

@@ -149,7 +149,8 @@ void DrawingViewController::prepareScreen(ui::ScrollView& scroll, VellPalettePic
     picker.layer().setBorderColor(Color::whiteColor());
     PalettesManager::shared().selectedColorId = 0;
     PalettesManager::shared().selectedPaletteId = 0;
-    SoundManager::shared().playLooped(Sound::storybg3, 0.5f);
+    if (settings::SettingsManager::shared().music)
+        SoundManager::shared().playLooped(Sound::storybg3, 0.5f);
     auto self = this->self<DrawingViewController>();
     scroll.setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
     // The wheel has nothing to scroll on a picture that the brush holds still: it zooms.

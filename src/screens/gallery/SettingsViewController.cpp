@@ -1,9 +1,14 @@
 #include "screens/gallery/SettingsViewController.hpp"
 
+#include "content/PictureImporter.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Translation.hpp"
+#include "platform/media/AudioPlayer.hpp"
 #include "settings/SettingsManager.hpp"
+#include "sound/SoundManager.hpp"
+
+#include <algorithm>
 
 namespace gallery {
 
@@ -11,17 +16,30 @@ namespace {
 
 using foundation::tr;
 
-std::string onOff(bool value)
-{
-    return value ? tr("on") : tr("off");
-}
-
 // A text file of the bundle's licences folder, or nothing when it is not shipped.
 std::string licenceText(const std::string& name)
 {
     auto text = foundation::FileSystem::readText(
         foundation::FileSystem::join(foundation::Bundle::main().path(), "licences/" + name));
     return text ? *text : std::string();
+}
+
+// One switch of the page: its words, its identifier for scripts, and what it changes.
+struct SwitchSpec {
+    std::string title;
+    const char* identifier;
+    bool settings::SettingsManager::*value;
+};
+
+std::vector<SwitchSpec> switchSpecs()
+{
+    return {
+        {tr("Music"), "settings.music", &settings::SettingsManager::music},
+        {tr("Sound effects"), "settings.sounds", &settings::SettingsManager::soundEffects},
+        {tr("Smart borders: the colour stays inside the lines"), "settings.borders",
+         &settings::SettingsManager::smartBorders},
+        {tr("Undo and redo with two-finger swipes"), "settings.swipes", &settings::SettingsManager::undoSwipe},
+    };
 }
 
 } // namespace
@@ -33,20 +51,28 @@ SettingsViewController::SettingsViewController()
     action("close:", [this](const ui::ActionSender&) { dismissViewControllerAnimated(true); });
 }
 
-std::string SettingsViewController::pageText()
+std::string SettingsViewController::introText()
 {
-    const auto& settings = settings::SettingsManager::shared();
     std::string text;
     text += tr("Where pictures are kept") + "\n";
     text += tr("Coloured pictures and their thumbnails are saved in") + "\n"
         + foundation::FileSystem::documentsDirectory() + "\n\n";
     text += tr("This run") + "\n";
-    text += tr("These switches are chosen when Paintpot starts (see paintpot --help) and stay as they are until it "
-               "quits.")
-        + "\n";
-    text += tr("Sound effects: {}", onOff(settings.soundEffects)) + "\n";
-    text += tr("Smart borders: {}", onOff(settings.smartBorders)) + "\n";
-    text += tr("Undo and redo with two-finger swipes: {}", onOff(settings.undoSwipe)) + "\n\n";
+    text += tr("These switches work at once and last until Paintpot quits. Each start begins with the usual "
+               "settings again.");
+    return text;
+}
+
+std::string SettingsViewController::closingText()
+{
+    std::string text;
+    const auto& skipped = content::PictureImporter::shared().skippedPictures();
+    if (!skipped.empty()) {
+        text += tr("Pictures that did not become pages") + "\n";
+        for (const auto& picture : skipped)
+            text += picture.source + ": " + picture.reason + "\n";
+        text += "\n";
+    }
     // The licences are legal texts and stay as their authors wrote them.
     for (const char* name : {"credits.txt", "pictures.txt"}) {
         std::string part = licenceText(name);
@@ -59,24 +85,78 @@ std::string SettingsViewController::pageText()
 void SettingsViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    if (auto label = textLabel.lock()) {
-        label->setNumberOfLines(0);
-        label->setText(pageText());
+    auto scroll = scrollView.lock();
+    auto label = textLabel.lock();
+    if (!scroll || !label)
+        return;
+    label->setNumberOfLines(0);
+    label->setText(introText());
+    addSwitches(*scroll, *label);
+    closingLabel_ = ui::View::create<ui::Label>();
+    closingLabel_->setFont(label->font());
+    closingLabel_->setTextColor(label->textColor());
+    closingLabel_->setNumberOfLines(0);
+    closingLabel_->setText(closingText());
+    closingLabel_->accessibilityIdentifier = "settings.credits";
+    scroll->addSubview(closingLabel_);
+}
+
+void SettingsViewController::addSwitches(ui::ScrollView& scroll, const ui::Label& style)
+{
+    for (const SwitchSpec& spec : switchSpecs()) {
+        Row row{ui::View::create<ui::Label>(), ui::View::create<ui::Switch>()};
+        row.label->setFont(style.font());
+        row.label->setTextColor(style.textColor());
+        row.label->setNumberOfLines(0);
+        row.label->setText(spec.title);
+        row.toggle->accessibilityIdentifier = spec.identifier;
+        row.toggle->setOn(settings::SettingsManager::shared().*spec.value);
+        auto member = spec.value;
+        row.toggle->addTarget(ui::ControlEvent::ValueChanged, [member](ui::Control& sender) {
+            const bool on = static_cast<ui::Switch&>(sender).isOn();
+            settings::SettingsManager::shared().*member = on;
+            // Music that plays stops at once; the next picture then starts none.
+            if (member == &settings::SettingsManager::music && !on) {
+                if (auto player = sound::SoundManager::shared().audioPlayer)
+                    player->stop();
+            }
+        });
+        scroll.addSubview(row.label);
+        scroll.addSubview(row.toggle);
+        rows_.push_back(std::move(row));
     }
 }
 
 void SettingsViewController::viewDidLayoutSubviews()
 {
-    // The text wraps at the page's width and the scroll view holds all of it.
+    // The texts wrap at the page's width; each switch sits at the right of its words, and the
+    // scroll view holds all of it.
     auto scroll = scrollView.lock();
     auto label = textLabel.lock();
-    if (!scroll || !label)
+    if (!scroll || !label || !closingLabel_)
         return;
     constexpr double margin = 24;
-    double width = std::max(0.0, scroll->bounds().width() - 2 * margin);
+    constexpr double gap = 16;
+    constexpr double rowHeight = 52;
+    const double width = std::max(0.0, scroll->bounds().width() - 2 * margin);
+    double y = margin;
     foundation::Size fitted = label->sizeThatFits({width, 1e9});
-    label->setFrame(foundation::Rect(margin, margin, width, fitted.height));
-    scroll->setContentSize({scroll->bounds().width(), fitted.height + 2 * margin});
+    label->setFrame(foundation::Rect(margin, y, width, fitted.height));
+    y += fitted.height + gap;
+    const double textWidth = std::max(0.0, width - ui::Switch::width - gap);
+    for (const Row& row : rows_) {
+        foundation::Size words = row.label->sizeThatFits({textWidth, 1e9});
+        const double height = std::max(rowHeight, words.height);
+        row.label->setFrame(foundation::Rect(margin, y + (height - words.height) / 2, textWidth, words.height));
+        row.toggle->setFrame(foundation::Rect(margin + width - ui::Switch::width, y + (height - ui::Switch::height) / 2,
+                                              ui::Switch::width, ui::Switch::height));
+        y += height;
+    }
+    y += gap;
+    fitted = closingLabel_->sizeThatFits({width, 1e9});
+    closingLabel_->setFrame(foundation::Rect(margin, y, width, fitted.height));
+    y += fitted.height + margin;
+    scroll->setContentSize({scroll->bounds().width(), y});
 }
 
 } // namespace gallery

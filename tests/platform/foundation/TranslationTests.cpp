@@ -99,7 +99,8 @@ TEST(Translation, PutsTheArgumentWhereTheLanguageWantsIt)
     startWith({{"LANG", "tr_TR.UTF-8"}});
     EXPECT_EQ(tr("Saved to {}", "/home/ada/Pictures/Paintpot/a.png"),
               "Şuraya kaydedildi: /home/ada/Pictures/Paintpot/a.png");
-    EXPECT_EQ(tr("Sound effects: {}", tr("off")), "Ses efektleri: kapalı");
+    EXPECT_EQ(tr("Sent to the printer. The PDF is in {}", tr("My pictures")),
+              "Yazıcıya gönderildi. PDF şurada: Resimlerim");
     std::setlocale(LC_ALL, "C");
 }
 

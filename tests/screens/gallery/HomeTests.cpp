@@ -10,6 +10,7 @@
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
 #include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
+#include "platform/ui/controls/Switch.hpp"
 #include "platform/ui/interface/Storyboard.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/CollectionViewController.hpp"
@@ -213,11 +214,41 @@ TEST_F(HomeTest, TheSettingsPageShowsWhereArtworkIsKeptAndThisRunsSwitches)
     auto* settings = navigation->presentedViewController() ? navigation->presentedViewController()
                                                            : home->presentedViewController();
     ASSERT_TRUE(dynamic_cast<gallery::SettingsViewController*>(settings));
-    std::string text = gallery::SettingsViewController::pageText();
-    EXPECT_NE(text.find(foundation::FileSystem::documentsDirectory()), std::string::npos);
-    EXPECT_NE(text.find("Smart borders: on"), std::string::npos);
-    EXPECT_NE(text.find("Sound effects: off"), std::string::npos);
-    EXPECT_NE(text.find("SIL Open Font"), std::string::npos) << "the shipped credits";
+    EXPECT_NE(gallery::SettingsViewController::introText().find(foundation::FileSystem::documentsDirectory()),
+              std::string::npos);
+    EXPECT_NE(gallery::SettingsViewController::closingText().find("SIL Open Font"), std::string::npos)
+        << "the shipped credits";
+
+    // Each switch shows this run's value and changes it at once, both ways.
+    auto& run = settings::SettingsManager::shared();
+    const auto saved = run;
+    const std::pair<const char*, bool settings::SettingsManager::*> switches[] = {
+        {"settings.music", &settings::SettingsManager::music},
+        {"settings.sounds", &settings::SettingsManager::soundEffects},
+        {"settings.borders", &settings::SettingsManager::smartBorders},
+        {"settings.swipes", &settings::SettingsManager::undoSwipe},
+    };
+    for (const auto& [identifier, member] : switches) {
+        std::shared_ptr<ui::Switch> toggle;
+        std::function<void(const ui::View&)> find = [&](const ui::View& view) {
+            for (const auto& sub : view.subviews()) {
+                if (sub->accessibilityIdentifier == identifier)
+                    toggle = std::dynamic_pointer_cast<ui::Switch>(sub);
+                find(*sub);
+            }
+        };
+        find(*settings->view());
+        ASSERT_TRUE(toggle) << identifier;
+        EXPECT_EQ(toggle->isOn(), run.*member) << identifier;
+        for (int flip = 0; flip < 2; ++flip) {
+            const bool before = run.*member;
+            toggle->setHighlighted(true);
+            toggle->touchesEnded({});
+            EXPECT_NE(run.*member, before) << identifier;
+            EXPECT_EQ(toggle->isOn(), run.*member) << identifier;
+        }
+    }
+    run = saved;
     settings->performAction("close:", {});
     advance(1);
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
