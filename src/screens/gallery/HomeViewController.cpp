@@ -380,7 +380,7 @@ void HomeViewController::scrollMenuByPage(int way)
         if (dynamic_cast<CategoryItemView*>(sub.get()))
             frames.push_back(sub->frame());
     std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.minX() < b.minX(); });
-    double target = ox;
+    double target = 0;
     if (way > 0) {
         target = maxOffset;
         for (const auto& f : frames)

@@ -228,7 +228,10 @@ TEST_F(HomeTest, TheSettingsPageShowsWhereArtworkIsKeptAndThisRunsSwitches)
         {"settings.borders", &settings::SettingsManager::smartBorders},
         {"settings.swipes", &settings::SettingsManager::undoSwipe},
     };
-    for (const auto& [identifier, member] : switches) {
+    for (const auto& entry : switches) {
+        // Named apart: clang before 16 cannot capture a structured binding in a lambda.
+        const char* const identifier = entry.first;
+        bool settings::SettingsManager::*const member = entry.second;
         std::shared_ptr<ui::Switch> toggle;
         std::function<void(const ui::View&)> find = [&](const ui::View& view) {
             for (const auto& sub : view.subviews()) {
