@@ -25,13 +25,13 @@ std::string licenceText(const std::string& name)
 }
 
 // One switch of the page: its words, its identifier for scripts, and what it changes.
-struct SwitchSpec {
+struct RunSwitch {
     std::string title;
     const char* identifier;
     bool settings::SettingsManager::*value;
 };
 
-std::vector<SwitchSpec> switchSpecs()
+std::vector<RunSwitch> runSwitches()
 {
     return {
         {tr("Music"), "settings.music", &settings::SettingsManager::music},
@@ -103,15 +103,15 @@ void SettingsViewController::viewDidLoad()
 
 void SettingsViewController::addSwitches(ui::ScrollView& scroll, const ui::Label& style)
 {
-    for (const SwitchSpec& spec : switchSpecs()) {
+    for (const RunSwitch& runSwitch : runSwitches()) {
         Row row{ui::View::create<ui::Label>(), ui::View::create<ui::Switch>()};
         row.label->setFont(style.font());
         row.label->setTextColor(style.textColor());
         row.label->setNumberOfLines(0);
-        row.label->setText(spec.title);
-        row.toggle->accessibilityIdentifier = spec.identifier;
-        row.toggle->setOn(settings::SettingsManager::shared().*spec.value);
-        auto member = spec.value;
+        row.label->setText(runSwitch.title);
+        row.toggle->accessibilityIdentifier = runSwitch.identifier;
+        row.toggle->setOn(settings::SettingsManager::shared().*runSwitch.value);
+        auto member = runSwitch.value;
         row.toggle->addTarget(ui::ControlEvent::ValueChanged, [member](ui::Control& sender) {
             const bool on = static_cast<ui::Switch&>(sender).isOn();
             settings::SettingsManager::shared().*member = on;
