@@ -11,6 +11,7 @@
 #include "screens/colouring/StickerPickerController.hpp"
 #include "settings/SettingsManager.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace colouring_test;
@@ -188,4 +189,35 @@ TEST_F(StickerToolTest, TwoFingersOnAStickerScaleItAndNeverZoomScrollOrUndo)
             EXPECT_EQ(scroll->gestureRecognizers()[i]->isEnabled(), enabled[i]) << "recogniser " << i;
     }
     settings::SettingsManager::shared().undoSwipe = false;
+}
+
+// Every sticker of the book ships in the real bundle at each density, 200 points square, so it
+// is drawn from about its own pixels on every screen; and every sticker drawn is in the book.
+TEST(StickerBook, EveryStickerShipsAtEachDensityAndEveryDrawingIsOffered)
+{
+    const auto& names = colouring::StickerBook::names();
+    EXPECT_GE(names.size(), 24u);
+    for (const std::string& name : names) {
+        for (int density : {1, 2, 3}) {
+            const std::string suffix = density == 1 ? "" : "@" + std::to_string(density) + "x";
+            const std::string path
+                = std::string(PAINTPOT_TEST_BUNDLE) + "/" + colouring::StickerBook::imageName(name) + suffix + ".png";
+            graphics::ImagePtr image = graphics::Image::fromFile(path);
+            ASSERT_TRUE(image) << path;
+            EXPECT_EQ(image->pixelWidth(), 200 * density) << path;
+            EXPECT_EQ(image->pixelHeight(), 200 * density) << path;
+            EXPECT_EQ(image->size(), (foundation::Size{200, 200})) << path;
+        }
+    }
+    std::vector<std::string> drawn;
+    const auto files = foundation::FileSystem::listDirectory(std::string(PAINTPOT_SOURCE_DIR) + "/resources/stickers");
+    ASSERT_TRUE(files);
+    for (const std::string& file : *files) {
+        if (file.starts_with("sticker_") && file.ends_with(".svg"))
+            drawn.push_back(file.substr(8, file.size() - 12));
+    }
+    std::vector<std::string> offered = names;
+    std::sort(offered.begin(), offered.end());
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, offered);
 }
