@@ -57,9 +57,10 @@ PixelBox stampSticker(std::uint32_t* picture, int width, int height, const std::
             const double v = (-s * dx + c * dy) / scale + stickerHeight / 2.0 - 0.5;
             if (u <= -1 || v <= -1 || u >= stickerWidth || v >= stickerHeight)
                 continue;
-            // u and v are above -1 here, so truncating u + 1 floors u.
+            // u and v are above -1 here, so truncating u + 1 floors u. The weights are in 256ths,
+            // truncated: a 256th of a pixel is below what eight bits show.
             const int iu = int(u + 1) - 1, iv = int(v + 1) - 1;
-            const auto tx = std::uint32_t((u - iu) * 256 + 0.5), ty = std::uint32_t((v - iv) * 256 + 0.5);
+            const auto tx = std::uint32_t((u - iu) * 256), ty = std::uint32_t((v - iv) * 256);
             const std::uint32_t wa = (256 - tx) * (256 - ty), wb = tx * (256 - ty), wc = (256 - tx) * ty, wd = tx * ty;
             const std::uint32_t a = at(iu, iv), b = at(iu + 1, iv), cc = at(iu, iv + 1), d = at(iu + 1, iv + 1);
             const std::uint32_t sa = mix(a, b, cc, d, wa, wb, wc, wd, 24);

@@ -151,6 +151,7 @@ TEST_F(StickerToolTest, TwoFingersOnAStickerScaleItAndNeverZoomScrollOrUndo)
         const foundation::Point offset = scroll->contentOffset();
         const auto recognizers = scroll->gestureRecognizers();
         std::vector<bool> enabled;
+        enabled.reserve(recognizers.size());
         for (const auto& recognizer : recognizers)
             enabled.push_back(recognizer->isEnabled());
 
