@@ -148,7 +148,7 @@ TEST_F(SmallViewTest, EveryCategoryOfTheBookHasItsOwnPictureFoundByItsEnglishTit
         EXPECT_EQ(CategoryItemView::iconName(title), name);
         auto icon = graphics::Image::named(name);
         ASSERT_TRUE(icon) << name << " is in the bundle";
-        EXPECT_EQ(icon->size(), foundation::Size(40, 40)) << name;
+        EXPECT_EQ(icon->size(), (foundation::Size{40, 40})) << name;
     }
     auto& book = content::DataManager::shared();
     for (std::int64_t i = 0; i < book.categoriesCount(); ++i) {
