@@ -329,7 +329,6 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
         label->setText(title);
     item->tag = static_cast<int>(index);
     item->accessibilityIdentifier = "menu." + std::to_string(index);
-    showCategoryPicture(*item);
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     std::weak_ptr<HomeViewController> weak = self<HomeViewController>();
@@ -345,6 +344,9 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
     item->translatesAutoresizingMaskIntoConstraints = false;
     // The entry sizes itself to its title; its width places the next one.
     item->layoutIfNeeded();
+    // Only now does the entry's picture have its size, so its thumbnail is made at that size
+    // and not at the line art's (a 2048-pixel picture for a 60-pixel view).
+    showCategoryPicture(*item);
     offsetX += item->bounds().width() + space;
 }
 
@@ -356,7 +358,9 @@ void HomeViewController::showCategoryPicture(CategoryItemView& item)
     auto file = DataManager::shared().thumbnailFile(item.index, 0);
     if (!picture || !file)
         return;
-    const double scale = view()->traitCollection().displayScale;
+    // The menu is built before the screen is in its window, whose density is not known yet; the
+    // line art is served at the screen's density, so its scale stands in for it.
+    const double scale = std::max(view()->traitCollection().displayScale, file->lineArt ? file->lineArt->scale : 1.0);
     const int pixels = static_cast<int>(std::ceil(picture->bounds().width() * scale));
     std::weak_ptr<ui::ImageView> weak = picture;
     ThumbnailLoader::shared().load(*file, pixels, pixels, [weak](graphics::ImagePtr image) {

@@ -328,3 +328,21 @@ TEST_F(HomeTest, EscapeGoesBackFromTheGallery)
     advance(2);
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back on the first screen";
 }
+
+TEST_F(HomeTest, EachMenuPictureIsMadeAtItsViewsSizeNotTheLineArts)
+{
+    settle();
+    const double scale = window->windowTraits().displayScale;
+    for (std::int64_t i = 0; i < DataManager::shared().categoriesCount(); ++i) {
+        SCOPED_TRACE(i);
+        auto picture = item(int(i)).pictureView.lock();
+        ASSERT_TRUE(picture && picture->image());
+        const double side = picture->bounds().width();
+        ASSERT_GT(side, 0);
+        // Sharp on this screen, and no larger than the line art's density needs.
+        const auto lineArt = DataManager::shared().thumbnailFile(i, 0)->lineArt;
+        const double most = std::max(scale, lineArt ? lineArt->scale : 1.0);
+        EXPECT_GE(picture->image()->pixelWidth(), int(side * scale));
+        EXPECT_LE(picture->image()->pixelWidth(), int(std::ceil(side * most)));
+    }
+}
