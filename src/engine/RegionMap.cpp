@@ -169,6 +169,8 @@ public:
         template <class Job, class Serial>
         void pass(std::size_t count, Job&& job, Serial&& serial)
         {
+            if (pass_ == maxPasses)
+                foundation::fatal("RegionMap: more labelling passes than counters");
             std::atomic<std::size_t>& next = crew_.next_[pass_++];
             for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
                  i = next.fetch_add(1, std::memory_order_relaxed)) {
