@@ -19,7 +19,7 @@ struct Layer::Backing {
     foundation::Rect area; // the part of the bounds it covers, in points
 };
 
-// Where a shrunk contents image lands in device pixels. It lands on whole pixels, so its
+// Where a resampled (shrunk or enlarged) contents image lands in device pixels. It lands on whole pixels, so its
 // resampling depends only on the scale and one resampled copy serves wherever it moves.
 struct ContentsPlacement {
     double scaleX = 0; // device pixels per image pixel
@@ -45,7 +45,7 @@ struct Layer::SurfaceCache {
     // A resampled copy nobody shows any more. Reusing its memory spares the page faults of a
     // fresh buffer of several megabytes, which cost more than the resampling itself.
     CairoSurfacePtr spare;
-    // The placement of the last shrunk draw: after the first draw, a copy is made only when the
+    // The placement of the last resampled draw: after the first draw, a copy is made only when the
     // scale repeats, so a zoom in progress, which changes it every frame, paints straight from
     // the image.
     std::optional<ContentsPlacement> lastPlacement;
@@ -84,7 +84,7 @@ struct Layer::SurfaceCache {
     // The copy over the background goes too: the contents are drawn the ordinary way now.
     void keepOnly(const graphics::Image* image, const graphics::Image* also = nullptr);
     // `to` replaces `from`, which it equals outside `changed` (image pixels): its entry takes over
-    // from's shrunk copy, stale only inside `changed`. With `keepFrom`, from's entry stays (a
+    // from's resampled copy, stale only inside `changed`. With `keepFrom`, from's entry stays (a
     // cross-fade starts from it) and `to` gets a copy.
     void derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed,
                 bool keepFrom);

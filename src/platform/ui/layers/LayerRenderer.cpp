@@ -110,10 +110,15 @@ namespace {
 
 // Images smaller than this paint fast enough straight from their own pixels.
 constexpr long long smallestResampledImage = 512 * 512;
+// Copies bigger than this are not kept (a picture zoomed in far): straight painting of what the
+// clip shows costs less than the memory of a copy several times the screen. A full-screen
+// picture at 3840 x 2160 fits.
+constexpr long long largestResampledCopy = 3840LL * 2400;
 
-// Where `into` (user space) puts an image in device pixels, when the image is shrunk by an
-// unrotated transform and big enough for a resampled copy to pay; nothing otherwise.
-std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, const graphics::Image& image)
+// Where `into` (user space) puts an image in device pixels, when the image is shrunk or
+// enlarged by an unrotated transform and big enough for a resampled copy to pay; nothing
+// otherwise.
+std::optional<ContentsPlacement> devicePlacement(cairo_t* cr, const Rect& into, const graphics::Image& image)
 {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -125,13 +130,15 @@ std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, 
     ContentsPlacement p;
     p.scaleX = dw / pw;
     p.scaleY = dh / ph;
-    // At one device pixel per image pixel or more, the image is its own best copy.
-    if (p.scaleX >= 0.999 || p.scaleY >= 0.999)
+    // At one device pixel per image pixel, the image is its own best copy.
+    if (std::abs(p.scaleX - 1) < 0.001 && std::abs(p.scaleY - 1) < 0.001)
         return std::nullopt;
     p.originX = static_cast<int>(std::lround(m.xx * into.minX() + m.x0));
     p.originY = static_cast<int>(std::lround(m.yy * into.minY() + m.y0));
     p.width = static_cast<int>(std::ceil(dw)) + 2;
     p.height = static_cast<int>(std::ceil(dh)) + 2;
+    if (static_cast<long long>(p.width) * p.height > largestResampledCopy)
+        return std::nullopt;
     return p;
 }
 
@@ -173,7 +180,7 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
     e.stale.reset();
 }
 
-// Brings the shrunk copy up to date inside the image pixels that changed since it was made.
+// Brings the resampled copy up to date inside the image pixels that changed since it was made.
 void refreshStale(Layer::SurfaceCache::Entry& e)
 {
     const ContentsPlacement& p = e.placement;
@@ -193,7 +200,7 @@ void refreshStale(Layer::SurfaceCache::Entry& e)
     e.stale.reset();
 }
 
-// Paints a cached contents image into `into`. A shrunk big image lands on whole device pixels
+// Paints a cached contents image into `into`. A big image shrunk or enlarged lands on whole device pixels
 // (half a pixel is invisible, and a slide or scroll by parts of pixels then keeps its copy); it
 // paints from its resampled copy when it has one at this scale, making one on the layer's first
 // draw or when the scale repeats that of the last draw (a zoom in progress changes it every
@@ -202,7 +209,7 @@ void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::E
                  cairo_operator_t op, double alpha)
 {
     const graphics::Image& image = *e.image;
-    std::optional<ContentsPlacement> p = shrunkPlacement(cr, into, image);
+    std::optional<ContentsPlacement> p = devicePlacement(cr, into, image);
     if (!p) {
         paintImage(cr, e.surface.get(), image.pixelWidth(), image.pixelHeight(), into, op, alpha);
         return;
