@@ -39,6 +39,7 @@ struct Layer::SurfaceCache {
         CairoSurfacePtr resampled;             // the image at device resolution, or null
         ContentsPlacement placement;           // what `resampled` was made for
         std::optional<foundation::Rect> stale; // image pixels where `resampled` is out of date
+        int draws = 0;                         // how many times it was painted
     };
     // The contents, and the image a cross-fade starts from.
     std::vector<Entry> entries;
@@ -49,6 +50,10 @@ struct Layer::SurfaceCache {
     // scale repeats, so a zoom in progress, which changes it every frame, paints straight from
     // the image.
     std::optional<ContentsPlacement> lastPlacement;
+    // True when the last image replaced was painted at most once: the contents change every
+    // frame (an animation's frames), and a copy of a new image would be made for one frame and
+    // thrown away. A new image is then copied only on its second paint.
+    bool fleeting = false;
 
     // The blurred shadow of a shadow path, in device pixels. Shadows land on whole pixels, so
     // it depends only on the path, the blur and the scale: a layer that moves (a scroll, a
