@@ -593,6 +593,99 @@ TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
     }
 }
 
+// A kept shadow paints its fully opaque middle as a plain rectangle and the mask only around
+// it; it must look like the shadow drawn through its whole mask, which a layer without a shadow
+// path gets (its shadow follows its body, here the same rounded rectangle). The shadow falls
+// beside the opaque card, so all of it shows.
+TEST(Compositor, AShadowPaintedInPartsLooksAsThroughItsWholeMask)
+{
+    struct Case {
+        const char* name;
+        Rect card;
+        double radius, corner;
+    };
+    const Case cases[] = {
+        {"square card", {10, 30, 50, 40}, 3, 0},
+        {"rounded card", {10, 30, 50, 40}, 4, 12},
+        {"blur wider than the middle", {10, 40, 30, 30}, 16, 6},
+    };
+    for (const Case& c : cases) {
+        auto frame = [&](bool withPath) {
+            auto root = solid({0, 0, 150, 150}, Color(1, 1, 1));
+            auto card = solid(c.card, Color(0.2, 0.6, 0.9));
+            card->setCornerRadius(c.corner);
+            card->setShadowOpacity(0.8);
+            card->setShadowRadius(c.radius);
+            card->setShadowOffset({70, 3});
+            if (withPath) {
+                graphics::Path path;
+                path.addRoundedRect({0, 0, c.card.width(), c.card.height()}, c.corner);
+                card->setShadowPath(path);
+            }
+            root->addSublayer(card);
+            Compositor compositor(300, 300, 2);
+            compositor.compose(*root);
+            return compositor.snapshot();
+        };
+        auto parts = frame(true), whole = frame(false);
+        EXPECT_LE(largestChannelDifference(parts->data(), whole->data(), 300 * 300), 1) << c.name;
+    }
+}
+
+// Under an opaque square layer nothing shows, so what lies under it is drawn only beside it.
+// Frame after frame, as a screen slides over another by whole and part pixels and other layers
+// change, the window must look as when everything is drawn (a corner radius too small to see
+// makes a layer no cover).
+TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
+{
+    auto scene = [](double slide, foundation::Point badge, bool covers, std::shared_ptr<Layer>* screenOut,
+                    std::shared_ptr<Layer>* badgeOut) {
+        auto root = solid({0, 0, 200, 120}, Color(0, 0, 0));
+        auto below = solid({0, 0, 200, 120}, Color(0.8, 0.9, 1));
+        below->setContents(detailedPicture(512, 3));
+        below->setContentsGravity(ContentsGravity::Resize);
+        auto card = solid({20, 20, 80, 60}, Color(1, 1, 1));
+        card->setShadowOpacity(0.5);
+        card->setShadowRadius(6);
+        graphics::Path path;
+        path.addRect({0, 0, 80, 60});
+        card->setShadowPath(path);
+        below->addSublayer(card);
+        auto screen = solid({slide, 0, 200, 120}, Color(1, 0.97, 0.9));
+        screen->addSublayer(solid({10, 10, 30, 30}, Color(1, 0, 0)));
+        auto top = solid({badge.x, badge.y, 40, 20}, Color(0, 0.5, 0));
+        for (const auto& l : {root, below, screen, top})
+            l->setCornerRadius(covers ? 0 : 1e-9);
+        root->addSublayer(below);
+        root->addSublayer(screen);
+        root->addSublayer(top);
+        *screenOut = screen;
+        *badgeOut = top;
+        return root;
+    };
+    struct Step {
+        double slide;
+        foundation::Point badge;
+    };
+    const Step steps[]
+        = {{200, {5, 5}},     {150.5, {5, 5}}, {100.25, {5, 5}}, {100.25, {150, 60}}, {40, {150, 60}},
+           {0.75, {150, 60}}, {0, {150, 60}},  {0, {10.5, 90}},  {-60.5, {10.5, 90}}, {-200, {10.5, 90}}};
+    std::shared_ptr<Layer> screen, badge;
+    auto root = scene(steps[0].slide, steps[0].badge, true, &screen, &badge);
+    Compositor live(400, 240, 2);
+    for (const Step& step : steps) {
+        screen->setFrame({step.slide, 0, 200, 120});
+        badge->setFrame({step.badge.x, step.badge.y, 40, 20});
+        live.compose(*root);
+        std::shared_ptr<Layer> s2, b2;
+        auto reference = scene(step.slide, step.badge, false, &s2, &b2);
+        Compositor drawn(400, 240, 2);
+        drawn.compose(*reference);
+        EXPECT_LE(largestChannelDifference(live.pixels(), drawn.pixels(), 400 * 240), 1)
+            << "screen at " << step.slide << ", badge at " << step.badge.x << "," << step.badge.y;
+    }
+}
+
 // A translucent layer that shows only an image paints it with the opacity as its alpha instead of
 // through a group; it must look the same as a layer that needs the group, during a fade too.
 TEST(LayerRendering, ATranslucentImageLayerLooksTheSameWithoutAGroup)

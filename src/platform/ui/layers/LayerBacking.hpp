@@ -66,6 +66,9 @@ struct Layer::SurfaceCache {
         double scaleY = 0;
         int width = 0;
         int height = 0;
+        // The mask's pixels (x, y, width, height) that are all fully opaque: painted as a plain
+        // rectangle of the shadow's colour, which costs a third of painting through the mask.
+        foundation::Rect solid;
     };
     std::optional<Shadow> shadow;
 

@@ -146,6 +146,22 @@ std::optional<ContentsPlacement> devicePlacement(cairo_t* cr, const Rect& into, 
     return p;
 }
 
+// The device pixel where `into` puts the image's top left corner, rounded, when a big image is
+// shown at one device pixel per image pixel by an unrotated transform; nothing otherwise.
+std::optional<std::pair<int, int>> wholePixelOrigin(cairo_t* cr, const Rect& into, const graphics::Image& image)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const int pw = image.pixelWidth(), ph = image.pixelHeight();
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
+        || static_cast<long long>(pw) * ph < smallestResampledImage)
+        return std::nullopt;
+    if (std::abs(m.xx * into.width() / pw - 1) >= 0.001 || std::abs(m.yy * into.height() / ph - 1) >= 0.001)
+        return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(std::lround(m.xx * into.minX() + m.x0)),
+                               static_cast<int>(std::lround(m.yy * into.minY() + m.y0)));
+}
+
 // Sets the source for painting the image at its placement in device space (the caller has set
 // the identity matrix): the image itself, scaled from the placement's origin and padded.
 void setStraightSource(cairo_t* cr, cairo_surface_t* image, const ContentsPlacement& p, double originX, double originY)
@@ -281,6 +297,20 @@ void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::E
     const graphics::Image& image = *e.image;
     std::optional<ContentsPlacement> p = devicePlacement(cr, into, image);
     if (!p) {
+        if (auto origin = wholePixelOrigin(cr, into, image)) {
+            // One device pixel per image pixel: the image lands on whole pixels and is copied
+            // as it is, where filtering it at a part-pixel offset (a slide) costs several
+            // milliseconds a frame for a big one and only blurs it.
+            cairo_save(cr);
+            cairo_rectangle(cr, into.minX(), into.minY(), into.width(), into.height());
+            cairo_clip(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, e.surface.get(), origin->first, origin->second);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            paintSource(cr, op, alpha);
+            cairo_restore(cr);
+            return;
+        }
         paintImage(cr, e.surface.get(), image.pixelWidth(), image.pixelHeight(), into, op, alpha);
         return;
     }
@@ -686,6 +716,46 @@ Rect clipDeviceBox(cairo_t* cr)
 // Masks bigger than this are not kept: the clipped mask drawn for each frame is smaller.
 constexpr double largestKeptShadow = 4096.0 * 4096.0;
 
+// The rectangle of an A8 mask whose pixels are all 255, grown from the middle along its
+// middle row and column and shrunk until it holds no other value; empty when the middle is not
+// fully opaque. Checked pixel by pixel, so it holds for any shape.
+Rect solidPart(cairo_surface_t* mask)
+{
+    cairo_surface_flush(mask);
+    const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const unsigned char* data = cairo_image_surface_get_data(mask);
+    auto at = [&](int x, int y) { return data[static_cast<std::size_t>(y) * stride + x]; };
+    const int cx = w / 2, cy = h / 2;
+    if (w < 8 || h < 8 || at(cx, cy) != 255)
+        return Rect();
+    int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+    while (x0 > 0 && at(x0 - 1, cy) == 255)
+        --x0;
+    while (x1 < w - 1 && at(x1 + 1, cy) == 255)
+        ++x1;
+    while (y0 > 0 && at(cx, y0 - 1) == 255)
+        --y0;
+    while (y1 < h - 1 && at(cx, y1 + 1) == 255)
+        ++y1;
+    // Rounded corners cut into the cross's rectangle: shrink it until its corners are solid,
+    // then make sure of every pixel.
+    while (x0 < x1 && y0 < y1 && (at(x0, y0) != 255 || at(x1, y0) != 255 || at(x0, y1) != 255 || at(x1, y1) != 255)) {
+        ++x0;
+        --x1;
+        ++y0;
+        --y1;
+    }
+    if (x1 - x0 < 4 || y1 - y0 < 4)
+        return Rect();
+    for (int y = y0; y <= y1; ++y) {
+        const unsigned char* row = data + static_cast<std::size_t>(y) * stride;
+        if (std::any_of(row + x0, row + x1 + 1, [](unsigned char v) { return v != 255; }))
+            return Rect();
+    }
+    return Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
 // Paints the shadow of a layer's shadow path from the blurred mask kept on the layer, blurring
 // a new one when the path, the blur or the scale changed. The shadow lands on whole device
 // pixels: half a pixel is invisible in a blur, and it lets a sliding or scrolling layer, which
@@ -712,7 +782,7 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
         && near(kept->scaleY, m.yy) && near(kept->sigma, sigma) && kept->path == path;
     if (!fits) {
         Layer::SurfaceCache::Shadow fresh{
-            CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path, sigma, m.xx, m.yy, w, h};
+            CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path, sigma, m.xx, m.yy, w, h, {}};
         {
             CairoPtr mc(cairo_create(fresh.mask.get()));
             cairo_matrix_t shifted = m;
@@ -724,6 +794,7 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
             cairo_fill(mc.get());
         }
         blurAlpha(fresh.mask.get(), sigma);
+        fresh.solid = solidPart(fresh.mask.get());
         kept = std::move(fresh);
     }
     double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
@@ -732,7 +803,20 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
     cairo_identity_matrix(cr);
     const foundation::Color& c = layer.shadowColor();
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * layer.shadowOpacity());
-    cairo_mask_surface(cr, kept->mask.get(), area.minX() + std::round(ox), area.minY() + std::round(oy));
+    const double x = area.minX() + std::round(ox), y = area.minY() + std::round(oy);
+    const Rect solid = kept->solid.offsetBy(x, y);
+    if (!solid.isEmpty()) {
+        // The solid middle as one plain rectangle, and the mask only in the frame around it.
+        cairo_rectangle(cr, solid.minX(), solid.minY(), solid.width(), solid.height());
+        cairo_fill(cr);
+        const Rect whole(x, y, w, h);
+        cairo_rectangle(cr, whole.minX(), whole.minY(), whole.width(), solid.minY() - whole.minY());
+        cairo_rectangle(cr, whole.minX(), solid.maxY(), whole.width(), whole.maxY() - solid.maxY());
+        cairo_rectangle(cr, whole.minX(), solid.minY(), solid.minX() - whole.minX(), solid.height());
+        cairo_rectangle(cr, solid.maxX(), solid.minY(), whole.maxX() - solid.maxX(), solid.height());
+        cairo_clip(cr);
+    }
+    cairo_mask_surface(cr, kept->mask.get(), x, y);
     cairo_restore(cr);
     return true;
 }
