@@ -9,6 +9,8 @@ std::optional<DrawingTools> drawingToolsFromRawValue(int rawValue)
         return DrawingTools::Fill;
     case 1:
         return DrawingTools::Pen;
+    case 2:
+        return DrawingTools::Sticker;
     default:
         return std::nullopt;
     }
