@@ -81,6 +81,10 @@ public:
     double lineWidth;
     // The colour of the next fill and stroke; the screen sets it as the child picks one.
     foundation::Color color = engine::initialDrawingColor;
+    // What the next fill pours and what the next stroke leaves; the screen sets them as the
+    // child picks a kind.
+    engine::FillKind fillKind = engine::FillKind::Plain;
+    engine::BrushKind brushKind = engine::BrushKind::Plain;
 
     // The current picture, empty until prepared.
     graphics::ImagePtr image() const;
