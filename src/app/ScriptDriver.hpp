@@ -5,7 +5,8 @@
 // zoom checks; `resize W H` gives the window a new size in points as a user's resize does;
 // `hold X Y` puts a finger down that is never lifted, and `lose-focus` and `regain-focus` do
 // what another window taking the focus and giving it back does; `drop FILE` hands a file to
-// the app as a drop onto the window does; `quit` closes the app as a user would, `kill` ends the process at once as a
+// the app as a drop onto the window does; `choose-kind fill|brush KIND` picks a kind of a tool
+// through the tool bar; `quit` closes the app as a user would, `kill` ends the process at once as a
 // crash would (no save, no clean-up). One command per line; "#" starts a comment. The first failing command stops the
 // script with "script line N: ..." on stderr.
 
@@ -54,6 +55,8 @@ private:
     // Runs one line's words (words[0] is the command); an empty string on success, else the reason.
     std::string execute(const Words& words);
     std::optional<std::string> tapCommand(const Words& w);
+    // Picks a kind of the fill or the brush through the tool bar, as a child does.
+    std::optional<std::string> chooseKindCommand(const Words& w);
     std::optional<std::string> tapAtCommand(const Words& w);
     std::optional<std::string> tapPictureCommand(const Words& w);
     std::optional<std::string> dragCommand(const Words& w);

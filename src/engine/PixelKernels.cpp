@@ -125,7 +125,9 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
     const std::size_t width = std::size_t(map.width());
     const auto runs = map.runsOf(region);
     // As with a colour, every pixel is written and the differences only gathered: a region that
-    // already held exactly these words is cleared afterwards.
+    // already held exactly these words is cleared afterwards. Once one word is known to change,
+    // the region will be painted whatever the rest holds, so the remaining runs are copied
+    // without being compared.
     std::uint32_t difference = 0;
     for (const RegionRun& run : runs) {
         std::uint32_t* to = picture + std::size_t(run.row) * width + run.begin;
@@ -134,7 +136,10 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
         int column = wrap(int(run.begin) - tile.originX, tile.width);
         for (std::size_t left = run.end - run.begin; left > 0;) {
             const std::size_t n = std::min(left, std::size_t(tile.width - column));
-            difference |= copyGatheringDifference(to, tileRow + column, n);
+            if (difference == 0)
+                difference = copyGatheringDifference(to, tileRow + column, n);
+            else
+                std::memcpy(to, tileRow + column, n * sizeof(std::uint32_t));
             to += n;
             left -= n;
             column = 0;

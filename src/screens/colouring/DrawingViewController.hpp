@@ -24,6 +24,7 @@
 #include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/scrolling/ScrollViewDelegate.hpp"
 #include "platform/ui/views/ClassName.hpp"
+#include "screens/colouring/KindRow.hpp"
 #include "screens/colouring/MessageView.hpp"
 
 #include <cstdint>
@@ -79,6 +80,13 @@ public:
     // ---- Actions (also reachable by name from the interface file).
     void didTappen();
     void didTapFill();
+    // The kinds' rows: tapping the chosen fill or brush again opens its row; a kind chosen
+    // there becomes the tool's (and the tool is chosen too) and shows as the tool's badge.
+    void chooseFillKind(engine::FillKind kind);
+    void chooseBrushKind(engine::BrushKind kind);
+    // The row of fill kinds and the row of brush kinds; each is hidden while closed.
+    const std::shared_ptr<KindRow>& fillKindRow() const { return fillKinds_; }
+    const std::shared_ptr<KindRow>& brushKindRow() const { return brushKinds_; }
     void undo();
     void redo();
     void shareAndSave();
@@ -131,6 +139,11 @@ private:
     void selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal);
     void showToolButtonSelected(const std::weak_ptr<ui::Button>& selected, const std::weak_ptr<ui::Button>& other);
     void tintToolButtons(const foundation::Color& color);
+    void makeKindRows();
+    // Opens the row (closing the other), or closes it when it is open.
+    void toggleKindRow(const std::shared_ptr<KindRow>& row);
+    void closeKindRows();
+    void placeKindRows();
     void chooseDrawingColor(const foundation::Color& color);
     // Called after every change to the picture: (re)starts the autosave timer.
     void pictureChanged();
@@ -139,6 +152,8 @@ private:
     void autosave(std::uint64_t change);
 
     std::vector<std::shared_ptr<ui::SwipeGestureRecognizer>> swipes_;
+    std::shared_ptr<KindRow> fillKinds_;
+    std::shared_ptr<KindRow> brushKinds_;
     bool pinchWaitsForSwipes_ = false;
     // Set once the screen is on its way back to the gallery, so it goes (and saves) only once.
     bool leaving_ = false;
