@@ -102,7 +102,7 @@ public:
     void showFilledImage(const graphics::ImagePtr& image, const foundation::Rect& changed);
     // Puts an undo snapshot back on the canvas and on screen; reports nothing.
     void restoreImage(const graphics::ImagePtr& image);
-    // Extends the live stroke to the point, merging it every 100 points.
+    // Extends the live stroke to the point, merging it every 100 points (fewer with the rainbow brush).
     void addLine(foundation::Point point);
     // The canvas as shown, with the live stroke, at the picture's pixel size.
     graphics::ImagePtr renderImage();

@@ -16,6 +16,9 @@ namespace {
 
 // Past this a stroke is merged into the picture and restarted, so the live path stays short.
 constexpr std::size_t mergeEvery = 100;
+// The live stroke is drawn in one colour, so the rainbow brush's is merged much sooner: what is
+// left of it in one colour stays a short tail behind the finger.
+constexpr std::size_t rainbowMergeEvery = 12;
 
 constexpr std::uint64_t maxPixels = std::uint64_t(1) << 31;
 
@@ -282,7 +285,7 @@ graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
     if (strokePoints_.empty())
         return nullptr;
     addStrokePoint(point);
-    if (strokePoints_.size() <= mergeEvery)
+    if (strokePoints_.size() <= (strokeKind_ == BrushKind::Rainbow ? rainbowMergeEvery : mergeEvery))
         return nullptr;
     // The image is a copy of the buffer, so keeping it costs no copying of pixels.
     if (!beforeStroke_)

@@ -125,7 +125,8 @@ public:
     // The colour the live stroke is shown in: the stroke's colour, or the rainbow brush's colour
     // at the stroke's end so far.
     foundation::Color liveStrokeColor() const;
-    // Touch moved: extends the stroke. Every time it holds more than 100 points it is merged into
+    // Touch moved: extends the stroke. Every time it holds more than 100 points (12 with the
+    // rainbow brush, whose live stroke shows a single colour) it is merged into
     // the picture and restarted at the last point; returns the merged image then (no snapshot is
     // due for it), nothing otherwise.
     graphics::ImagePtr continueStroke(foundation::Point point);

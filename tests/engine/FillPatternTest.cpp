@@ -199,3 +199,23 @@ TEST(RainbowBrush, ChangesColourAlongTheStrokeAndStaysInItsRegion)
         EXPECT_EQ(at(*canvas, 220, 60), W); // beyond the brush's reach
     }
 }
+
+// The live stroke shows one colour, so the rainbow brush's is merged every twelve points and
+// shows the colour its end has reached; two fingers still take the whole stroke out.
+TEST(RainbowBrush, MergesOftenShowsItsEndsColourAndCanBeTakenOutWhole)
+{
+    auto canvas = DrawingCanvas::processPicture(ringArt(1), nullptr, true, 6.0);
+    ASSERT_TRUE(canvas);
+    const graphics::ImagePtr before = canvas->image();
+    canvas->beginStroke({110, 10}, blue, BrushKind::Rainbow);
+    EXPECT_EQ(canvas->liveStrokeColor().packedARGB(), rainbowWord(0));
+    std::vector<int> mergedAt;
+    for (int i = 1; i <= 50; ++i) {
+        if (canvas->continueStroke({110, 10.0 + i}))
+            mergedAt.push_back(i);
+    }
+    EXPECT_EQ(mergedAt, (std::vector<int>{12, 24, 36, 48}));
+    EXPECT_EQ(canvas->liveStrokeColor().packedARGB(), rainbowWord(50 / DrawingCanvas::rainbowBrushPeriod));
+    ASSERT_TRUE(canvas->cancelStroke());
+    EXPECT_TRUE(std::equal(before->pixels().begin(), before->pixels().end(), canvas->imageData()));
+}

@@ -483,9 +483,9 @@ void DrawingViewController::chooseFillKind(engine::FillKind kind)
     if (auto bucket = std::dynamic_pointer_cast<ToolButton>(paintBucket.lock())) {
         const auto& chosen = fillKinds_->buttons()[std::size_t(kind)];
         if (kind == engine::FillKind::Plain)
-            bucket->setBadge(nullptr, nullptr);
+            bucket->hideBadge();
         else
-            bucket->setBadge(chosen->image(), chosen->paintImage());
+            bucket->showBadge(chosen->image(), chosen->paintImage());
     }
     closeKindRows();
     if (drawingView->tool() != DrawingTools::Fill)
@@ -502,9 +502,9 @@ void DrawingViewController::chooseBrushKind(engine::BrushKind kind)
     if (auto brush = std::dynamic_pointer_cast<ToolButton>(paintBrus.lock())) {
         const auto& chosen = brushKinds_->buttons()[std::size_t(kind)];
         if (kind == engine::BrushKind::Plain)
-            brush->setBadge(nullptr, nullptr);
+            brush->hideBadge();
         else
-            brush->setBadge(chosen->image(), chosen->paintImage());
+            brush->showBadge(chosen->image(), chosen->paintImage());
     }
     closeKindRows();
     if (drawingView->tool() != DrawingTools::Pen)

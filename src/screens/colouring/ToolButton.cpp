@@ -40,13 +40,14 @@ void ToolButton::setPaintImage(graphics::ImagePtr image)
     setNeedsLayout();
 }
 
-void ToolButton::setBadge(graphics::ImagePtr image, graphics::ImagePtr paint)
+void ToolButton::hideBadge()
 {
-    if (!image) {
-        if (badge_)
-            badge_->setHidden(true);
-        return;
-    }
+    if (badge_)
+        badge_->setHidden(true);
+}
+
+void ToolButton::showBadge(graphics::ImagePtr image, graphics::ImagePtr paint)
+{
     if (!badge_) {
         badge_ = std::make_shared<ToolButton>();
         badge_->userInteractionEnabled = false;

@@ -20,8 +20,9 @@ public:
 
     const graphics::ImagePtr& paintImage() const { return paintImage_; }
     void setPaintImage(graphics::ImagePtr image);
-    // Shows the badge of these images, or no badge for no image.
-    void setBadge(graphics::ImagePtr image, graphics::ImagePtr paint);
+    // Shows the badge of these images (outline and paint), or takes it away.
+    void showBadge(graphics::ImagePtr image, graphics::ImagePtr paint);
+    void hideBadge();
     const ToolButton* badge() const { return badge_ && !badge_->isHidden() ? badge_.get() : nullptr; }
 
     void setSelected(bool selected) override;
