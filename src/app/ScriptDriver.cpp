@@ -411,6 +411,9 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"dump", "dump FILE", &ScriptDriver::dumpCommand},
         {"expect-visible", "expect-visible ID", &ScriptDriver::expectVisibleCommand},
         {"expect-hidden", "expect-hidden ID", &ScriptDriver::expectVisibleCommand},
+        {"expect-whole", "expect-whole ID", &ScriptDriver::expectWholeCommand},
+        {"expect-text", "expect-text ID TEXT", &ScriptDriver::expectTextCommand},
+        {"expect-text-has", "expect-text-has ID TEXT", &ScriptDriver::expectTextCommand},
         {"expect-pixel", "expect-pixel FILE PX PY RRGGBB [TOLERANCE]", &ScriptDriver::expectPixelCommand},
         {"expect-picture", "expect-picture PX PY RRGGBB [TOLERANCE]", &ScriptDriver::expectPixelCommand},
         {"expect-zoom", "expect-zoom MIN MAX", &ScriptDriver::expectZoomCommand},
@@ -686,6 +689,41 @@ std::optional<std::string> ScriptDriver::expectVisibleCommand(const Words& w)
         return "expected \"" + id + "\" to be visible";
     if (w[0] == "expect-hidden" && visible)
         return "expected \"" + id + "\" to be hidden";
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::expectWholeCommand(const Words& w)
+{
+    // expect-whole ID: the view shows in full, nothing of it scrolled or clipped away.
+    if (w.size() < 2)
+        return std::nullopt;
+    const std::string id = restOfLine(w);
+    ui::View* view = findVisible(id);
+    if (!view)
+        return "no visible view \"" + id + "\"";
+    const Rect whole = view->convertRectToView(view->bounds(), nullptr), shown = visibleRect(*view);
+    constexpr double slack = 0.5;
+    if (shown.width() < whole.width() - slack || shown.height() < whole.height() - slack)
+        return "\"" + id + "\" shows only in part";
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::expectTextCommand(const Words& w)
+{
+    // expect-text ID TEXT: the visible view reads TEXT (a label's text, a button's title);
+    // expect-text-has ID TEXT: TEXT is part of what it reads (a line of a longer text).
+    if (w.size() < 3)
+        return std::nullopt;
+    const std::string text = restOfLine(Words(w.begin() + 1, w.end()));
+    ui::View* view = findVisible(w[1]);
+    if (!view)
+        return "no visible view \"" + w[1] + "\"";
+    auto* label = dynamic_cast<ui::Label*>(view);
+    const std::string shown = label ? label->text() : view->accessibilityText();
+    const bool whole = w[0] == "expect-text";
+    if (whole ? shown != text : shown.find(text) == std::string::npos)
+        return "\"" + w[1] + "\" reads \"" + shown + "\", expected " + (whole ? "" : "it to hold ") + "\"" + text
+            + "\"";
     return "";
 }
 

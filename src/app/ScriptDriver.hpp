@@ -78,6 +78,8 @@ private:
     std::optional<std::string> expectZoomCommand(const Words& w);
     std::optional<std::string> expectLabelsFitCommand(const Words& w);
     std::optional<std::string> expectApartCommand(const Words& w);
+    std::optional<std::string> expectWholeCommand(const Words& w);
+    std::optional<std::string> expectTextCommand(const Words& w);
     std::optional<std::string> expectViewPixelCommand(const Words& w);
     std::optional<std::string> expectNoFileCommand(const Words& w);
     std::optional<std::string> expectMusicCommand(const Words& w);

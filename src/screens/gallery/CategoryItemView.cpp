@@ -6,6 +6,7 @@
 #include "platform/ui/layout/ConstraintSolver.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace gallery {
 
@@ -52,6 +53,21 @@ void CategoryItemView::layoutSubviews()
         content->setFrame(bounds());
         content->layer().setCornerRadius(std::min(bounds().width(), bounds().height()) / 2);
     }
+    // A phone's menu is a strip of pictures, so that several fit across its narrow screen;
+    // the content description lays the picture out alone there, and the title stays out of it.
+    if (auto label = titleLabel.lock()) {
+        const bool pictureOnly = traitCollection().userInterfaceIdiom == ui::UserInterfaceIdiom::Phone;
+        if (label->isHidden() != pictureOnly)
+            label->setHidden(pictureOnly);
+    }
+}
+
+std::string CategoryItemView::iconName(const std::string& categoryKey)
+{
+    std::string name = "category-";
+    for (char c : categoryKey)
+        name += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
 }
 
 void CategoryItemView::setSelected(std::optional<bool> selected)

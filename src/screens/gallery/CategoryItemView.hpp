@@ -4,6 +4,8 @@
 // comes from the interface description "CategoryItem", loaded with the entry as owner. The
 // selected entry is a green pill with white text; the others fade to white with black text.
 // The entry takes its size from the content's own layout around the picture and the title.
+// On a phone the entry is its picture alone, in a round tile (the menu shows the selected
+// entry's title elsewhere).
 
 #include "platform/ui/views/ClassName.hpp"
 #include "platform/ui/views/ImageView.hpp"
@@ -34,6 +36,10 @@ public:
     // Stores the value and shows it: green at once when true, a 0.2-second fade to white
     // otherwise.
     void setSelected(std::optional<bool> selected);
+
+    // The name of the bundle's picture for a category, from its English title: lower case,
+    // spaces as hyphens, after "category-" ("Fairy tales" gives "category-fairy-tales").
+    static std::string iconName(const std::string& categoryKey);
 
     // The tile's colour while selected.
     static foundation::Color selectedColor() { return {57.0 / 255, 182.0 / 255, 138.0 / 255, 1}; }

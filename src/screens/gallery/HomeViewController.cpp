@@ -4,6 +4,7 @@
 #include "content/DataManager.hpp"
 #include "content/PictureImporter.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/foundation/FileSystem.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Translation.hpp"
 #include "platform/media/AnimationView.hpp"
@@ -12,6 +13,7 @@
 #include "platform/media/PopupDialogDefaultView.hpp"
 #include "platform/ui/controllers/NavigationController.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
+#include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/ImpactFeedbackGenerator.hpp"
 #include "platform/ui/gestures/PanGestureRecognizer.hpp"
 #include "platform/ui/gestures/TapGestureRecognizer.hpp"
@@ -47,6 +49,7 @@ HomeViewController::HomeViewController() : animationView(std::make_shared<media:
     outlet("categoryMenuView", categoryMenuView);
     outlet("moreLeftView", moreLeftView);
     outlet("moreRightView", moreRightView);
+    outlet("selectedTitleView", selectedTitleView);
     outlet("swipeHintView", swipeHintView);
     outlet("promptView", promptView);
     outlet("pagesView", pagesView);
@@ -93,6 +96,7 @@ void HomeViewController::viewDidLoad()
     // The menu is built at the size the storyboard designed the screen at, as entries are
     // placed and scrolled into view by the menu's width.
     view()->layoutIfNeeded();
+    makeArrowCounts();
     buildCategoryMenu();
     showFirstPage();
     makeKeyboardFocus();
@@ -174,8 +178,7 @@ void HomeViewController::addNewCategoriesToMenu()
     for (std::int64_t i = menuCount_; i < data.categoriesCount(); ++i)
         addMenuItem(data.categoryDisplayTitle(i), i);
     menuCount_ = data.categoriesCount();
-    menu->setContentSize({offsetX, menu->bounds().height()});
-    updateMenuArrows();
+    placeMenuEntries();
     updateSwipeHint();
 }
 
@@ -209,9 +212,21 @@ void HomeViewController::shareDragsWithTheRow(ui::ScrollView& paging)
 void HomeViewController::viewDidLayoutSubviews()
 {
     ui::ViewController::viewDidLayoutSubviews();
-    if (auto menu = categoryMenuView.lock())
-        menu->setContentSize({offsetX, menu->bounds().height()});
-    updateMenuArrows();
+    const bool phone = view()->traitCollection().userInterfaceIdiom == ui::UserInterfaceIdiom::Phone;
+    if (auto title = selectedTitleView.lock(); title && title->isHidden() == phone)
+        title->setHidden(!phone);
+    placeMenuEntries();
+    // The count sits in the lower part of each arrow, under its chevron.
+    for (const auto& [arrow, count] :
+         {std::pair{moreLeftView.lock(), moreLeftCount_}, std::pair{moreRightView.lock(), moreRightCount_}}) {
+        if (!arrow || !count)
+            continue;
+        const foundation::Rect b = arrow->bounds();
+        constexpr double height = 20, inset = 3;
+        const foundation::Rect place{inset, b.height() - height - inset, b.width() - 2 * inset, height};
+        if (count->frame() != place)
+            count->setFrame(place);
+    }
     fitPagesBetweenPromptAndHint();
     if (keyboardFocus)
         keyboardFocus->updateRing();
@@ -257,6 +272,30 @@ void HomeViewController::fitPagesBetweenPromptAndHint()
         centre->setConstant(centreConstant);
 }
 
+void HomeViewController::makeArrowCounts()
+{
+    // A small yellow tag under each arrow's chevron. It takes no touches, so a finger on it
+    // presses the arrow. Its digits are the same in every language.
+    auto make = [](const std::weak_ptr<ui::View>& arrowView, const std::string& identifier) {
+        auto arrow = std::dynamic_pointer_cast<ui::Button>(arrowView.lock());
+        if (!arrow)
+            return std::shared_ptr<ui::Label>();
+        auto count = std::make_shared<ui::Label>();
+        count->accessibilityIdentifier = identifier;
+        count->setFont(ui::Font::named("JUICEBOX", 15));
+        count->setTextColor(Color::fromRGB24(0x5A4A00));
+        count->setBackgroundColor(Color::fromRGB24(0xFFD66B));
+        count->setTextAlignment(ui::TextAlignment::Center);
+        count->layer().setCornerRadius(10);
+        count->setClipsToBounds(true);
+        arrow->contentEdgeInsets.bottom = 22;
+        arrow->addSubview(count);
+        return count;
+    };
+    moreLeftCount_ = make(moreLeftView, "menu.more.left.count");
+    moreRightCount_ = make(moreRightView, "menu.more.right.count");
+}
+
 void HomeViewController::updateMenuArrows()
 {
     auto menu = categoryMenuView.lock();
@@ -269,6 +308,42 @@ void HomeViewController::updateMenuArrows()
         left->setHidden(offset <= 0.5);
     if (auto right = moreRightView.lock())
         right->setHidden(hiddenRight <= 0.5);
+    // An entry cut off at an edge counts as lying beyond it: the arrow brings it in whole.
+    int before = 0, after = 0;
+    const double visibleLeft = offset, visibleRight = offset + menu->bounds().width();
+    for (const auto& sub : menu->subviews()) {
+        if (!dynamic_cast<CategoryItemView*>(sub.get()))
+            continue;
+        if (sub->frame().minX() < visibleLeft - 0.5)
+            ++before;
+        else if (sub->frame().maxX() > visibleRight + 0.5)
+            ++after;
+    }
+    for (const auto& [count, n] : {std::pair{moreLeftCount_, before}, std::pair{moreRightCount_, after}}) {
+        const std::string text = "+" + std::to_string(n);
+        if (count && count->text() != text)
+            count->setText(text);
+    }
+}
+
+void HomeViewController::placeMenuEntries()
+{
+    auto menu = categoryMenuView.lock();
+    if (!menu)
+        return;
+    double x = space;
+    for (const auto& [weakItem, leading] : menuPlaces_) {
+        auto item = weakItem.lock();
+        if (!item)
+            continue;
+        if (std::abs(leading->constant() - x) > 0.01)
+            leading->setConstant(x);
+        x += item->intrinsicContentSize().width + space;
+    }
+    offsetX = x;
+    if (menu->contentSize().width != offsetX || menu->contentSize().height != menu->bounds().height())
+        menu->setContentSize({offsetX, menu->bounds().height()});
+    updateMenuArrows();
 }
 
 void HomeViewController::updateSwipeHint()
@@ -303,7 +378,7 @@ void HomeViewController::buildCategoryMenu()
     // Looking up tag 0 must find the first entry, not the menu itself.
     menu->tag = menuTag;
     menu->showsHorizontalScrollIndicator = false;
-    menu->setContentSize({offsetX, menu->bounds().height()});
+    placeMenuEntries();
     menu->layoutIfNeeded();
     auto self = this->self<HomeViewController>();
     menu->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
@@ -329,6 +404,8 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
         label->setText(title);
     item->tag = static_cast<int>(index);
     item->accessibilityIdentifier = "menu." + std::to_string(index);
+    if (auto picture = item->pictureView.lock())
+        picture->accessibilityIdentifier = item->accessibilityIdentifier + ".picture";
     showCategoryPicture(*item);
 
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -340,8 +417,9 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
     item->addGestureRecognizer(tap);
 
     menu->addSubview(item);
-    LayoutConstraint::activateConstraints({LayoutConstraint::equal(item, LayoutAttribute::CenterY, menu),
-                                           LayoutConstraint::equal(item, LayoutAttribute::Leading, menu, offsetX)});
+    auto leading = LayoutConstraint::equal(item, LayoutAttribute::Leading, menu, offsetX);
+    LayoutConstraint::activateConstraints({LayoutConstraint::equal(item, LayoutAttribute::CenterY, menu), leading});
+    menuPlaces_.emplace_back(item, leading);
     item->translatesAutoresizingMaskIntoConstraints = false;
     // The entry sizes itself to its title; its width places the next one.
     item->layoutIfNeeded();
@@ -350,14 +428,28 @@ void HomeViewController::addMenuItem(const std::string& title, std::int64_t inde
 
 void HomeViewController::showCategoryPicture(CategoryItemView& item)
 {
-    // The category's first page is its easiest; its thumbnail, shrunk to the entry's picture,
-    // is made off the main thread like the pages' own and shows once ready.
     auto picture = item.pictureView.lock();
-    auto file = DataManager::shared().thumbnailFile(item.index, 0);
-    if (!picture || !file)
+    if (!picture)
         return;
-    const double scale = view()->traitCollection().displayScale;
-    const int pixels = static_cast<int>(std::ceil(picture->bounds().width() * scale));
+    auto& data = DataManager::shared();
+    // Each category of the book has its own drawn picture, found by its English title.
+    if (auto icon = graphics::Image::named(CategoryItemView::iconName(data.categoryTitle(item.index)))) {
+        picture->setImage(std::move(icon));
+        return;
+    }
+    // Without one (the family's pictures, a category added later) the entry shows the
+    // category's first page, its easiest, as bare line art: the child's colouring of that page
+    // would make the entry change as the child colours. It is shrunk off the main thread like
+    // the pages' own thumbnails and shows once ready.
+    auto file = data.thumbnailFile(item.index, 0);
+    if (!file || !file->lineArt)
+        return;
+    file->path = file->lineArt->path;
+    file->maxPixels = 0;
+    file->modified = foundation::FileSystem::modificationTime(file->path).value_or(0);
+    // The menu is built before the screen is in its window, when neither the entry's final size
+    // nor the screen's density is known: the line art is shrunk to the largest it shows at.
+    constexpr int pixels = 40 * 3;
     std::weak_ptr<ui::ImageView> weak = picture;
     ThumbnailLoader::shared().load(*file, pixels, pixels, [weak](graphics::ImagePtr image) {
         if (auto alive = weak.lock())
@@ -412,6 +504,8 @@ Direction HomeViewController::highlightItem(CategoryItemView& item)
     }
     selectedItem = std::static_pointer_cast<CategoryItemView>(item.sharedFromThis());
     item.setSelected(true);
+    if (auto title = selectedTitleView.lock())
+        title->setText(item.title.value_or(""));
 
     if (auto menu = categoryMenuView.lock()) {
         foundation::Rect frame = item.frame();

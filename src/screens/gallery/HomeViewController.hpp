@@ -13,14 +13,21 @@
 #include "platform/ui/controllers/ViewController.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/views/ClassName.hpp"
+#include "platform/ui/views/Label.hpp"
 #include "screens/gallery/GalleryKeyboardFocus.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace media {
 class AnimationView;
+}
+
+namespace ui {
+class LayoutConstraint;
 }
 
 namespace gallery {
@@ -53,6 +60,9 @@ public:
     // Outlets: the arrow buttons beside the menu's ends, shown while more entries lie that way.
     std::weak_ptr<ui::View> moreLeftView;
     std::weak_ptr<ui::View> moreRightView;
+    // Outlet: on a phone the entries are pictures alone; the selected one's title shows here,
+    // between the home and settings buttons, for the grown-up reading along.
+    std::weak_ptr<ui::Label> selectedTitleView;
     // Outlet: "Swipe for more pictures", hidden once the last picture of the last category is in sight.
     std::weak_ptr<ui::View> swipeHintView;
     // Outlets: "Pick a picture to colour!" above the pages, and the pages of pictures.
@@ -85,8 +95,13 @@ public:
     // Highlights `item`, scrolls the menu to show it with its margins, and answers the way the
     // pages should turn to reach it from the entry highlighted before.
     ui::PageNavigationDirection highlightItem(CategoryItemView& item);
-    // Shows an arrow at each end of the menu that has entries scrolled out of sight.
+    // Shows an arrow at each end of the menu that has entries scrolled out of sight, with the
+    // number of entries that lie that way, whole or in part.
     void updateMenuArrows();
+    // Places the entries side by side again from their sizes now: an entry takes the look of
+    // the device it is shown on (a picture alone on a phone) only once the screen is in its
+    // window, after the menu was first built.
+    void placeMenuEntries();
     // The arrows' buttons: scrolls the menu a page back (`way` < 0) or forward, so that the
     // entry cut off at that edge shows whole at the other; the highlight stays where it is.
     void scrollMenuByPage(int way);
@@ -132,6 +147,11 @@ private:
     void addNewCategoriesToMenu();
     foundation::NotificationCenter::Token importObserver_ = 0;
     std::int64_t menuCount_ = 0;
+    // Each entry, in menu order, with the constraint that sets how far from the menu's start it is.
+    std::vector<std::pair<std::weak_ptr<CategoryItemView>, std::shared_ptr<ui::LayoutConstraint>>> menuPlaces_;
+    // The small count on each arrow: how many entries lie beyond that end of the menu.
+    std::shared_ptr<ui::Label> moreLeftCount_, moreRightCount_;
+    void makeArrowCounts();
     // Set by the home button until the gallery has gone: a thumbnail tapped meanwhile (or a
     // loading animation cut short by the leaving) opens its picture once the slide is over, on
     // the navigation stack the gallery left.

@@ -69,8 +69,10 @@ std::string SettingsViewController::closingText()
     const auto& skipped = content::PictureImporter::shared().skippedPictures();
     if (!skipped.empty()) {
         text += tr("Pictures that did not become pages") + "\n";
+        // The importer keeps each reason in English, with the picture's record across runs:
+        // it reads in this run's language.
         for (const auto& picture : skipped)
-            text += picture.source + ": " + picture.reason + "\n";
+            text += picture.source + ": " + tr(picture.reason.c_str()) + "\n";
         text += "\n";
     }
     // The licences are legal texts and stay as their authors wrote them.

@@ -328,3 +328,54 @@ TEST_F(HomeTest, EscapeGoesBackFromTheGallery)
     advance(2);
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back on the first screen";
 }
+
+TEST_F(HomeTest, OnAPhoneTheMenuShowsSeveralPicturesWholeAndEachArrowCountsWhatLiesBeyondIt)
+{
+    // The menu is built before the gallery knows its device: the entries take the phone's
+    // look once it is shown on one, and are placed again by their new sizes.
+    useIdiom(ui::UserInterfaceIdiom::Phone);
+    window->resize({390, 844});
+    advance(1);
+    const int count = static_cast<int>(DataManager::shared().categoriesCount());
+    double expectedX = 12;
+    int whole = 0;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_DOUBLE_EQ(item(i).frame().minX(), expectedX) << i;
+        EXPECT_GE(item(i).frame().height(), 44) << i;
+        expectedX = item(i).frame().maxX() + 12;
+        whole += item(i).frame().maxX() <= menu->bounds().width() ? 1 : 0;
+    }
+    EXPECT_DOUBLE_EQ(menu->contentSize().width, expectedX);
+    EXPECT_GE(whole, 3);
+    auto text = [&](const std::string& identifier) {
+        std::string found;
+        std::function<void(const ui::View&)> find = [&](const ui::View& view) {
+            for (const auto& sub : view.subviews()) {
+                if (sub->accessibilityIdentifier == identifier && !sub->isHidden())
+                    if (auto* label = dynamic_cast<ui::Label*>(sub.get()))
+                        found = label->text();
+                find(*sub);
+            }
+        };
+        find(*home->view());
+        return found;
+    };
+    EXPECT_EQ(text("menu.more.right.count"), "+" + std::to_string(count - whole));
+    EXPECT_EQ(text("menu.title"), DataManager::shared().categoryDisplayTitle(0)) << "the selected entry's title";
+
+    // A page on: the entries passed count on the other arrow, and the title follows a tap.
+    home->scrollMenuByPage(1);
+    advance(1);
+    EXPECT_EQ(text("menu.more.left.count"), "+" + std::to_string(whole));
+    home->selectCategory(&item(whole));
+    advance(1);
+    EXPECT_EQ(text("menu.title"), DataManager::shared().categoryDisplayTitle(whole));
+
+    // Back on a tablet the entries show their titles and the top bar has no title of its own.
+    useIdiom(ui::UserInterfaceIdiom::Pad);
+    window->resize({1024, 768});
+    advance(1);
+    EXPECT_EQ(text("menu.title"), "");
+    EXPECT_DOUBLE_EQ(item(1).frame().minX(), item(0).frame().maxX() + 12);
+    EXPECT_GT(item(0).frame().width(), item(0).frame().height()) << "a pill around its title";
+}

@@ -1,7 +1,13 @@
-// The category menu entry (its two looks and its size) and the shadow view.
+// The category menu entry (its two looks, its size on each device and its picture) and the
+// shadow view.
 
 #include "GalleryTestSupport.hpp"
 
+#include <cmath>
+#include <utility>
+
+#include "content/DataManager.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/ui/layers/LayerRenderer.hpp"
 #include "screens/gallery/CategoryItemView.hpp"
 #include "screens/gallery/ShadowView.hpp"
@@ -102,4 +108,55 @@ TEST_F(SmallViewTest, AShadowViewCastsItsShadowBelowItselfAndFollowsItsSize)
     shadow->setOpacity(0.3f);
     shadow->setFrame(foundation::Rect(10, 10, 40, 10));
     EXPECT_EQ(shadow->layer().shadowPath()->boundingBox(), foundation::Rect(0, 0, 40, 10));
+}
+
+TEST_F(SmallViewTest, OnAPhoneAnEntryIsItsPictureAloneInARoundTileBigEnoughForAFinger)
+{
+    useIdiom(ui::UserInterfaceIdiom::Phone);
+    auto item = std::make_shared<CategoryItemView>();
+    item->titleLabel.lock()->setText("Dinosaurs");
+    window->addSubview(item);
+    const auto size = item->intrinsicContentSize();
+    EXPECT_DOUBLE_EQ(size.width, size.height) << "the same for every title, in every language";
+    EXPECT_GE(size.width, 44);
+    item->setFrame(foundation::Rect(0, 0, size.width, size.height));
+    item->layoutIfNeeded();
+    EXPECT_TRUE(item->titleLabel.lock()->isHidden());
+    EXPECT_DOUBLE_EQ(item->view.lock()->layer().cornerRadius(), size.width / 2);
+    // The picture stays inside the round tile, corners and all, with green around it to show
+    // the selected entry.
+    const auto picture = item->pictureView.lock()->frame();
+    EXPECT_LE(std::hypot(picture.width(), picture.height()), size.width);
+
+    useIdiom(ui::UserInterfaceIdiom::Pad);
+    item->layoutIfNeeded();
+    EXPECT_FALSE(item->titleLabel.lock()->isHidden()) << "a tablet shows the title again";
+}
+
+TEST_F(SmallViewTest, EveryCategoryOfTheBookHasItsOwnPictureFoundByItsEnglishTitle)
+{
+    // Today's categories and the ones on their way; a title of two words names its picture
+    // with a hyphen.
+    const std::pair<const char*, const char*> categories[] = {
+        {"Animals", "category-animals"}, {"Vehicles", "category-vehicles"},   {"Food", "category-food"},
+        {"Sea", "category-sea"},         {"Dinosaurs", "category-dinosaurs"}, {"Space", "category-space"},
+        {"Party", "category-party"},     {"Bugs", "category-bugs"},           {"Seasons", "category-seasons"},
+        {"Toys", "category-toys"},       {"Farm", "category-farm"},           {"Fairy tales", "category-fairy-tales"},
+        {"Helpers", "category-helpers"}, {"Music", "category-music"},
+    };
+    for (const auto& [title, name] : categories) {
+        EXPECT_EQ(CategoryItemView::iconName(title), name);
+        auto icon = graphics::Image::named(name);
+        ASSERT_TRUE(icon) << name << " is in the bundle";
+        EXPECT_EQ(icon->size(), (foundation::Size{40, 40})) << name;
+    }
+    auto& book = content::DataManager::shared();
+    for (std::int64_t i = 0; i < book.categoriesCount(); ++i) {
+        if (!book.isImportedCategory(i)) {
+            EXPECT_TRUE(graphics::Image::named(CategoryItemView::iconName(book.categoryTitle(i))))
+                << book.categoryTitle(i) << " has no picture of its own";
+        }
+    }
+    EXPECT_FALSE(graphics::Image::named(CategoryItemView::iconName(content::DataManager::importedCategoryTitle)))
+        << "the family's category shows its first page instead";
 }
