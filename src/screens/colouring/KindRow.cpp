@@ -77,9 +77,9 @@ void KindRow::layoutSubviews()
 {
     ui::View::layoutSubviews();
     for (std::size_t k = 0; k < buttons_.size(); ++k) {
-        const double column = double(k % columns_), line = double(k / columns_);
-        buttons_[k]->setFrame({padding + column * (buttonSide + spacing), padding + line * (buttonSide + spacing),
-                               buttonSide, buttonSide});
+        const std::size_t column = k % columns_, line = k / columns_;
+        buttons_[k]->setFrame({padding + double(column) * (buttonSide + spacing),
+                               padding + double(line) * (buttonSide + spacing), buttonSide, buttonSide});
     }
 }
 
