@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -397,6 +398,9 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
         {"swipe2", "swipe2 left|right", &ScriptDriver::swipe2Command},
         {"pinch", "pinch X Y SCALE (SCALE above 0 and at most 100)", &ScriptDriver::pinchCommand},
         {"pinch-picture", "pinch-picture PX PY SCALE (SCALE above 0 and at most 100)", &ScriptDriver::pinchCommand},
+        {"pick-sticker", "pick-sticker N (a sticker of the sticker page, from 0)", &ScriptDriver::pickStickerCommand},
+        {"sticker-pinch", "sticker-pinch PX PY SCALE DEGREES (SCALE above 0 and at most 100, DEGREES within 3600)",
+         &ScriptDriver::stickerPinchCommand},
         {"wheel", "wheel X Y NOTCHES [ctrl]", &ScriptDriver::wheelCommand},
         {"wheel-on", "wheel-on ID NOTCHES [ctrl]", &ScriptDriver::wheelOnCommand},
         {"wheel-picture", "wheel-picture PX PY NOTCHES [ctrl]", &ScriptDriver::wheelPictureCommand},
@@ -548,6 +552,63 @@ std::optional<std::string> ScriptDriver::pinchCommand(const Words& w)
     }
     double d0 = 50, d1 = 50 * v[2];
     return twoFingers({c.x - d0, c.y}, {c.x + d0, c.y}, {c.x - d1, c.y}, {c.x + d1, c.y}, 20);
+}
+
+std::optional<std::string> ScriptDriver::pickStickerCommand(const Words& w)
+{
+    std::vector<double> v;
+    if (w.size() != 2 || !numbers(w, 1, 1, v) || !(v[0] >= 0 && v[0] <= 10000 && v[0] == std::floor(v[0])))
+        return std::nullopt;
+    // The sticker button opens the page; once it has opened, the sticker's cell is tapped, and
+    // the page closes again.
+    ui::View* button = findVisible("sticker");
+    if (!button)
+        return "no visible view \"sticker\" (is a picture open?)";
+    tapAt(visibleRect(*button).center());
+    std::string reason;
+    if (!backend_.settle(600, &reason))
+        return "pick-sticker: still busy after 600 seconds: " + reason;
+    const std::string cell = "sticker." + w[1];
+    ui::View* view = findVisible(cell);
+    if (!view)
+        return "no visible view \"" + cell + "\"";
+    tapAt(visibleRect(*view).center());
+    if (!backend_.settle(600, &reason))
+        return "pick-sticker: still busy after 600 seconds: " + reason;
+    return "";
+}
+
+std::optional<std::string> ScriptDriver::stickerPinchCommand(const Words& w)
+{
+    // The first finger lands on the picture's pixel and stays; a second lands 100 points to its
+    // right and moves to SCALE times as far, turned DEGREES clockwise about the first; then
+    // both lift together.
+    std::vector<double> v;
+    if (w.size() != 5 || !numbers(w, 1, 4, v) || v[2] <= 0 || v[2] > maxPinch || std::abs(v[3]) > 3600)
+        return std::nullopt;
+    Point p;
+    if (auto e = pictureToWindow(v[0], v[1], p); !e.empty())
+        return e;
+    constexpr double reach = 100;
+    constexpr int steps = 20;
+    const double turn = v[3] * std::numbers::pi / 180;
+    long long first = nextTouchId_++, second = nextTouchId_++;
+    window_.touchesBegan({{first, p}}, dispatch::Clock::now());
+    frame();
+    const Point start{p.x + reach, p.y};
+    window_.touchesBegan({{second, start}}, dispatch::Clock::now());
+    frame();
+    Point q = start;
+    for (int i = 1; i <= steps; ++i) {
+        const double f = double(i) / steps;
+        const double r = reach * (1 + (v[2] - 1) * f), a = turn * f;
+        q = {p.x + r * std::cos(a), p.y + r * std::sin(a)};
+        window_.touchesMoved({{first, p}, {second, q}}, dispatch::Clock::now());
+        frame();
+    }
+    window_.touchesEnded({{first, p}, {second, q}}, dispatch::Clock::now());
+    frame();
+    return "";
 }
 
 std::optional<std::string> ScriptDriver::wheelCommand(const Words& w)

@@ -2,13 +2,14 @@
 // Runs a script of user actions against the headless application: taps and drags by view
 // identifier, window point or picture pixel, two-finger swipes and pinches, keys, the mouse
 // wheel, virtual waits, screenshots, view-tree dumps and visibility, layout, text, pixel and
-// zoom checks; `resize W H` gives the window a new size in points as a user's resize does;
-// `hold X Y` puts a finger down that is never lifted, and `lose-focus` and `regain-focus` do
-// what another window taking the focus and giving it back does; `drop FILE` hands a file to
-// the app as a drop onto the window does; `choose-kind fill|brush KIND` picks a kind of a tool
-// through the tool bar; `quit` closes the app as a user would, `kill` ends the process at once as a
-// crash would (no save, no clean-up). One command per line; "#" starts a comment. The first failing command stops the
-// script with "script line N: ..." on stderr.
+// zoom checks; `pick-sticker N` chooses a sticker on the sticker page and `sticker-pinch PX PY
+// SCALE DEGREES` places it with a second finger that scales and turns it; `choose-kind fill|brush
+// KIND` picks a kind of the fill or the brush through the tool bar; `resize W H` gives the window a new size in
+// points as a user's resize does; `hold X Y` puts a finger down that is never lifted, and `lose-focus` and
+// `regain-focus` do what another window taking the focus and giving it back does; `drop FILE` hands a file to the app
+// as a drop onto the window does; `quit` closes the app as a user would, `kill` ends the process at once as a crash
+// would (no save, no clean-up). One command per line; "#" starts a comment. The first failing command stops the script
+// with "script line N: ..." on stderr.
 
 #include "platform/backend/HeadlessBackend.hpp"
 #include "platform/ui/views/Window.hpp"
@@ -62,6 +63,8 @@ private:
     std::optional<std::string> dragCommand(const Words& w);
     std::optional<std::string> swipe2Command(const Words& w);
     std::optional<std::string> pinchCommand(const Words& w);
+    std::optional<std::string> pickStickerCommand(const Words& w);
+    std::optional<std::string> stickerPinchCommand(const Words& w);
     std::optional<std::string> wheelCommand(const Words& w);
     std::optional<std::string> wheelOnCommand(const Words& w);
     std::optional<std::string> wheelPictureCommand(const Words& w);

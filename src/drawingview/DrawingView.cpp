@@ -10,16 +10,23 @@
 #include "platform/ui/layers/LayerImage.hpp"
 #include "platform/ui/scrolling/ScrollView.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace drawingview {
 
 namespace {
 
 constexpr double fillFadeDuration = 0.5;
+// The smallest a sticker can be pinched, as a share of the picture's shorter side: still big
+// enough to see and to tell apart from a speck.
+constexpr double smallestStickerShare = 0.04;
 
 } // namespace
 
 DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders, double brushWidth)
-    : View(frame), lineWidth(brushWidth), drawingLayer_(ui::ShapeLayer::create()), maskLayer_(ui::Layer::create())
+    : View(frame), lineWidth(brushWidth), drawingLayer_(ui::ShapeLayer::create()), maskLayer_(ui::Layer::create()),
+      stickerLayer_(ui::Layer::create())
 {
     smartBorders_ = smartBorders;
     setClipsToBounds(true);
@@ -34,6 +41,9 @@ DrawingView::DrawingView(const foundation::Rect& frame, bool smartBorders, doubl
     maskLayer_->name = "maskLayer";
     if (smartBorders_)
         drawingLayer_->setMask(maskLayer_);
+    stickerLayer_->name = "stickerLayer";
+    stickerLayer_->setHidden(true);
+    layer().addSublayer(stickerLayer_);
 }
 
 DrawingView::~DrawingView()
@@ -86,10 +96,15 @@ void DrawingView::loadPicture(ImageSource lineArtSource, ImageSource colouredSou
         if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
             self->dropStroke();
     };
+    fingers_->onFingersChanged = [weak](const std::vector<Finger>& fingers) {
+        if (auto self = std::static_pointer_cast<DrawingView>(weak.lock()))
+            self->followSticker(fingers);
+    };
     if (auto scroll = scrollView.lock())
         scroll->addGestureRecognizer(fingers_);
     else
         addGestureRecognizer(fingers_);
+    tap_->setEnabled(tool_ != DrawingTools::Sticker);
 }
 
 void DrawingView::didPrepare(std::shared_ptr<DrawingCanvas> canvas, graphics::ImagePtr lineArt)
@@ -164,7 +179,12 @@ bool DrawingView::hasColouring() const
 
 void DrawingView::setTool(DrawingTools tool)
 {
+    if (tool != tool_ && placingSticker_)
+        cancelSticker();
     tool_ = tool;
+    // A tap with the sticker tool is a sticker placed, which the touches handle.
+    if (tap_)
+        tap_->setEnabled(tool_ != DrawingTools::Sticker);
     updateToolLayers();
 }
 
@@ -254,6 +274,12 @@ void DrawingView::finishPendingWork()
 
 void DrawingView::touchesBegan(const ui::TouchList& touches)
 {
+    if (tool_ == DrawingTools::Sticker) {
+        // A finger that lands while another is down joins the sticker being placed, if any.
+        if (touches.size() == 1 && !placingSticker_ && !(fingers_ && fingers_->isMultiTouch()))
+            beginSticker(*touches.front());
+        return;
+    }
     if (tool_ != DrawingTools::Pen || touches.size() > 1 || !canvas_)
         return;
     // A finger that lands while another is down never starts a stroke.
@@ -295,10 +321,13 @@ void DrawingView::addLine(foundation::Point point)
 
 void DrawingView::touchesMoved(const ui::TouchList& touches)
 {
-    if (tool_ != DrawingTools::Pen) {
+    if (tool_ == DrawingTools::Fill) {
         setScrollEnabled(true);
         return;
     }
+    // A sticker follows the fingers the watcher reports.
+    if (tool_ != DrawingTools::Pen)
+        return;
     if (touches.size() != 1)
         return;
     addLine(touches.front()->locationInView(this));
@@ -320,6 +349,12 @@ void DrawingView::finishStroke(const ui::TouchList& touches)
 
 void DrawingView::touchesEnded(const ui::TouchList& touches)
 {
+    if (tool_ == DrawingTools::Sticker) {
+        // The watcher places the sticker once the last finger lifts; without one, this does.
+        if (placingSticker_ && (!fingers_ || fingers_->numberOfTouches() == 0))
+            placeSticker();
+        return;
+    }
     if (tool_ != DrawingTools::Pen)
         return;
     finishStroke(touches);
@@ -339,6 +374,11 @@ bool DrawingView::takenByMultiTouchGesture() const
 
 void DrawingView::touchesCancelled(const ui::TouchList& touches)
 {
+    // A sticker the system takes the fingers from is placed where it is, as a stroke stays.
+    if (tool_ == DrawingTools::Sticker) {
+        touchesEnded(touches);
+        return;
+    }
     if (tool_ != DrawingTools::Pen)
         return;
     // The first finger of a pinch or a two-finger swipe reaches the canvas before the gesture
@@ -362,6 +402,99 @@ void DrawingView::dropStroke()
         return;
     if (graphics::ImagePtr before = canvas_->cancelStroke())
         showWithoutAnimation(before);
+}
+
+void DrawingView::beginSticker(const ui::Touch& touch)
+{
+    if (!sticker || !canvas_ || sticker->pixelWidth() <= 0)
+        return;
+    syncCanvasGeometry();
+    const foundation::Size size = bounds().size;
+    const double shorter = std::min(size.width, size.height);
+    stickerGesture_.setWidthLimits(shorter * smallestStickerShare, std::max(size.width, size.height));
+    std::vector<Finger> fingers = fingers_ ? fingers_->fingers() : std::vector<Finger>{};
+    for (Finger& finger : fingers)
+        finger.location = convertPointFromView(finger.location, nullptr);
+    stickerGesture_.begin({touch.locationInView(this), shorter * engine::stickerShareOfPicture, 0}, fingers);
+    placingSticker_ = true;
+    holdOtherGestures();
+    // The stamp's working copy of the picture is made ready while the finger is down.
+    canvas_->spareBuffer().prepare(std::size_t(canvas_->imageWidth()) * std::size_t(canvas_->imageHeight()));
+    showSticker(stickerGesture_.placement());
+}
+
+void DrawingView::followSticker(const std::vector<Finger>& windowFingers)
+{
+    if (!placingSticker_)
+        return;
+    if (windowFingers.empty()) {
+        placeSticker();
+        return;
+    }
+    std::vector<Finger> fingers = windowFingers;
+    for (Finger& finger : fingers)
+        finger.location = convertPointFromView(finger.location, nullptr);
+    showSticker(stickerGesture_.follow(fingers));
+}
+
+void DrawingView::showSticker(const engine::StickerPlacement& placement)
+{
+    if (!sticker)
+        return;
+    if (stickerLayer_->contents() != sticker)
+        stickerLayer_->setContents(sticker);
+    const double height = placement.width * sticker->pixelHeight() / sticker->pixelWidth();
+    stickerLayer_->setBounds({0, 0, placement.width, height});
+    stickerLayer_->setPosition(placement.centre);
+    const double c = std::cos(placement.angle), s = std::sin(placement.angle);
+    // Clockwise on screen, as the canvas turns it.
+    stickerLayer_->setTransform({c, s, -s, c, 0, 0});
+    stickerLayer_->setHidden(false);
+}
+
+void DrawingView::placeSticker()
+{
+    const engine::StickerPlacement placement = stickerGesture_.placement();
+    cancelSticker();
+    if (!canvas_ || !sticker)
+        return;
+    graphics::ImagePtr placed = canvas_->placeSticker(*sticker, placement);
+    if (!placed)
+        return;
+    showMerged(placed);
+    if (onStickerSound)
+        onStickerSound();
+    if (onImageDraw)
+        onImageDraw(placed);
+}
+
+void DrawingView::cancelSticker()
+{
+    placingSticker_ = false;
+    stickerLayer_->setHidden(true);
+    releaseOtherGestures();
+}
+
+void DrawingView::holdOtherGestures()
+{
+    auto scroll = scrollView.lock();
+    if (!scroll)
+        return;
+    for (const auto& recognizer : scroll->gestureRecognizers()) {
+        if (recognizer.get() != fingers_.get() && recognizer->isEnabled()) {
+            recognizer->setEnabled(false);
+            heldGestures_.push_back(recognizer);
+        }
+    }
+}
+
+void DrawingView::releaseOtherGestures()
+{
+    for (const auto& weak : heldGestures_) {
+        if (auto recognizer = weak.lock())
+            recognizer->setEnabled(true);
+    }
+    heldGestures_.clear();
 }
 
 graphics::ImagePtr DrawingView::renderImage()

@@ -12,9 +12,16 @@
 // A stroke that turns into a gesture of two fingers (a second finger comes down anywhere on the
 // zoom view while the first draws) is taken out whole: no paint, no picture reported.
 //
+// With the sticker tool a finger on the picture shows the chosen sticker centred under it in
+// `stickerLayer`; the finger drags it, a second finger anywhere on the zoom view scales and turns
+// it (StickerGesture), and when the last finger lifts the canvas stamps it into the picture,
+// which is reported like any other change. While it is placed every other recogniser of the
+// zoom view is held off, so those fingers never zoom, scroll or swipe an undo.
+//
 // Threads: everything here runs on the main thread except the preparation and the fills, which
 // report back through blocks on the main queue that hold only a weak reference to the view.
 
+#include "drawingview/StickerGesture.hpp"
 #include "engine/DrawingCanvas.hpp"
 #include "engine/DrawingManager.hpp"
 #include "engine/DrawingTools.hpp"
@@ -59,6 +66,8 @@ public:
     // Called on the fill queue after every fill that changed the picture. The screen plays the
     // fill's click through it, since sound lives in a layer the engine does not use.
     std::function<void()> onFillSound;
+    // Called on the main thread when a sticker has been stamped into the picture, for its sound.
+    std::function<void()> onStickerSound;
 
     // Prepares the picture on the background queue and shows it when ready; adds the tap
     // recogniser. Called once, on the main thread.
@@ -77,6 +86,10 @@ public:
     bool smartBorders() const { return smartBorders_; }
     // True while a brush stroke is being drawn (a finger is down with the brush).
     bool isStroking() const { return stroking_; }
+    // True while a sticker is being placed (a finger is down with the sticker tool).
+    bool isPlacingSticker() const { return placingSticker_; }
+    // The sticker the sticker tool places; nothing places no sticker.
+    graphics::ImagePtr sticker;
     // Brush width in points.
     double lineWidth;
     // The colour of the next fill and stroke; the screen sets it as the child picks one.
@@ -114,6 +127,8 @@ public:
 
     ui::ShapeLayer& drawingLayer() const { return *drawingLayer_; }
     ui::Layer& maskLayer() const { return *maskLayer_; }
+    // The sticker as it will be placed, shown while the finger is down.
+    ui::Layer& stickerLayer() const { return *stickerLayer_; }
     // The buffers behind the view, for tests and benchmarks; null until prepared.
     DrawingCanvas* canvas() const { return canvas_.get(); }
 
@@ -136,11 +151,26 @@ private:
     void placeMaskLayer();
     // True when a gesture of two or more fingers on the zoom view has taken the touches.
     bool takenByMultiTouchGesture() const;
+    // The sticker tool: shows the sticker under the first finger, follows the fingers, stamps it.
+    void beginSticker(const ui::Touch& touch);
+    void followSticker(const std::vector<Finger>& windowFingers);
+    void placeSticker();
+    // Takes the sticker away unplaced (the tool changed while a finger was down).
+    void cancelSticker();
+    void showSticker(const engine::StickerPlacement& placement);
+    // Holds off the zoom view's other recognisers while a sticker is placed, and lets them go.
+    void holdOtherGestures();
+    void releaseOtherGestures();
 
     std::shared_ptr<DrawingCanvas> canvas_;
     graphics::ImagePtr lineArt_;
     std::shared_ptr<ui::ShapeLayer> drawingLayer_;
     std::shared_ptr<ui::Layer> maskLayer_;
+    std::shared_ptr<ui::Layer> stickerLayer_;
+    StickerGesture stickerGesture_;
+    bool placingSticker_ = false;
+    // The recognisers holdOtherGestures disabled, to enable again.
+    std::vector<std::weak_ptr<ui::GestureRecognizer>> heldGestures_;
     std::shared_ptr<ui::TapGestureRecognizer> tap_;
     std::shared_ptr<SecondFingerWatcher> fingers_;
     DrawingTools tool_ = DrawingTools::Pen;

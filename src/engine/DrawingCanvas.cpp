@@ -1,7 +1,7 @@
 #include "engine/DrawingCanvas.hpp"
 
 #include "engine/FillPattern.hpp"
-
+#include "engine/StickerStamp.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 
@@ -192,6 +192,27 @@ foundation::Rect DrawingCanvas::regionBounds(int x, int y) const
 {
     const PixelBox box = regionBox(regions_, regions_.regionAt(x, y));
     return foundation::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+graphics::ImagePtr DrawingCanvas::placeSticker(const graphics::Image& sticker, const StickerPlacement& placement)
+{
+    const foundation::Size frame = frameSize();
+    if (frame.isEmpty())
+        return nullptr;
+    // Canvas points to picture pixels, as taps and strokes are mapped.
+    const double sx = imageWidth_ / frame.width, sy = imageHeight_ / frame.height;
+    const StickerStamp stamp{placement.centre.x * sx, placement.centre.y * sy, placement.width * sx, placement.angle};
+    std::lock_guard guard(bufferLock_);
+    std::uint32_t* pixels = beginChange();
+    const PixelBox box = stampSticker(pixels, imageWidth_, imageHeight_, sticker.data(), sticker.pixelWidth(),
+                                      sticker.pixelHeight(), stamp);
+    if (box.isEmpty()) {
+        // Nothing landed: the working copy goes back unused and the picture stays as it was.
+        working_ = {};
+        return nullptr;
+    }
+    lastMergedPixels_ = foundation::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    return finishChange();
 }
 
 void DrawingCanvas::waitForFills()

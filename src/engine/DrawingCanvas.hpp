@@ -32,6 +32,7 @@
 #include "engine/PixelKernels.hpp"
 #include "engine/PreparedBuffer.hpp"
 #include "engine/RegionMap.hpp"
+#include "engine/StickerPlacement.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/foundation/Color.hpp"
 #include "platform/foundation/Geometry.hpp"
@@ -155,6 +156,13 @@ public:
     foundation::Rect maskBounds() const;
     // The region the mask holds, or 0 when it holds none.
     std::uint32_t maskRegion() const { return maskRegion_; }
+
+    // --- Stickers (main thread) -------------------------------------------------------------
+    // Stamps the sticker into the picture where the placement (in canvas points) says, over
+    // whatever is there, and makes the new `image`; lastMergedPixels() gives the pixels it
+    // covered. Once stamped the sticker is paint like any other: the picture stays one image.
+    // Nothing, and no change, when the sticker lands wholly off the picture or has no size.
+    graphics::ImagePtr placeSticker(const graphics::Image& sticker, const StickerPlacement& placement);
 
     // --- Undo -------------------------------------------------------------------------------
     // Puts a snapshot back: every pixel of the picture is replaced by the image's (scaled to the

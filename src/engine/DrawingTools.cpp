@@ -20,6 +20,8 @@ std::optional<DrawingTools> drawingToolsFromRawValue(int rawValue)
         return DrawingTools::Fill;
     case 1:
         return DrawingTools::Pen;
+    case 2:
+        return DrawingTools::Sticker;
     default:
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The two tools of the colouring screen, with the raw values the screen and the settings use,
-// and the kinds each of them comes in.
+// The tools of the colouring screen, with the raw values the screen and the settings use, and
+// the kinds the fill and the brush come in.
 
 #include <array>
 #include <cstdint>
@@ -10,8 +10,9 @@
 namespace engine {
 
 enum class DrawingTools : int {
-    Fill = 0, // a tap fills a region
-    Pen = 1,  // a drag draws a brush stroke
+    Fill = 0,    // a tap fills a region
+    Pen = 1,     // a drag draws a brush stroke
+    Sticker = 2, // a tap places the chosen sticker, two fingers scale and turn it first
 };
 
 // The tool with the given raw value, or nothing for a value that names no tool.

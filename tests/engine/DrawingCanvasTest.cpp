@@ -48,7 +48,8 @@ TEST(DrawingTools, RawValues)
 {
     EXPECT_EQ(drawingToolsFromRawValue(0), DrawingTools::Fill);
     EXPECT_EQ(drawingToolsFromRawValue(1), DrawingTools::Pen);
-    EXPECT_EQ(drawingToolsFromRawValue(2), std::nullopt);
+    EXPECT_EQ(drawingToolsFromRawValue(2), DrawingTools::Sticker);
+    EXPECT_EQ(drawingToolsFromRawValue(3), std::nullopt);
     EXPECT_EQ(drawingToolsFromRawValue(-1), std::nullopt);
     EXPECT_EQ(rawValue(DrawingTools::Pen), 1);
 }
@@ -287,4 +288,26 @@ TEST(DrawingCanvas, RestoreReplacesEveryPixel)
     canvas->restoreImage(snapshot);
     EXPECT_EQ(std::vector<std::uint32_t>(canvas->imageData(), canvas->imageData() + 800), snapshotPixels);
     EXPECT_EQ(canvas->image(), snapshot);
+}
+
+// A sticker is placed in canvas points: at scale 2 its middle lands on twice the point, it
+// becomes part of the one picture (lines beneath included), and an empty page is coloured.
+TEST(DrawingCanvas, PlacesAStickerInCanvasPoints)
+{
+    auto canvas = prepare();
+    ASSERT_FALSE(canvas->hasColouring());
+    // 2 x 2 points of green, drawn over the line at column 20 (x = 10 points).
+    const auto sticker = graphics::Image::make(2, 2, std::vector<std::uint32_t>(4, 0xFF00C000));
+    const graphics::ImagePtr placed = canvas->placeSticker(*sticker, {{10, 5}, 4, 0});
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(canvas->image(), placed);
+    EXPECT_EQ(canvas->lastMergedPixels(), Rect(16, 6, 8, 8));
+    for (int x : {18, 20, 21})
+        EXPECT_EQ(at(*canvas, x, 10), 0xFF00C000u) << x;
+    EXPECT_EQ(at(*canvas, 14, 10), W);
+    EXPECT_EQ(at(*canvas, 20, 2), B);
+    EXPECT_TRUE(canvas->hasColouring());
+    // Off the picture nothing changes.
+    EXPECT_FALSE(canvas->placeSticker(*sticker, {{-40, 5}, 4, 0}));
+    EXPECT_EQ(canvas->image(), placed);
 }

@@ -25,6 +25,8 @@
 #include "platform/ui/views/Window.hpp"
 #include "screens/colouring/PaletteList.hpp"
 #include "screens/colouring/SharingViewController.hpp"
+#include "screens/colouring/StickerBook.hpp"
+#include "screens/colouring/StickerPickerController.hpp"
 #include "settings/SettingsManager.hpp"
 #include "sound/PlayEffect.hpp"
 #include "sound/SoundManager.hpp"
@@ -99,12 +101,14 @@ DrawingViewController::DrawingViewController()
     outlet("redoView", redoView);
     outlet("paintBrus", paintBrus);
     outlet("paintBucket", paintBucket);
+    outlet("stickerButton", stickerButton);
     outlet("drawingToolBarView", drawingToolBarView);
     outlet("pickerButton", pickerButton);
     outlet("backButton", backButton);
     outletCollection("toolButtons", toolButtons);
     action("didTappen:", [this](const ui::ActionSender&) { didTappen(); });
     action("didTapFill:", [this](const ui::ActionSender&) { didTapFill(); });
+    action("didTapSticker:", [this](const ui::ActionSender&) { didTapSticker(); });
     action("undo:", [this](const ui::ActionSender&) { undo(); });
     action("redo:", [this](const ui::ActionSender&) { redo(); });
     action("shareAndSave:", [this](const ui::ActionSender&) { shareAndSave(); });
@@ -209,6 +213,9 @@ std::shared_ptr<ui::ImageView> DrawingViewController::makeDrawingView(const std:
         screen->contentView->setHidden(false);
     };
     drawingView->onFillSound = [] { playEffect("click"); };
+    // A sticker lands with the fill's click: the sound of something put on the page.
+    drawingView->onStickerSound = [] { playEffect("click"); };
+    drawingView->sticker = StickerBook::image(chosenSticker_);
     std::optional<std::string> savedPath = DataManager::shared().savedImagePath();
     drawingView->loadPicture([file = *lineArt] { return file.decode(); },
                              [savedPath]() -> graphics::ImagePtr {
@@ -254,6 +261,9 @@ void DrawingViewController::styleCanvasAndTools()
             button->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
         }
     }
+    // The sticker button shows the sticker it places.
+    if (auto button = stickerButton.lock())
+        button->setImage(StickerBook::image(chosenSticker_));
     // The brush is the tool when the screen opens, and it looks chosen from the first frame.
     showToolButtonSelected(paintBrus, paintBucket);
     if (auto brush = paintBrus.lock())
@@ -378,25 +388,44 @@ bool DrawingViewController::keyCommand(const ui::KeyEvent& key)
 
 // ---- Actions -----------------------------------------------------------------------------------
 
+// Every tool button other than the chosen one goes back to normal: the one named and the rest
+// of the tool bar's buttons.
 void DrawingViewController::selectToolButton(const std::weak_ptr<ui::Button>& enlarged,
                                              const std::weak_ptr<ui::Button>& normal)
 {
     showToolButtonSelected(enlarged, normal);
-    if (auto button = enlarged.lock())
-        ui::animate(0.2, 0, {}, [button] {
-            button->setTransform(foundation::AffineTransform::scale(selectedToolScale, selectedToolScale));
+    auto chosen = enlarged.lock();
+    if (chosen)
+        ui::animate(0.2, 0, {}, [chosen] {
+            chosen->setTransform(foundation::AffineTransform::scale(selectedToolScale, selectedToolScale));
         });
-    if (auto button = normal.lock())
+    for (const auto& button : otherToolButtons(chosen, normal))
         ui::animate(0.2, 0, {}, [button] { button->setTransform(foundation::AffineTransform::identity()); });
 }
 
 void DrawingViewController::showToolButtonSelected(const std::weak_ptr<ui::Button>& selected,
                                                    const std::weak_ptr<ui::Button>& other)
 {
-    if (auto button = selected.lock())
-        button->setSelected(true);
-    if (auto button = other.lock())
+    auto chosen = selected.lock();
+    for (const auto& button : otherToolButtons(chosen, other))
         button->setSelected(false);
+    if (chosen)
+        chosen->setSelected(true);
+}
+
+std::vector<std::shared_ptr<ui::Button>>
+DrawingViewController::otherToolButtons(const std::shared_ptr<ui::Button>& chosen,
+                                        const std::weak_ptr<ui::Button>& named) const
+{
+    std::vector<std::shared_ptr<ui::Button>> others;
+    auto add = [&](const std::shared_ptr<ui::Button>& button) {
+        if (button && button != chosen && std::find(others.begin(), others.end(), button) == others.end())
+            others.push_back(button);
+    };
+    add(named.lock());
+    for (const auto& weakButton : toolButtons)
+        add(weakButton.lock());
+    return others;
 }
 
 void DrawingViewController::tintToolButtons(const Color& color)
@@ -541,6 +570,44 @@ void DrawingViewController::didTapFill()
     impact(ui::ImpactStyle::Rigid);
     SoundManager::shared().playOnce(Sound::tap);
     selectToolButton(paintBucket, paintBrus);
+}
+
+void DrawingViewController::didTapSticker()
+{
+    closeKindRows();
+    // One finger is the sticker's, as it is the brush's: the picture does not scroll under it.
+    if (auto scroll = scrollView.lock())
+        scroll->setScrollEnabled(false);
+    engine::DrawingManager::shared().setSelectedTool(DrawingTools::Sticker);
+    drawingView->setTool(DrawingTools::Sticker);
+    impact(ui::ImpactStyle::Rigid);
+    SoundManager::shared().playOnce(Sound::tap);
+    selectToolButton(stickerButton, paintBrus);
+    auto button = stickerButton.lock();
+    if (!button)
+        return;
+    auto page = std::make_shared<StickerPickerController>();
+    page->chosen = chosenSticker_;
+    std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
+    page->onChoose = [weak](std::size_t index) {
+        if (auto screen = weak.lock())
+            screen->chooseSticker(index);
+    };
+    page->setupPopover(button);
+    presentViewController(page, true);
+}
+
+void DrawingViewController::chooseSticker(std::size_t index)
+{
+    graphics::ImagePtr image = StickerBook::image(index);
+    if (!image)
+        return;
+    chosenSticker_ = index;
+    drawingView->sticker = image;
+    if (auto button = stickerButton.lock())
+        button->setImage(image);
+    impact(ui::ImpactStyle::Rigid);
+    SoundManager::shared().playOnce(Sound::tap);
 }
 
 void DrawingViewController::undo()
@@ -736,7 +803,7 @@ void DrawingViewController::autosave(std::uint64_t change)
     // A stroke in progress is not a picture left alone, and its paint is not merged yet: its end
     // is a change of its own, which saves at once when the deadline has passed (and two fingers
     // taking the stroke away leave the picture as it was, so this timer tries again).
-    if (drawingView->isStroking()) {
+    if (drawingView->isStroking() || drawingView->isPlacingSticker()) {
         std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
         dispatch::MainQueue::shared().asyncAfter(autosaveDelay, [weak, change] {
             if (auto screen = weak.lock())

@@ -1,7 +1,8 @@
 #pragma once
 // The colouring screen. On loading it takes the selected picture's line art and saved colouring,
 // builds the canvas inside a zoomable content view, wires the canvas to the undo history and
-// sets up the tool bar, the palette button and the hint bubbles. It answers the tool buttons,
+// sets up the tool bar, the palette button and the hint bubbles. It answers the tool buttons
+// (brush, fill, and stickers, whose button shows the chosen sticker and opens the sticker page),
 // the palette, undo and redo (buttons and, when switched on, two-finger swipes), share and back;
 // going back saves a coloured picture. It also saves when the application terminates with a
 // coloured picture open, exactly as going back would, and after every change (fill, stroke,
@@ -27,6 +28,7 @@
 #include "screens/colouring/KindRow.hpp"
 #include "screens/colouring/MessageView.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -55,6 +57,7 @@ public:
     std::weak_ptr<MessageView> redoView;
     std::weak_ptr<ui::Button> paintBrus;
     std::weak_ptr<ui::Button> paintBucket;
+    std::weak_ptr<ui::Button> stickerButton;
     std::weak_ptr<ui::View> drawingToolBarView;
     std::weak_ptr<VellPalettePickerButton> pickerButton;
     // The back button, which Escape presses; the screen works without it.
@@ -87,6 +90,11 @@ public:
     // The row of fill kinds and the row of brush kinds; each is hidden while closed.
     const std::shared_ptr<KindRow>& fillKindRow() const { return fillKinds_; }
     const std::shared_ptr<KindRow>& brushKindRow() const { return brushKinds_; }
+    // Chooses the sticker tool and opens the sticker page.
+    void didTapSticker();
+    // The sticker the tool places, by its index in the StickerBook.
+    void chooseSticker(std::size_t index);
+    std::size_t chosenSticker() const { return chosenSticker_; }
     void undo();
     void redo();
     void shareAndSave();
@@ -138,6 +146,9 @@ private:
     void showHint(const std::weak_ptr<MessageView>& hint);
     void selectToolButton(const std::weak_ptr<ui::Button>& enlarged, const std::weak_ptr<ui::Button>& normal);
     void showToolButtonSelected(const std::weak_ptr<ui::Button>& selected, const std::weak_ptr<ui::Button>& other);
+    // The tool buttons that are not `chosen`: `named` and those of the tool bar.
+    std::vector<std::shared_ptr<ui::Button>> otherToolButtons(const std::shared_ptr<ui::Button>& chosen,
+                                                              const std::weak_ptr<ui::Button>& named) const;
     void tintToolButtons(const foundation::Color& color);
     void makeKindRows();
     // Opens the row (closing the other), or closes it when it is open.
@@ -154,6 +165,7 @@ private:
     std::vector<std::shared_ptr<ui::SwipeGestureRecognizer>> swipes_;
     std::shared_ptr<KindRow> fillKinds_;
     std::shared_ptr<KindRow> brushKinds_;
+    std::size_t chosenSticker_ = 0;
     bool pinchWaitsForSwipes_ = false;
     // Set once the screen is on its way back to the gallery, so it goes (and saves) only once.
     bool leaving_ = false;

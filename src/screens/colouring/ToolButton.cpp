@@ -37,6 +37,7 @@ void ToolButton::setPaintImage(graphics::ImagePtr image)
 {
     paintImage_ = std::move(image);
     paintMask_->setContents(paintImage_);
+    updatePaint();
     setNeedsLayout();
 }
 
@@ -93,6 +94,8 @@ void ToolButton::updatePaint()
 {
     paintView_->setBackgroundColor(tintColor());
     paintView_->setAlpha(imageView().alpha());
+    // A tool drawn in its own colours (the sticker) has no paint to show.
+    paintView_->setHidden(!paintImage_);
 }
 
 void ToolButton::layoutSubviews()

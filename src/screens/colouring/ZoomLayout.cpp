@@ -117,7 +117,8 @@ void DrawingViewController::scrollViewDidZoom(ui::ScrollView& scroll)
 
 void DrawingViewController::scrollViewDidScroll(ui::ScrollView& scroll)
 {
-    if (engine::DrawingManager::shared().selectedTool() == engine::DrawingTools::Pen)
+    // Only the fill lets one finger scroll: the brush and the sticker take it for themselves.
+    if (engine::DrawingManager::shared().selectedTool() != engine::DrawingTools::Fill)
         scroll.setScrollEnabled(false);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A colouring screen on the virtual clock over a small bundle of our own: one category "T"
-// whose picture 0 is a 40 x 30 line art split by a vertical line at columns 20 and 21, and the
-// real main storyboard. Documents and the temporary folder are fresh for every test.
+// whose picture 0 is a 40 x 30 line art split by a vertical line at columns 20 and 21, the
+// real main storyboard, and every sticker as a 10 x 10 square of its own colour (stickerColour). Documents and the
+// temporary folder are fresh for every test.
 
 #include "content/ArtworkSaver.hpp"
 #include "content/DataManager.hpp"
@@ -18,6 +19,7 @@
 #include "platform/ui/views/Window.hpp"
 #include "screens/colouring/ColouringClasses.hpp"
 #include "screens/colouring/DrawingViewController.hpp"
+#include "screens/colouring/StickerBook.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,12 @@ inline graphics::ImagePtr splitArt(int width = artWidth, int height = artHeight,
     return graphics::Image::make(width, height, std::move(pixels), 1);
 }
 
+// The opaque colour of the test bundle's sticker `index`.
+inline std::uint32_t stickerColour(std::size_t index)
+{
+    return 0xFF000000u | std::uint32_t(0x203040 + 0x050301 * index);
+}
+
 // The bundle is made once per process: the content store reads its catalogue once.
 inline const std::string& bundleFolder()
 {
@@ -58,6 +66,12 @@ inline const std::string& bundleFolder()
         // A wide picture for the zoom limits: 1000 x 800 points, no lines.
         auto wide = graphics::encodePNG(*splitArt(1000, 800, false));
         foundation::FileSystem::writeAtomically(dir + "/T_big_2.png", *wide);
+        const auto& stickers = colouring::StickerBook::names();
+        for (std::size_t i = 0; i < stickers.size(); ++i) {
+            auto square = graphics::Image::make(10, 10, std::vector<std::uint32_t>(100, stickerColour(i)), 1);
+            foundation::FileSystem::writeAtomically(dir + "/" + colouring::StickerBook::imageName(stickers[i]) + ".png",
+                                                    *graphics::encodePNG(*square));
+        }
         foundation::FileSystem::createDirectories(dir + "/ui");
         // The real storyboard, from the source tree these tests were built from.
         auto main = foundation::FileSystem::readFile(std::string(PAINTPOT_SOURCE_DIR) + "/resources/ui/Main.json");
