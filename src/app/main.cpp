@@ -5,6 +5,7 @@
 #include "app/CommandLine.hpp"
 #include "app/ScriptDriver.hpp"
 #include "content/DataManager.hpp"
+#include "content/PageMoves.hpp"
 #include "content/PictureImporter.hpp"
 #include "picker/ColourPickerDemoView.hpp"
 #include "platform/backend/HeadlessBackend.hpp"
@@ -104,6 +105,20 @@ void recoverInterruptedSaves()
     if (recovery.removed > 0)
         foundation::log("Removed " + std::to_string(recovery.removed) + " unfinished files of interrupted saves from "
                         + documents);
+}
+
+// Saved work is named by its page's place in the book: when this book moved pages since the
+// documents folder was last used, each page's work is moved to its new place (or set aside when
+// the page left the book) before anything reads it. Only the copy holding the folder's lock
+// does this.
+void movePagesSavedWork()
+{
+    const std::string documents = foundation::FileSystem::documentsDirectory();
+    auto outcome = content::PageMoves::apply(documents, content::PageMoves::fromBundle());
+    if (outcome.moved > 0 || outcome.setAside > 0)
+        foundation::log("Moved " + std::to_string(outcome.moved) + " saved files to their pages' new places and set "
+                        + std::to_string(outcome.setAside) + " aside in " + documents + "/"
+                        + content::PageMoves::setAsideFolderName);
 }
 
 // The screens of the main storyboard (the first screen with the gallery above it), or the
@@ -263,6 +278,7 @@ int main(int argc, char** argv)
     if (const std::string bundle = foundation::Bundle::main().path(); !foundation::FileSystem::isDirectory(bundle))
         foundation::exitForDamagedBundle("No bundle at " + bundle
                                          + ": reinstall Paintpot, or give the bundle's folder with --bundle DIR");
+    movePagesSavedWork();
     // The family's language for every text shown; the bundle holds the message catalogues.
     foundation::Translation::start(foundation::FileSystem::join(foundation::Bundle::main().path(), "locale"));
     backend::DeviceProfile profile = *backend::DeviceProfile::named(cl->device);

@@ -15,7 +15,8 @@
 //   thumbnail  title + index + "thumb" + scaleSuffix + ".png"  e.g. "Animals3thumb@2x.png"
 // where scaleSuffix is "" at scale 1 and "@<integer scale>x" otherwise. Readers tell the format
 // from the content and the scale from the name. Names can coincide ("A1" picture 23 and "A12"
-// picture 3 both give "A123"); the later save wins.
+// picture 3 both give "A123"); the later save wins. When a new book moves pages, PageMoves
+// renames their saved work at launch, before anything here reads it.
 //
 // A picture coloured on a screen of one density is still the child's work on another: when
 // reading, every density's file of a picture counts, and the newest one is used (scaled to the

@@ -31,6 +31,11 @@ if(PICTURES)
   file(COPY "${DATA}/${PICTURES}/" DESTINATION "${OUT}/documents/My pictures" PATTERN "*.py" EXCLUDE)
 endif()
 
+# Saved work an earlier version of the app left in the documents folder.
+if(SAVED)
+  file(COPY "${DATA}/${SAVED}/" DESTINATION "${OUT}/documents" PATTERN "README.md" EXCLUDE)
+endif()
+
 # One run of the app; scripts write into the output folder, which they reach as the working
 # directory. A second run (ARGS2) sees the documents the first left, as a relaunch would.
 function(run_app run_args expected_status)

@@ -72,9 +72,13 @@ quit'
 failures=0
 c=
 # fresh NAME: a case folder with a bundle of links to the real one, documents and temp folders.
+# Each case's documents folder was last used by this very book, so no page moves are applied to
+# the saved work a case puts there.
+book_version=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["version"])' "$bundle/PageMoves.json")
 fresh() {
   c="$out/$1"
   mkdir -p "$c/documents" "$c/temp" && cp -as "$bundle" "$c/bundle"
+  echo "$book_version" >"$c/documents/.book-version"
 }
 # damage FILE: the bundle file FILE (and its other densities) is about to be replaced.
 damage() { rm -f "$c/bundle/$1" "$c/bundle/${1%.png}@2x.png" "$c/bundle/${1%.png}@3x.png"; }

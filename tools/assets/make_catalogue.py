@@ -1,10 +1,13 @@
 #!/usr/bin/python3
-"""Writes the picture catalogue (Content.json) and the picture credits from the picture list.
+"""Writes the picture catalogue (Content.json), the picture credits and the table of page moves
+(PageMoves.json) from the picture list and the list of page moves.
 
 The list is checked first, because mistakes in it would otherwise show up only on a child's
 screen: a category title ending in a digit makes file names ambiguous ("Cars1" + "_big_" + "2"
 could be read more ways than one), two rows with the same title and number would share saved
 artwork, and a category outside 8 to 12 pictures either looks empty or is too long a row to browse.
+The page moves are checked against the picture list for the same reason: a move naming the wrong
+place would hand a child's colouring to another page.
 """
 
 import argparse
@@ -79,6 +82,87 @@ def credits(pictures):
     return "\n".join(lines)
 
 
+class Move:
+    def __init__(self, version, origin, to, source, name, where):
+        self.version, self.origin, self.to, self.source, self.name, self.where = \
+            version, origin, to, source, name, where
+
+
+def parse_place(text):
+    """("Food", 5) for "Food 5"; None for "-"; raises ValueError otherwise."""
+    if text == "-":
+        return None
+    category, _, number = text.rpartition(" ")
+    if not category or not number.isdigit() or int(number) < 1:
+        raise ValueError("a place is a category and a number from 1, like \"Food 5\", or \"-\": %r" % text)
+    return (category, int(number))
+
+
+def read_moves(path):
+    moves = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#") or line.startswith("version\t"):
+                continue
+            where = "%s:%d" % (path, number)
+            fields = line.split("\t")
+            if len(fields) != 5:
+                sys.exit("%s: expected 5 tab-separated columns, found %d" % (where, len(fields)))
+            try:
+                if not fields[0].isdigit() or int(fields[0]) < 2:
+                    raise ValueError("the version is a number from 2 up")
+                origin = parse_place(fields[1])
+                if origin is None:
+                    raise ValueError("a move starts from a place")
+                moves.append(Move(int(fields[0]), origin, parse_place(fields[2]), fields[3], fields[4], where))
+            except ValueError as error:
+                sys.exit("%s: %s" % (where, error))
+    return moves
+
+
+def check_moves(moves, pictures):
+    """Each place is left and reached at most once per version, and the newest version's moves
+    arrive where the picture list has that very picture."""
+    problems = []
+    latest = max((m.version for m in moves), default=1)
+    places = {(p.category, int(p.big)): p for p in pictures}
+    for version in sorted({m.version for m in moves}):
+        rows = [m for m in moves if m.version == version]
+        for what, key in (("leaves", lambda m: m.origin), ("reaches", lambda m: m.to)):
+            seen = {}
+            for m in rows:
+                place = key(m)
+                if place is None:
+                    continue
+                if place in seen:
+                    problems.append("%s: another page %s %s %d in version %d (%s)"
+                                    % (m.where, what, place[0], place[1], version, seen[place]))
+                seen[place] = m.where
+        if version != latest:
+            continue
+        for m in rows:
+            if m.to is None:
+                continue
+            picture = places.get(m.to)
+            if picture is None or picture.source != m.source:
+                problems.append("%s: the picture list has %s at %s %d, not %s"
+                                % (m.where, picture.source if picture else "no picture", m.to[0], m.to[1], m.source))
+    if problems:
+        sys.exit("page moves check failed:\n  " + "\n  ".join(problems))
+
+
+def page_moves(moves):
+    """The bundle's table: positions from 0, as the app names saved work."""
+    def place(p):
+        return None if p is None else {"category": p[0], "index": p[1] - 1}
+    versions = []
+    for version in sorted({m.version for m in moves}):
+        versions.append({"version": version, "moves": [
+            {"from": place(m.origin), "to": place(m.to), "name": m.name} for m in moves if m.version == version]})
+    return {"version": max((m.version for m in moves), default=1), "versions": versions}
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path + ".tmp", "w", encoding="utf-8") as f:
@@ -91,11 +175,16 @@ def main():
     parser.add_argument("--list", required=True)
     parser.add_argument("--catalogue", required=True)
     parser.add_argument("--credits", required=True)
+    parser.add_argument("--moves", required=True, help="the list of page moves (page-moves.tsv)")
+    parser.add_argument("--page-moves", required=True, help="the bundle's table of page moves to write")
     args = parser.parse_args()
     pictures = art_list.read(args.list)
     check(pictures, args.list)
+    moves = read_moves(args.moves)
+    check_moves(moves, pictures)
     write(args.catalogue, json.dumps(catalogue(pictures), indent=2) + "\n")
     write(args.credits, credits(pictures))
+    write(args.page_moves, json.dumps(page_moves(moves), indent=2) + "\n")
 
 
 if __name__ == "__main__":

@@ -428,6 +428,15 @@ bool FileSystem::renameDurably(const std::string& from, const std::string& to, s
     return true;
 }
 
+bool FileSystem::flushFolder(const std::string& folder, std::string* error)
+{
+    int err = 0;
+    if (syncFolder(folder, err))
+        return true;
+    setError(error, "cannot flush " + folder, err);
+    return false;
+}
+
 bool FileSystem::commitTemporary(const std::string& temporary, const std::string& path, std::string* error)
 {
     if (renameDurably(temporary, path, error))

@@ -85,6 +85,8 @@ public:
     static bool commitTemporary(const std::string& temporary, const std::string& path, std::string* error = nullptr);
     // Renames `from` over `to` in the same folder and flushes the folder.
     static bool renameDurably(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // Flushes a folder's entries, so renames into or out of it survive a power cut.
+    static bool flushFolder(const std::string& folder, std::string* error = nullptr);
 
     // Removes the leftovers of atomic writes that were interrupted (".<name>.png.XXXXXX" regular
     // files) from a folder, and nothing else; returns how many went.
