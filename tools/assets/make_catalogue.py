@@ -33,7 +33,11 @@ def check(pictures, list_path):
         where = "%s:%d" % (list_path, p.line_number)
         if not p.category or p.category[-1].isdigit():
             problems.append("%s: category title %r must not be empty or end in a digit" % (where, p.category))
-        if any(c in p.category for c in "/\\ \"") or "_big_" in p.category:
+        # A title is shown as it is written ("Fairy tales"), so single spaces between its words
+        # are allowed; they are ordinary characters in a file name. Spaces at either end or two
+        # in a row would make names that look alike but are not.
+        if (any(c in p.category for c in "/\\\"\t") or "_big_" in p.category
+                or p.category != p.category.strip() or "  " in p.category):
             problems.append("%s: category title %r cannot be part of a file name" % (where, p.category))
         if p.resource in seen:
             problems.append("%s: %s is already used on line %d; no two pictures may share an artwork name"
