@@ -336,8 +336,8 @@ std::string ScriptDriver::expectViewPixel(const std::string& id, double fx, doub
         return "could not draw the window";
     Rect b = view->bounds();
     Point p = view->convertPointToView({b.minX() + fx * b.width(), b.minY() + fy * b.height()}, nullptr);
-    int px = static_cast<int>(std::floor(p.x * window_.scale())),
-        py = static_cast<int>(std::floor(p.y * window_.scale()));
+    int px = static_cast<int>(std::floor(p.x * window_.frameScale())),
+        py = static_cast<int>(std::floor(p.y * window_.frameScale()));
     if (px < 0 || py < 0 || px >= shot->pixelWidth() || py >= shot->pixelHeight())
         return "that point of \"" + id + "\" is outside the window";
     std::uint32_t word = shot->pixel(px, py);
@@ -672,7 +672,7 @@ std::optional<std::string> ScriptDriver::resizeCommand(const Words& w)
     // A window manager keeps a window at its minimum size however small it is dragged.
     const foundation::Size minimum = backend::DeviceProfile::minimumSize;
     const foundation::Size size{std::max(v[0], minimum.width), std::max(v[1], minimum.height)};
-    const double scale = window_.scale();
+    const double scale = window_.frameScale();
     if (std::ceil(size.width * scale) > maxPixelSide || std::ceil(size.height * scale) > maxPixelSide
         || std::ceil(size.width * scale) * std::ceil(size.height * scale) > maxPixels)
         return "resize: at most 16384 pixels a side and 67108864 pixels in all";

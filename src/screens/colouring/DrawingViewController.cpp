@@ -123,9 +123,11 @@ DrawingViewController::~DrawingViewController()
 {
     if (terminateObserver_)
         foundation::NotificationCenter::defaultCenter().removeObserver(*terminateObserver_);
-    // The picture's buffers are free once its last save has been written: the save queue runs
-    // in order, so memory handed back from there includes them.
-    ArtworkSaver::shared().async([] { foundation::returnFreeMemory(); });
+    // The picture's buffers are free once its last save has been written and the screen's views,
+    // which this destructor has not destroyed yet, are gone. The save queue runs in order, and
+    // the main queue takes the job only after the destruction under way, so memory handed back
+    // from there includes them.
+    dispatch::MainQueue::shared().async([] { ArtworkSaver::shared().async([] { foundation::returnFreeMemory(); }); });
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------
