@@ -5,16 +5,24 @@
 #include "platform/foundation/Log.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <barrier>
 #include <bit>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sched.h>
 #endif
 
 namespace engine {
@@ -84,7 +92,7 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
 
 // Thresholds rows [first, last) and links their runs into provisional regions, as if the band
 // were a picture of its own.
-void linkBand(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::size_t w, std::size_t first,
+void linkRows(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::size_t w, std::size_t first,
               std::size_t last, Band& band)
 {
     const std::size_t wordCount = (w + 63) / 64;
@@ -135,72 +143,123 @@ void linkBand(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::siz
     band.rowStart[last - first] = std::uint32_t(runs.size());
 }
 
-// Appends the band below to the band above: its labels come after the upper band's, so labels
-// stay in the raster order of the runs that made them.
-void appendBand(Band& upper, const Band& lower)
-{
-    const std::uint32_t runOffset = std::uint32_t(upper.runs.size());
-    const std::uint32_t labelOffset = std::uint32_t(upper.parent.size());
-    upper.runs.reserve(upper.runs.size() + lower.runs.size());
-    for (const ProvisionalRun& run : lower.runs)
-        upper.runs.push_back({run.begin, run.end, run.label + labelOffset});
-    upper.parent.reserve(upper.parent.size() + lower.parent.size());
-    for (std::uint32_t p : lower.parent)
-        upper.parent.push_back(p + labelOffset);
-    upper.rowStart.pop_back();
-    for (std::uint32_t start : lower.rowStart)
-        upper.rowStart.push_back(start + runOffset);
-}
+// A serial step between two passes, called with what it works on.
+using SerialStep = void (*)(void*);
 
-// Joins the regions of two adjacent rows whose runs touch: runs [above, aboveEnd) lie directly
-// over runs [below, belowEnd). The larger root links to the smaller, so every root is still the
-// first run of its region.
-void joinRows(Band& band, std::size_t above, std::size_t aboveEnd, std::size_t below, std::size_t belowEnd)
-{
-    while (above < aboveEnd && below < belowEnd) {
-        const ProvisionalRun& a = band.runs[above];
-        const ProvisionalRun& b = band.runs[below];
-        if (a.begin < b.end && b.begin < a.end) {
-            const std::uint32_t ra = findRoot(band.parent, a.label), rb = findRoot(band.parent, b.label);
-            if (ra < rb)
-                band.parent[rb] = ra;
-            else if (rb < ra)
-                band.parent[ra] = rb;
+// The labelling threads, working through the passes of one labelling together. Every thread runs
+// the same sequence of passes; each pass hands out its jobs from a shared counter, so a thread
+// that is late or shares its core with other work leaves more jobs to the others instead of
+// holding them up for a fixed share. Between passes all threads wait for each other, and a
+// serial step (a prefix sum, the seams) runs once on the last thread to arrive. Keeping the
+// same threads for every pass costs one wait per pass instead of a thread start.
+class Crew {
+public:
+    static constexpr std::size_t maxPasses = 8;
+
+    // Runs program(lane) on up to `threads` threads, lane 0 on this one, and returns once all
+    // are done; the first exception thrown by a job or a step is rethrown here, and once one
+    // is thrown every later job and step is skipped (the threads still meet at every pass).
+    template <class Program>
+    static void run(std::size_t threads, Program&& program);
+
+    class Lane {
+    public:
+        // Runs job(0) to job(count - 1) shared between the threads, then serial() on one of
+        // them; returns once both are done.
+        template <class Job, class Serial>
+        void pass(std::size_t count, Job&& job, Serial&& serial)
+        {
+            if (pass_ == maxPasses)
+                foundation::fatal("RegionMap: more labelling passes than counters");
+            std::atomic<std::size_t>& next = crew_.next_[pass_++];
+            for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+                 i = next.fetch_add(1, std::memory_order_relaxed)) {
+                if (crew_.failed_.load(std::memory_order_relaxed))
+                    break;
+                try {
+                    job(i);
+                } catch (...) {
+                    crew_.fail();
+                }
+            }
+            // Only lane 0 names the step: the wait below orders its write before the step runs.
+            if (index_ == 0) {
+                crew_.step_ = [](void* serialStep) { (*static_cast<std::remove_reference_t<Serial>*>(serialStep))(); };
+                crew_.stepContext_ = &serial;
+            }
+            crew_.barrier_.arrive_and_wait();
         }
-        // The run that ends first touches nothing further along the other row.
-        if (a.end <= b.end)
-            ++above;
-        else
-            ++below;
-    }
-}
+        template <class Job>
+        void pass(std::size_t count, Job&& job)
+        {
+            pass(count, std::forward<Job>(job), [] {});
+        }
 
-// Runs `work` on this thread and on threads - 1 helpers side by side, and returns once all are
-// done; an exception from any is rethrown here. The work takes its jobs from a shared counter,
-// so a helper that cannot be started only leaves more of them to the others.
-template <class Work>
-void runOnThreads(std::size_t threads, Work&& work)
+    private:
+        friend class Crew;
+        Lane(Crew& crew, std::size_t index) : crew_(crew), index_(index) {}
+        Crew& crew_;
+        std::size_t index_;
+        std::size_t pass_ = 0;
+    };
+
+private:
+    struct RunStep {
+        Crew* crew;
+        void operator()() noexcept
+        {
+            if (crew->step_ && !crew->failed_.load(std::memory_order_relaxed)) {
+                try {
+                    crew->step_(crew->stepContext_);
+                } catch (...) {
+                    crew->fail();
+                }
+            }
+            crew->step_ = nullptr;
+        }
+    };
+
+    explicit Crew(std::size_t threads) : barrier_(std::ptrdiff_t(threads), RunStep{this}) {}
+    void fail()
+    {
+        std::lock_guard guard(failureMutex_);
+        if (!failure_)
+            failure_ = std::current_exception();
+        failed_.store(true, std::memory_order_relaxed);
+    }
+
+    std::array<std::atomic<std::size_t>, maxPasses> next_{};
+    std::atomic<bool> failed_{false};
+    std::mutex failureMutex_;
+    std::exception_ptr failure_;
+    SerialStep step_ = nullptr;
+    void* stepContext_ = nullptr;
+    std::barrier<RunStep> barrier_;
+};
+
+template <class Program>
+void Crew::run(std::size_t threads, Program&& program)
 {
-    std::vector<std::exception_ptr> failures(threads);
+    Crew crew(threads);
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
     for (std::size_t t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back([&, t] {
-                try {
-                    work();
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
+            helpers.emplace_back([&crew, &program, t] {
+                Lane lane(crew, t);
+                program(lane);
             });
         } catch (const std::system_error&) {
             foundation::log("RegionMap: no further thread to be had; labelling on "
                             + std::to_string(helpers.size() + 1));
+            // The passes wait for the threads that run; the missing ones are let off.
+            for (std::size_t missing = t; missing < threads; ++missing)
+                crew.barrier_.arrive_and_drop();
             break;
         }
     }
     {
-        // Joined even if this thread's work throws: a joinable thread's destructor would end
+        // Joined even if this thread's program throws: a joinable thread's destructor would end
         // the program.
         struct Join {
             std::vector<std::thread>& helpers;
@@ -210,190 +269,18 @@ void runOnThreads(std::size_t threads, Work&& work)
                     helper.join();
             }
         } join{helpers};
-        work();
+        Lane lane(crew, 0);
+        program(lane);
     }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    if (crew.failure_)
+        std::rethrow_exception(crew.failure_);
 }
 
-// Runs job(0) to job(count - 1) on the labelling threads, each taking the next job as it becomes
-// free. When a helper is slow to start or shares its core with other work, the others simply
-// take on more of the jobs instead of waiting for a fixed share.
-template <class Job>
-void shareJobs(std::size_t count, Job&& job)
-{
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
-             i = next.fetch_add(1, std::memory_order_relaxed))
-            job(i);
-    };
-    runOnThreads(RegionMap::threadCount(), work);
-}
-
-// How finely the shared passes are cut: enough jobs that a late or busy helper costs at most one
-// job's time, few enough that joining the bands' seams stays cheap.
-constexpr std::size_t linkBandCount = 32;
-constexpr std::size_t writeJobCount = 32;
-
-} // namespace
-
-struct RegionMap::Scratch {
-    // The bands labelled side by side; the first ends up holding the whole picture's runs once
-    // the others are appended to it.
-    std::vector<Band> bands = std::vector<Band>(1);
-    Band& picture() { return bands.front(); }
-    std::vector<std::uint32_t> number;
-    std::vector<std::uint32_t> runCounts;
-    std::vector<std::uint32_t> cursor;
-};
-
-std::size_t RegionMap::threadCount()
-{
-    // Labelling is bound by memory traffic: past four threads a desktop's memory is saturated,
-    // and the seams to join grow with every band.
-    static const std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    return count;
-}
-
-RegionMap::RegionMap() = default;
-RegionMap::~RegionMap() = default;
-RegionMap::RegionMap(RegionMap&&) noexcept = default;
-RegionMap& RegionMap::operator=(RegionMap&&) noexcept = default;
-
-RegionMap RegionMap::thresholdAndLabel(std::uint32_t* picture, int width, int height, std::uint32_t regionLimit)
-{
-    RegionMap map;
-    map.rebuild(picture, picture, width, height, regionLimit);
-    // A map built once has no use for the working memory.
-    map.scratch_.reset();
-    return map;
-}
-
-void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded, int width, int height,
-                        std::uint32_t regionLimit)
-{
-    if (!prepare(lineArt, thresholded, width, height))
-        return;
-    const bool shared = pixelCount_ >= parallelPixelCount && height >= 2 && threadCount() > 1;
-    linkRuns(lineArt, thresholded, shared);
-    const std::uint32_t regions = numberRegions(std::min(regionLimit, maxRegionCount));
-    countRuns(regions);
-    if (shared) {
-        // Grouping the runs only reads what the map's rows are written from, so it is one more
-        // job beside them.
-        const std::size_t h = std::size_t(height_);
-        shareJobs(writeJobCount + 1, [&](std::size_t i) {
-            if (i == 0)
-                groupRuns(regions);
-            else
-                writeRows(h * (i - 1) / writeJobCount, h * i / writeJobCount);
-        });
-    } else {
-        writeRows(0, std::size_t(height_));
-        groupRuns(regions);
-    }
-}
-
-bool RegionMap::prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height)
-{
-    overflowed_ = false;
-    runs_.clear();
-    regionRunStart_.clear();
-    pixelCounts_.clear();
-    if (width <= 0 || height <= 0 || lineArt == nullptr || thresholded == nullptr) {
-        width_ = height_ = 0;
-        pixelCount_ = 0;
-        regionsData_.reset();
-        return false;
-    }
-    const std::size_t w = std::size_t(width), h = std::size_t(height);
-    if (std::uint64_t(w) * h > maxPixels)
-        foundation::fatal("RegionMap: picture too large to label");
-    if (width_ != width || height_ != height || !regionsData_) {
-        regionsData_ = std::make_unique_for_overwrite<std::uint32_t[]>(w * h);
-        pixelCount_ = w * h;
-        width_ = width;
-        height_ = height;
-    }
-    if (!scratch_)
-        scratch_ = std::make_unique<Scratch>();
-    return true;
-}
-
-// First pass: threshold each row, cut it into runs and join them with the row above. Shared
-// between threads, bands of rows are labelled side by side, appended in order and joined at
-// their seams.
-void RegionMap::linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded, bool shared)
-{
-    const std::size_t w = std::size_t(width_), h = std::size_t(height_);
-    if (!shared) {
-        linkBand(lineArt, thresholded, w, 0, h, scratch_->picture());
-        return;
-    }
-    const std::size_t bandCount = std::min(linkBandCount, h);
-    std::vector<Band>& bands = scratch_->bands;
-    if (bands.size() < bandCount)
-        bands.resize(bandCount);
-    Band& picture = bands.front();
-    auto firstRow = [&](std::size_t band) { return h * band / bandCount; };
-    shareJobs(bandCount, [&](std::size_t band) {
-        linkBand(lineArt, thresholded, w, firstRow(band), firstRow(band + 1), bands[band]);
-    });
-    for (std::size_t band = 1; band < bandCount; ++band) {
-        const std::size_t seam = firstRow(band);
-        const std::size_t above = picture.rowStart[seam - 1], below = picture.rowStart[seam];
-        appendBand(picture, bands[band]);
-        joinRows(picture, above, below, below, picture.rowStart[seam + 1]);
-    }
-}
-
-// Final ids: a root is always smaller than the labels linked below it, so one forward sweep
-// numbers roots in the raster order of their regions' first pixels and copies each root's
-// number to the labels below it. 0 stands for a region past the id space (written as border).
-std::uint32_t RegionMap::numberRegions(std::uint32_t regionLimit)
-{
-    const std::vector<std::uint32_t>& parent = scratch_->picture().parent;
-    std::vector<std::uint32_t>& number = scratch_->number;
-    number.resize(parent.size());
-    std::uint32_t regions = 0;
-    for (std::size_t p = 0; p < parent.size(); ++p) {
-        if (parent[p] == p) {
-            if (regions < regionLimit) {
-                number[p] = ++regions;
-            } else {
-                number[p] = 0;
-                overflowed_ = true;
-            }
-        } else {
-            number[p] = number[parent[p]];
-        }
-    }
-    if (overflowed_)
-        foundation::log("RegionMap: more regions than ids; the regions past the last id are treated as lines");
-    return regions;
-}
-
-// Gives every run its region's number and counts each region's runs and pixels.
-void RegionMap::countRuns(std::uint32_t regions)
-{
-    const std::vector<std::uint32_t>& number = scratch_->number;
-    std::vector<std::uint32_t>& runCounts = scratch_->runCounts;
-    runCounts.assign(std::size_t(regions) + 1, 0);
-    // One more slot than there are regions: the runs past the id space (number 0) count into the
-    // last one, so the loop needs no branch; it is dropped below.
-    pixelCounts_.assign(std::size_t(regions) + 1, 0);
-    for (ProvisionalRun& run : scratch_->picture().runs) {
-        const std::uint32_t n = number[run.label];
-        run.label = n;
-        ++runCounts[n];
-        pixelCounts_[(n == 0 ? regions + 1 : n) - 1] += run.end - run.begin;
-    }
-    pixelCounts_.pop_back();
-}
-
-namespace {
+// How finely a shared picture is cut into bands: enough that a late or busy thread costs at most
+// one band's time, few enough that joining the bands' seams stays cheap.
+constexpr std::size_t sharedBandCount = 32;
+// Up to this many provisional labels are numbered by one thread between two passes.
+constexpr std::uint32_t labelsInOneStep = 1u << 16;
 
 // Writes `value` over words [begin, end) of a row of `width` words, eight at a time. Spans are
 // written left to right, so up to eight words past `end` may be written too (the next span
@@ -418,45 +305,360 @@ inline void writeSpan(std::uint32_t* row, std::size_t begin, std::size_t end, st
 
 } // namespace
 
-// Second pass: writes rows [first, last) of the map. Rows are independent once the runs carry
-// their final numbers, so several threads may write different rows side by side.
-void RegionMap::writeRows(std::size_t first, std::size_t last)
+struct RegionMap::Scratch {
+    // Bands of rows, labelled side by side; one band when the picture is labelled on one thread.
+    std::vector<Band> bands = std::vector<Band>(1);
+    std::size_t bandCount = 1;
+    // Per band, its first row, the runs and provisional labels of the bands above it, and the
+    // regions whose first run lies in the bands above it.
+    std::vector<std::size_t> firstRow;
+    std::vector<std::uint32_t> runBase, labelBase, regionBase;
+    // The provisional labels of the whole picture, each band's after the ones above, so they
+    // keep the raster order of the runs that made them; then the final number of each.
+    std::vector<std::uint32_t> parent;
+    std::vector<std::uint32_t> number;
+    bool labelsInOneStep = true;
+    // The runs are grouped by region in `chunks` parts of consecutive bands side by side: per
+    // part, first its runs per region, then where its next run of each region goes.
+    std::size_t chunks = 1;
+    std::vector<std::uint32_t> runCounts, pixelCounts;
+    std::size_t chunkFirstBand(std::size_t chunk) const { return bandCount * chunk / chunks; }
+};
+
+std::size_t RegionMap::threadCount()
 {
-    const std::size_t w = std::size_t(width_);
-    const std::vector<ProvisionalRun>& runs = scratch_->picture().runs;
-    const std::vector<std::uint32_t>& rowStart = scratch_->picture().rowStart;
-    for (std::size_t y = first; y < last; ++y) {
-        std::uint32_t* const out = regionsData_.get() + y * w;
-        std::size_t x = 0;
-        for (std::size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
-            const ProvisionalRun& run = runs[r];
-            writeSpan(out, x, run.begin, w, blackColor);
-            writeSpan(out, run.begin, run.end, w, blackColor + run.label);
-            x = run.end;
+    // Labelling is bound by memory traffic: past four threads a desktop's memory is saturated,
+    // and the seams to join grow with every band. The cores are the ones this process may run
+    // on, so a process held to two cores labels on two threads.
+    static const std::size_t count = [] {
+        std::size_t cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof set, &set) == 0)
+            cores = std::size_t(CPU_COUNT(&set));
+#endif
+        return std::clamp<std::size_t>(cores, 1, 4);
+    }();
+    return count;
+}
+
+RegionMap::RegionMap() = default;
+RegionMap::~RegionMap() = default;
+RegionMap::RegionMap(RegionMap&&) noexcept = default;
+RegionMap& RegionMap::operator=(RegionMap&&) noexcept = default;
+
+RegionMap RegionMap::thresholdAndLabel(std::uint32_t* picture, int width, int height, std::uint32_t regionLimit)
+{
+    RegionMap map;
+    map.rebuild(picture, picture, width, height, regionLimit);
+    // A map built once has no use for the working memory.
+    map.scratch_.reset();
+    return map;
+}
+
+void RegionMap::setThreadCount(std::size_t threads)
+{
+    threads_ = threads;
+}
+
+void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded, int width, int height,
+                        std::uint32_t regionLimit)
+{
+    if (!prepare(lineArt, thresholded, width, height))
+        return;
+    const std::size_t threads = threads_ ? threads_ : threadCount();
+    const bool shared = pixelCount_ >= parallelPixelCount && height >= 2 && threads > 1;
+    Scratch& s = *scratch_;
+    const std::size_t h = std::size_t(height_);
+    s.bandCount = shared ? std::min(sharedBandCount, h) : 1;
+    if (s.bands.size() < s.bandCount)
+        s.bands.resize(s.bandCount);
+    s.firstRow.resize(s.bandCount + 1);
+    for (std::size_t band = 0; band <= s.bandCount; ++band)
+        s.firstRow[band] = h * band / s.bandCount;
+    s.runBase.resize(s.bandCount + 1);
+    s.labelBase.resize(s.bandCount + 1);
+    s.regionBase.resize(s.bandCount + 1);
+    const std::uint32_t limit = std::min(regionLimit, maxRegionCount);
+    std::uint32_t regions = 0;
+    Crew::run(shared ? threads : 1, [&](Crew::Lane& lane) {
+        lane.pass(
+            s.bandCount, [&](std::size_t band) { linkBand(lineArt, thresholded, band); },
+            [&] {
+                gatherLabels();
+                // Line art has few labels beside its runs: one thread numbers them in less time than
+                // the threads take to meet for each of the steps below.
+                if (s.labelsInOneStep) {
+                    for (std::size_t band = 0; band < s.bandCount; ++band)
+                        copyLabels(band);
+                    joinSeams();
+                    for (std::size_t band = 0; band < s.bandCount; ++band)
+                        findRoots(band);
+                    regions = numberRoots(limit, threads);
+                    for (std::size_t band = 0; band < s.bandCount; ++band)
+                        numberRootIds(band, limit);
+                    for (std::size_t band = 0; band < s.bandCount; ++band)
+                        numberLabels(band);
+                }
+            });
+        if (!s.labelsInOneStep) {
+            lane.pass(
+                s.bandCount, [&](std::size_t band) { copyLabels(band); }, [&] { joinSeams(); });
+            lane.pass(
+                s.bandCount, [&](std::size_t band) { findRoots(band); },
+                [&] { regions = numberRoots(limit, threads); });
+            lane.pass(s.bandCount, [&](std::size_t band) { numberRootIds(band, limit); });
+            lane.pass(s.bandCount, [&](std::size_t band) { numberLabels(band); });
         }
-        words::fill(out + x, w - x, blackColor);
+        // Counting the runs only reads what the map's rows are written from, so both share a pass.
+        lane.pass(
+            s.chunks + s.bandCount,
+            [&](std::size_t job) {
+                if (job < s.chunks)
+                    countRuns(job, regions);
+                else
+                    writeRows(job - s.chunks);
+            },
+            [&] { placeGroups(regions); });
+        lane.pass(s.chunks, [&](std::size_t chunk) { groupRuns(chunk, regions); });
+    });
+}
+
+bool RegionMap::prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height)
+{
+    overflowed_ = false;
+    regionRunStart_.clear();
+    pixelCounts_.clear();
+    if (width <= 0 || height <= 0 || lineArt == nullptr || thresholded == nullptr) {
+        width_ = height_ = 0;
+        pixelCount_ = 0;
+        regionsData_.reset();
+        return false;
+    }
+    const std::size_t w = std::size_t(width), h = std::size_t(height);
+    if (std::uint64_t(w) * h > maxPixels)
+        foundation::fatal("RegionMap: picture too large to label");
+    if (width_ != width || height_ != height || !regionsData_) {
+        regionsData_ = std::make_unique_for_overwrite<std::uint32_t[]>(w * h);
+        pixelCount_ = w * h;
+        width_ = width;
+        height_ = height;
+    }
+    if (!scratch_)
+        scratch_ = std::make_unique<Scratch>();
+    return true;
+}
+
+// First pass: thresholds the band's rows, cuts them into runs and joins each with the runs above
+// it in the band.
+void RegionMap::linkBand(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::size_t band)
+{
+    Scratch& s = *scratch_;
+    linkRows(lineArt, thresholded, std::size_t(width_), s.firstRow[band], s.firstRow[band + 1], s.bands[band]);
+}
+
+// Places each band's runs and labels after the ones of the bands above.
+void RegionMap::gatherLabels()
+{
+    Scratch& s = *scratch_;
+    s.runBase[0] = s.labelBase[0] = 0;
+    for (std::size_t band = 0; band < s.bandCount; ++band) {
+        s.runBase[band + 1] = s.runBase[band] + std::uint32_t(s.bands[band].runs.size());
+        s.labelBase[band + 1] = s.labelBase[band] + std::uint32_t(s.bands[band].parent.size());
+    }
+    s.parent.resize(s.labelBase[s.bandCount]);
+    s.number.resize(s.labelBase[s.bandCount]);
+    s.labelsInOneStep = s.bandCount == 1 || s.labelBase[s.bandCount] <= labelsInOneStep;
+}
+
+void RegionMap::copyLabels(std::size_t band)
+{
+    Scratch& s = *scratch_;
+    const std::uint32_t base = s.labelBase[band];
+    std::uint32_t* out = s.parent.data() + base;
+    for (std::uint32_t p : s.bands[band].parent)
+        *out++ = p + base;
+}
+
+// Joins the regions touching across each seam: the last row of a band over the first row of the
+// next. The larger root links to the smaller, so every root is still the first run of its
+// region.
+void RegionMap::joinSeams()
+{
+    Scratch& s = *scratch_;
+    for (std::size_t band = 1; band < s.bandCount; ++band) {
+        const Band& upper = s.bands[band - 1];
+        const Band& lower = s.bands[band];
+        const std::uint32_t upperBase = s.labelBase[band - 1], lowerBase = s.labelBase[band];
+        std::size_t above = upper.rowStart[upper.rowStart.size() - 2], aboveEnd = upper.runs.size();
+        std::size_t below = 0, belowEnd = lower.rowStart[1];
+        while (above < aboveEnd && below < belowEnd) {
+            const ProvisionalRun& a = upper.runs[above];
+            const ProvisionalRun& b = lower.runs[below];
+            if (a.begin < b.end && b.begin < a.end) {
+                const std::uint32_t ra = findRoot(s.parent, a.label + upperBase);
+                const std::uint32_t rb = findRoot(s.parent, b.label + lowerBase);
+                if (ra < rb)
+                    s.parent[rb] = ra;
+                else if (rb < ra)
+                    s.parent[ra] = rb;
+            }
+            // The run that ends first touches nothing further along the other row.
+            if (a.end <= b.end)
+                ++above;
+            else
+                ++below;
+        }
     }
 }
 
-// Groups the runs by region, keeping raster order within each group.
-void RegionMap::groupRuns(std::uint32_t regions)
+// Each label's root, for the band's labels: the parents no longer change, so every thread only
+// reads them. Roots are counted per band.
+void RegionMap::findRoots(std::size_t band)
 {
-    const std::size_t h = std::size_t(height_);
-    const std::vector<ProvisionalRun>& runs = scratch_->picture().runs;
-    const std::vector<std::uint32_t>& rowStart = scratch_->picture().rowStart;
-    const std::vector<std::uint32_t>& runCounts = scratch_->runCounts;
-    regionRunStart_.assign(std::size_t(regions) + 1, 0);
-    for (std::uint32_t n = 1; n <= regions; ++n)
-        regionRunStart_[n] = regionRunStart_[n - 1] + runCounts[n];
-    runs_.resize(regionRunStart_[regions]);
-    std::vector<std::uint32_t>& cursor = scratch_->cursor;
-    cursor.assign(regionRunStart_.begin(), regionRunStart_.end() - 1);
-    for (std::size_t y = 0; y < h; ++y) {
-        for (std::size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
-            const ProvisionalRun& run = runs[r];
-            if (run.label)
-                runs_[cursor[run.label - 1]++] = {std::uint32_t(y), run.begin, run.end};
+    Scratch& s = *scratch_;
+    const std::uint32_t* const parent = s.parent.data();
+    std::uint32_t roots = 0;
+    for (std::uint32_t p = s.labelBase[band]; p < s.labelBase[band + 1]; ++p) {
+        std::uint32_t root = p;
+        while (parent[root] != root)
+            root = parent[root];
+        s.number[p] = root;
+        roots += root == p;
+    }
+    s.regionBase[band + 1] = roots;
+}
+
+// Final ids: a root is always smaller than the labels linked below it, so numbering the roots in
+// label order numbers the regions in the raster order of their first pixels. Each band's roots
+// come after the ones of the bands above. Also decides how the runs are grouped.
+std::uint32_t RegionMap::numberRoots(std::uint32_t regionLimit, std::size_t threads)
+{
+    Scratch& s = *scratch_;
+    s.regionBase[0] = 0;
+    for (std::size_t band = 0; band < s.bandCount; ++band)
+        s.regionBase[band + 1] += s.regionBase[band];
+    const std::uint32_t found = s.regionBase[s.bandCount];
+    overflowed_ = found > regionLimit;
+    if (overflowed_)
+        foundation::log("RegionMap: more regions than ids; the regions past the last id are treated as lines");
+    const std::uint32_t regions = std::min(found, regionLimit);
+    // Grouping side by side keeps a count per region for each part; past one count per run for
+    // all parts together (a picture of noise) it is done in one part.
+    const std::uint64_t runCount = s.runBase[s.bandCount];
+    s.chunks
+        = s.bandCount > 1 && (std::uint64_t(regions) + 1) * threads <= runCount ? std::min(threads, s.bandCount) : 1;
+    s.runCounts.assign(s.chunks * (std::size_t(regions) + 1), 0);
+    s.pixelCounts.assign(s.chunks * (std::size_t(regions) + 1), 0);
+    return regions;
+}
+
+// Gives each root of the band its id, or 0 for a region past the id space (written as border).
+// The ids are kept in the root's parent word, which no longer serves.
+void RegionMap::numberRootIds(std::size_t band, std::uint32_t regionLimit)
+{
+    Scratch& s = *scratch_;
+    std::uint32_t id = s.regionBase[band];
+    for (std::uint32_t p = s.labelBase[band]; p < s.labelBase[band + 1]; ++p) {
+        if (s.number[p] == p) {
+            ++id;
+            s.parent[p] = id <= regionLimit ? id : 0;
         }
+    }
+}
+
+// Gives every label of the band its region's number.
+void RegionMap::numberLabels(std::size_t band)
+{
+    Scratch& s = *scratch_;
+    for (std::uint32_t p = s.labelBase[band]; p < s.labelBase[band + 1]; ++p)
+        s.number[p] = s.parent[s.number[p]];
+}
+
+// Counts the runs and pixels of each region in the part's bands.
+void RegionMap::countRuns(std::size_t chunk, std::uint32_t regions)
+{
+    Scratch& s = *scratch_;
+    const std::size_t offset = chunk * (std::size_t(regions) + 1);
+    std::uint32_t* const runs = s.runCounts.data() + offset;
+    std::uint32_t* const pixels = s.pixelCounts.data() + offset;
+    for (std::size_t band = s.chunkFirstBand(chunk); band < s.chunkFirstBand(chunk + 1); ++band) {
+        const std::uint32_t* const number = s.number.data() + s.labelBase[band];
+        for (const ProvisionalRun& run : s.bands[band].runs) {
+            const std::uint32_t n = number[run.label];
+            ++runs[n];
+            pixels[n] += run.end - run.begin;
+        }
+    }
+}
+
+// Lays the groups out one after the other, and within each group the parts' runs in the order of
+// the parts, so every group keeps raster order. The counts become where each part's next run of
+// each region goes.
+void RegionMap::placeGroups(std::uint32_t regions)
+{
+    Scratch& s = *scratch_;
+    const std::size_t stride = std::size_t(regions) + 1;
+    regionRunStart_.resize(stride);
+    pixelCounts_.resize(regions);
+    std::uint32_t at = 0;
+    for (std::size_t n = 1; n <= regions; ++n) {
+        regionRunStart_[n - 1] = at;
+        std::uint64_t pixels = 0;
+        for (std::size_t chunk = 0; chunk < s.chunks; ++chunk) {
+            std::uint32_t& count = s.runCounts[chunk * stride + n];
+            const std::uint32_t runs = count;
+            count = at;
+            at += runs;
+            pixels += s.pixelCounts[chunk * stride + n];
+        }
+        pixelCounts_[n - 1] = pixels;
+    }
+    regionRunStart_[regions] = at;
+    // Every run is written by the grouping, so fresh memory is left as it is.
+    if (!runs_ || runCapacity_ < at) {
+        runs_ = std::make_unique_for_overwrite<RegionRun[]>(at);
+        runCapacity_ = at;
+    }
+}
+
+// Puts the part's runs into their groups.
+void RegionMap::groupRuns(std::size_t chunk, std::uint32_t regions)
+{
+    Scratch& s = *scratch_;
+    std::uint32_t* const cursor = s.runCounts.data() + chunk * (std::size_t(regions) + 1);
+    for (std::size_t band = s.chunkFirstBand(chunk); band < s.chunkFirstBand(chunk + 1); ++band) {
+        const Band& b = s.bands[band];
+        const std::uint32_t* const number = s.number.data() + s.labelBase[band];
+        for (std::size_t row = 0; row + 1 < b.rowStart.size(); ++row) {
+            const std::uint32_t y = std::uint32_t(s.firstRow[band] + row);
+            for (std::size_t r = b.rowStart[row]; r < b.rowStart[row + 1]; ++r) {
+                const ProvisionalRun& run = b.runs[r];
+                if (const std::uint32_t n = number[run.label])
+                    runs_[cursor[n]++] = {y, run.begin, run.end};
+            }
+        }
+    }
+}
+
+// Second pass: writes the band's rows of the map. Rows are independent once the labels carry
+// their final numbers, so several threads may write different bands side by side.
+void RegionMap::writeRows(std::size_t band)
+{
+    const std::size_t w = std::size_t(width_);
+    const Scratch& s = *scratch_;
+    const Band& b = s.bands[band];
+    const std::uint32_t* const number = s.number.data() + s.labelBase[band];
+    for (std::size_t row = 0; row + 1 < b.rowStart.size(); ++row) {
+        std::uint32_t* const out = regionsData_.get() + (s.firstRow[band] + row) * w;
+        std::size_t x = 0;
+        for (std::size_t r = b.rowStart[row]; r < b.rowStart[row + 1]; ++r) {
+            const ProvisionalRun& run = b.runs[r];
+            writeSpan(out, x, run.begin, w, blackColor);
+            writeSpan(out, run.begin, run.end, w, blackColor + number[run.label]);
+            x = run.end;
+        }
+        words::fill(out + x, w - x, blackColor);
     }
 }
 
@@ -472,7 +674,7 @@ std::span<const RegionRun> RegionMap::runsOf(std::uint32_t id) const
     if (!isRegionId(id))
         return {};
     const std::size_t k = id - firstRegionId;
-    return {runs_.data() + regionRunStart_[k], runs_.data() + regionRunStart_[k + 1]};
+    return {runs_.get() + regionRunStart_[k], runs_.get() + regionRunStart_[k + 1]};
 }
 
 std::uint64_t RegionMap::pixelCount(std::uint32_t id) const

@@ -16,8 +16,10 @@
 //
 // Large pictures are labelled on up to four threads (as many as there are cores) that take bands
 // of rows in turn: each band's runs are linked as if it were a picture of its own, the bands'
-// labels are appended in order (so labels stay in raster order) and the regions touching across
-// each seam are joined; the map's rows are then written by all the threads. Labelling reads the
+// labels are placed one after the other (so labels stay in raster order) and the regions touching
+// across each seam are joined. The roots are then found and numbered, the runs numbered, counted
+// and grouped, and the map's rows written, each band by whichever thread is free; only prefix
+// sums over the bands and the seams' two rows each are left to one thread. Labelling reads the
 // line art once and writes two pictures of the same size, so each further core's share of the
 // memory bandwidth is what it adds.
 //
@@ -36,9 +38,9 @@ namespace engine {
 
 // One horizontal run of a region: pixels [begin, end) of row `row`.
 struct RegionRun {
-    std::uint32_t row = 0;
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
+    std::uint32_t row;
+    std::uint32_t begin;
+    std::uint32_t end;
     bool operator==(const RegionRun&) const = default;
 };
 
@@ -53,6 +55,10 @@ public:
     static constexpr std::size_t parallelPixelCount = std::size_t(1) << 20;
     // How many threads a large picture is labelled on: the machine's cores, at most four.
     static std::size_t threadCount();
+
+    // Labels this map's later pictures on `threads` threads (0, the default: threadCount()). The
+    // map is the same on any number of threads; tests compare them.
+    void setThreadCount(std::size_t threads);
 
     RegionMap();
     ~RegionMap();
@@ -99,27 +105,41 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool overflowed_ = false;
+    // The threads to label on; 0 for threadCount().
+    std::size_t threads_ = 0;
     std::size_t pixelCount_ = 0;
     // Left uninitialised on allocation: labelling writes every word.
     std::unique_ptr<std::uint32_t[]> regionsData_;
     // Runs grouped by region, each group in raster order; group k spans
     // [regionRunStart_[k], regionRunStart_[k + 1]).
-    std::vector<RegionRun> runs_;
+    // Kept at its largest size between rebuild() calls: the groups say which runs are the map's.
+    std::unique_ptr<RegionRun[]> runs_;
+    std::size_t runCapacity_ = 0;
     std::vector<std::uint32_t> regionRunStart_;
     std::vector<std::uint64_t> pixelCounts_;
     // Working memory of the labelling, kept between rebuild() calls only.
     struct Scratch;
     std::unique_ptr<Scratch> scratch_;
 
-    // The steps of rebuild, in order: size the map, threshold the rows and link their runs into
-    // provisional regions, number the regions in raster order (within the limit), write the map
-    // with each region's pixel count, and group the runs by region.
+    // The passes of rebuild, in order: size the map; threshold each band's rows and link their
+    // runs into provisional regions; place the bands' labels one after the other and join the
+    // regions across the seams; find each label's root and number the roots in raster order
+    // (within the limit); give every run its number and count each region's runs; then group the
+    // runs by region beside writing the map's rows, and count each region's pixels. Each pass
+    // works on a band (or a part of the ids) at a time; the steps between them are serial.
     bool prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height);
-    void linkRuns(const std::uint32_t* lineArt, std::uint32_t* thresholded, bool shared);
-    std::uint32_t numberRegions(std::uint32_t regionLimit);
-    void countRuns(std::uint32_t regions);
-    void writeRows(std::size_t first, std::size_t last);
-    void groupRuns(std::uint32_t regions);
+    void linkBand(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::size_t band);
+    void gatherLabels();
+    void copyLabels(std::size_t band);
+    void joinSeams();
+    void findRoots(std::size_t band);
+    std::uint32_t numberRoots(std::uint32_t regionLimit, std::size_t threads);
+    void numberRootIds(std::size_t band, std::uint32_t regionLimit);
+    void numberLabels(std::size_t band);
+    void countRuns(std::size_t chunk, std::uint32_t regions);
+    void placeGroups(std::uint32_t regions);
+    void groupRuns(std::size_t chunk, std::uint32_t regions);
+    void writeRows(std::size_t band);
 };
 
 } // namespace engine

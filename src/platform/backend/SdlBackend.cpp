@@ -420,6 +420,7 @@ bool SdlBackend::open(const DeviceProfile& profile, std::optional<double> scale,
     SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
     SDL_GL_GetDrawableSize(sdlWindow_.get(), &pw, &ph);
     const double systemScale = w > 0 && pw > w ? double(pw) / w : 1;
+    systemScale_ = systemScale;
     scale_ = wanted.value_or(std::max(1.0, std::round(systemScale)));
     if (systemScale > 1) {
         unitsPerPoint = scale_ / systemScale;
@@ -497,7 +498,14 @@ std::shared_ptr<ui::Window> SdlBackend::makeWindow()
     int w = 0, h = 0;
     SDL_GetWindowSize(sdlWindow_.get(), &w, &h);
     foundation::Size points = pointsForWindowSize(w, h);
-    window_ = std::make_shared<ui::Window>(foundation::Rect(0, 0, points.width, points.height), scale_);
+    // A window shrunk to fit its display shows fewer pixels than its points at the scale: the
+    // frame is composed at the pixels it is shown at, instead of composed bigger and shrunk on
+    // every present (at 3x in a window shrunk to a third, nine times the pixels).
+    const double framePixelsPerPoint = windowZoom_ * systemScale_;
+    std::optional<double> frameScale;
+    if (std::abs(framePixelsPerPoint - scale_) > 1e-9)
+        frameScale = framePixelsPerPoint;
+    window_ = std::make_shared<ui::Window>(foundation::Rect(0, 0, points.width, points.height), scale_, frameScale);
     ui::TraitCollection traits = window_->windowTraits();
     traits.userInterfaceIdiom = profile_.idiom;
     window_->setTraits(traits);

@@ -94,6 +94,8 @@ private:
     // SDL window units per point (on X11 the scale, where a unit is a pixel), less when the
     // window was shrunk to fit its display, and the size it was opened at.
     double windowZoom_ = 1;
+    // Pixels per window unit where the system scales windows itself (Wayland, macOS), else 1.
+    double systemScale_ = 1;
     int openedWidth_ = 0, openedHeight_ = 0;
     // The smallest size in points the screens are laid out at.
     foundation::Size minimumPoints_;

@@ -15,22 +15,21 @@ ThumbnailLoader& ThumbnailLoader::shared()
     return *loader;
 }
 
-ThumbnailLoader::ThumbnailLoader(std::size_t keptBytes) : keptBytes_(keptBytes)
+ThumbnailLoader::ThumbnailLoader(std::size_t spareBytes) : cache_(spareBytes)
 {
 }
 
 bool ThumbnailLoader::load(const content::DataManager::ThumbnailFile& file, int pixelWidth, int pixelHeight,
                            Completion done)
 {
-    if (auto image = find(file, pixelWidth, pixelHeight)) {
+    if (auto image = cache_.find(file, pixelWidth, pixelHeight)) {
         done(std::move(image));
         return true;
     }
     queue_.async([this, file, pixelWidth, pixelHeight, done = std::move(done)]() mutable {
         graphics::ImagePtr image
             = shrunk(content::DataManager::decodeThumbnail(file, pixelWidth, pixelHeight), pixelWidth, pixelHeight);
-        if (image)
-            keep({file, pixelWidth, pixelHeight, image});
+        cache_.keep(file, pixelWidth, pixelHeight, image);
         dispatch::MainQueue::shared().async([image = std::move(image), done = std::move(done)] { done(image); });
     });
     return false;
@@ -50,36 +49,6 @@ graphics::ImagePtr ThumbnailLoader::shrunk(const graphics::ImagePtr& image, int 
     context.drawImage(*image, foundation::Rect(0, 0, w, h), graphics::BlendMode::Copy);
     // The same size in points: the cell lays the picture out exactly as before.
     return context.makeImage(image->scale() * w / image->pixelWidth());
-}
-
-graphics::ImagePtr ThumbnailLoader::find(const content::DataManager::ThumbnailFile& file, int pixelWidth,
-                                         int pixelHeight)
-{
-    std::lock_guard guard(mutex_);
-    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-        if (it->file == file && it->pixelWidth == pixelWidth && it->pixelHeight == pixelHeight) {
-            kept_.splice(kept_.begin(), kept_, it);
-            return it->image;
-        }
-    }
-    return nullptr;
-}
-
-void ThumbnailLoader::keep(Kept kept)
-{
-    std::lock_guard guard(mutex_);
-    // A newer file of the same picture replaces the older one's thumbnail.
-    kept_.remove_if(
-        [&](const Kept& k) { return k.file.lineArt == kept.file.lineArt && k.pixelWidth == kept.pixelWidth; });
-    kept_.push_front(std::move(kept));
-    std::size_t bytes = 0;
-    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-        bytes += it->image->pixels().size() * sizeof(std::uint32_t);
-        if (bytes > keptBytes_ && it != kept_.begin()) {
-            kept_.erase(it, kept_.end());
-            break;
-        }
-    }
 }
 
 } // namespace gallery

@@ -3,7 +3,7 @@
 // line art's full size (2048 pixels a side on a 2x tablet); decoding it and shrinking it to its
 // cell on every frame that shows a new cell stalled the screen for tens of milliseconds a cell.
 // The loader decodes on a queue of its own, shrinks the picture once to the pixel size its cell
-// shows it at, and keeps the most recent ones, so a gallery that appears again (back from
+// shows it at, and keeps it (ThumbnailCache), so a gallery that appears again (back from
 // colouring, a page swiped back) shows them at once.
 //
 // Called on the main thread.
@@ -11,11 +11,10 @@
 #include "content/DataManager.hpp"
 #include "platform/dispatch/SerialQueue.hpp"
 #include "platform/graphics/Image.hpp"
+#include "screens/gallery/ThumbnailCache.hpp"
 
 #include <cstddef>
 #include <functional>
-#include <list>
-#include <mutex>
 
 namespace gallery {
 
@@ -23,7 +22,9 @@ class ThumbnailLoader {
 public:
     // The loader the gallery uses; never destroyed, like the other app-wide queues.
     static ThumbnailLoader& shared();
-    explicit ThumbnailLoader(std::size_t keptBytes = 48u << 20);
+    // Beside the thumbnails on screen, about one grid's worth of a tablet's at 2x is kept for
+    // the views that let go of theirs.
+    explicit ThumbnailLoader(std::size_t spareBytes = 8u << 20);
 
     using Completion = std::function<void(graphics::ImagePtr)>;
     // The thumbnail of `file` shrunk to fit `pixelWidth` x `pixelHeight` (never enlarged), with
@@ -36,17 +37,7 @@ public:
     static graphics::ImagePtr shrunk(const graphics::ImagePtr& image, int pixelWidth, int pixelHeight);
 
 private:
-    struct Kept {
-        content::DataManager::ThumbnailFile file;
-        int pixelWidth = 0, pixelHeight = 0;
-        graphics::ImagePtr image;
-    };
-    graphics::ImagePtr find(const content::DataManager::ThumbnailFile& file, int pixelWidth, int pixelHeight);
-    void keep(Kept kept);
-
-    std::size_t keptBytes_;
-    std::mutex mutex_;
-    std::list<Kept> kept_; // most recently used first
+    ThumbnailCache cache_;
     dispatch::SerialQueue queue_{"thumbnails"};
 };
 

@@ -108,3 +108,63 @@ TEST(BandedLabelling, AgreesWithPlainLabellerAcrossTheSeams)
         expectSameAsReference(c);
     }
 }
+
+namespace {
+
+// Everything a map tells its users, to compare two maps whole.
+struct MapContents {
+    std::vector<std::uint32_t> words;
+    std::vector<std::vector<RegionRun>> runs;
+    std::vector<std::uint64_t> pixels;
+    bool overflowed;
+    bool operator==(const MapContents&) const = default;
+};
+
+MapContents contents(const RegionMap& map)
+{
+    MapContents c{{map.words().begin(), map.words().end()}, {}, {}, map.overflowed()};
+    for (std::uint32_t id = RegionMap::firstRegionId; map.isRegionId(id); ++id) {
+        c.runs.emplace_back(map.runsOf(id).begin(), map.runsOf(id).end());
+        c.pixels.push_back(map.pixelCount(id));
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(BandedLabelling, SameMapOnOneToFourThreads)
+{
+    const std::uint32_t all = RegionMap::maxRegionCount;
+    const SeamCase cases[] = {
+        // Every tooth is a region of its own within each band until the last row joins them all:
+        // each seam merges hundreds of runs, and the roots found at the top must survive.
+        {"comb joined at the bottom", [](int x, int y) { return x % 4 == 1 && y < height - 1; }, all},
+        // Teeth of growing length: each joins its neighbour in a different band.
+        {"comb of stairs", [](int x, int y) { return x % 2 == 1 && y < height - 1 - (x / 2) % (height - 1); }, all},
+        // More provisional labels than one thread numbers between passes.
+        {"noise", noise, all},
+        {"noise past a small id space", noise, 500},
+    };
+    for (const SeamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> art(std::size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                art[std::size_t(y) * width + std::size_t(x)] = c.isLine(x, y) ? 0xFF000000u : 0x20000000u;
+        std::vector<std::uint32_t> picture(art.size());
+        RegionMap one;
+        one.setThreadCount(1);
+        one.rebuild(art.data(), picture.data(), width, height, c.regionLimit);
+        const MapContents expected = contents(one);
+        for (std::size_t threads = 2; threads <= 4; ++threads) {
+            SCOPED_TRACE(threads);
+            RegionMap map;
+            map.setThreadCount(threads);
+            // Twice, so the kept working memory of the first labelling cannot leak into the second.
+            for (int round = 0; round < 2; ++round) {
+                map.rebuild(art.data(), picture.data(), width, height, c.regionLimit);
+                ASSERT_TRUE(contents(map) == expected);
+            }
+        }
+    }
+}

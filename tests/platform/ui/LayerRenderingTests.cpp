@@ -306,8 +306,8 @@ graphics::ImagePtr detailedPicture(int side, std::uint32_t seed)
     return graphics::Image::make(side, side, std::move(px));
 }
 
-// A rounded, clipped picture layer shrunk by `scale` at `origin` in a white root.
-std::shared_ptr<Layer> shrunkPictureScene(const graphics::ImagePtr& image, double scale, foundation::Point origin,
+// A rounded, clipped picture layer scaled by `scale` at `origin` in a white root.
+std::shared_ptr<Layer> scaledPictureScene(const graphics::ImagePtr& image, double scale, foundation::Point origin,
                                           std::shared_ptr<Layer>* picture)
 {
     auto root = solid({0, 0, 400, 400}, Color(1, 1, 1));
@@ -343,7 +343,7 @@ TEST(Compositor, AShrunkPictureLooksTheSameFromItsResampledCopy)
 {
     auto image = detailedPicture(1024, 7);
     std::shared_ptr<Layer> picture;
-    auto root = shrunkPictureScene(image, 0.3, {10.25, 7.5}, &picture);
+    auto root = scaledPictureScene(image, 0.3, {10.25, 7.5}, &picture);
     Compositor live(400, 400, 1);
     struct Step {
         double scale;
@@ -361,7 +361,7 @@ TEST(Compositor, AShrunkPictureLooksTheSameFromItsResampledCopy)
         ASSERT_TRUE(live.compose(*root));
 
         std::shared_ptr<Layer> freshPicture;
-        auto fresh = shrunkPictureScene(image, step.scale, step.origin, &freshPicture);
+        auto fresh = scaledPictureScene(image, step.scale, step.origin, &freshPicture);
         Compositor straight(400, 400, 1);
         straight.compose(*fresh);
         EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 400 * 400), 2)
@@ -385,7 +385,7 @@ TEST(Compositor, APictureChangedInPartRepaintsOnlyThatPartAndLooksFresh)
     const double scale = 0.25;
     auto first = detailedPicture(1024, 7);
     std::shared_ptr<Layer> picture;
-    auto root = shrunkPictureScene(first, scale, origin, &picture);
+    auto root = scaledPictureScene(first, scale, origin, &picture);
     // Square corners on whole pixels: a cross-fade paints a partly covered edge pixel twice, so
     // such pixels differ slightly from a plain paint wherever they are repainted.
     picture->setCornerRadius(0);
@@ -403,7 +403,7 @@ TEST(Compositor, APictureChangedInPartRepaintsOnlyThatPartAndLooksFresh)
             EXPECT_TRUE(allowed.intersection(dirty) == dirty) << step << ": repainted " << dirty.x() << "," << dirty.y()
                                                               << " " << dirty.width() << "x" << dirty.height();
         std::shared_ptr<Layer> freshPicture;
-        auto fresh = shrunkPictureScene(shown, scale, origin, &freshPicture);
+        auto fresh = scaledPictureScene(shown, scale, origin, &freshPicture);
         freshPicture->setCornerRadius(0);
         if (fade) {
             fade->area.reset();
@@ -427,6 +427,88 @@ TEST(Compositor, APictureChangedInPartRepaintsOnlyThatPartAndLooksFresh)
     expectFreshAndInside("fill half faded in", filled, fade, region);
     picture->setContentsFade(std::nullopt);
     expectFreshAndInside("fill faded in", filled, std::nullopt, region);
+}
+
+// A picture enlarged or shrunk to the screen is painted from a kept copy at device size. Through
+// changes in part (a stroke, a fill fading in), zooms to another scale and back, and moves, every
+// frame must show the picture as it is now, never a copy made for an older picture or scale.
+TEST(Compositor, AResampledPictureStaysFreshThroughChangesAndZooms)
+{
+    auto changedIn = [](const graphics::ImagePtr& image, const Rect& r, std::uint32_t word) {
+        std::vector<std::uint32_t> px = image->pixels();
+        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+            for (int x = int(r.minX()); x < int(r.maxX()); ++x)
+                px[std::size_t(y) * 1024 + std::size_t(x)] = word;
+        return graphics::Image::make(1024, 1024, std::move(px));
+    };
+    enum class Change { None, Stroke, Fill };
+    struct Step {
+        const char* name;
+        double scale;
+        foundation::Point origin;
+        Change change;
+        Rect where; // image pixels; inside the 400 x 400 window at the step's placement
+    };
+    const Step steps[] = {
+        {"enlarged", 1.5, {-300, -250}, Change::None, {}},
+        {"enlarged again: the copy is made", 1.5, {-300, -250}, Change::None, {}},
+        {"stroke merged", 1.5, {-300, -250}, Change::Stroke, {260, 240, 90, 40}},
+        {"region filled", 1.5, {-300, -250}, Change::Fill, {300, 300, 120, 100}},
+        {"fill faded in", 1.5, {-300, -250}, Change::None, {}},
+        {"zoomed in", 1.75, {-400, -350}, Change::None, {}},
+        {"zoom settles", 1.75, {-400, -350}, Change::None, {}},
+        {"filled while zoomed in", 1.75, {-400, -350}, Change::Fill, {320, 260, 60, 60}},
+        {"fill faded in", 1.75, {-400, -350}, Change::None, {}},
+        {"zoomed back out", 1.5, {-300.5, -250.25}, Change::None, {}},
+        {"zoom settles", 1.5, {-300.5, -250.25}, Change::None, {}},
+        {"panned", 1.5, {-280.75, -230}, Change::None, {}},
+        {"shrunk to fit", 0.375, {8, 8}, Change::None, {}},
+        {"shrunk, settled", 0.375, {8, 8}, Change::None, {}},
+        {"filled while shrunk", 0.375, {8, 8}, Change::Fill, {100, 700, 300, 200}},
+        {"fill faded in", 0.375, {8, 8}, Change::None, {}},
+        {"enlarged once more", 1.5, {-300, -250}, Change::None, {}},
+        {"enlarged, settled", 1.5, {-300, -250}, Change::None, {}},
+    };
+    graphics::ImagePtr shown = detailedPicture(1024, 11);
+    std::shared_ptr<Layer> picture;
+    auto root = scaledPictureScene(shown, steps[0].scale, steps[0].origin, &picture);
+    picture->setCornerRadius(0);
+    // An empty layer over everything, shown and hidden in turn, makes every frame a full repaint.
+    auto cover = solid({0, 0, 400, 400}, Color(0, 0, 0, 0));
+    root->addSublayer(cover);
+    Compositor live(400, 400, 1);
+    std::uint32_t word = 0xFF10A040;
+    for (const Step& step : steps) {
+        picture->setContentsFade(std::nullopt);
+        picture->setPosition({step.origin.x + 512 * step.scale, step.origin.y + 512 * step.scale});
+        picture->setTransform(foundation::AffineTransform::scale(step.scale, step.scale));
+        std::optional<Layer::ContentsFade> fade;
+        if (step.change != Change::None) {
+            word += 0x00203010;
+            auto next = changedIn(shown, step.where, word);
+            picture->setContents(next, step.where, step.change == Change::Fill);
+            if (step.change == Change::Fill) {
+                fade = Layer::ContentsFade{shown, next, 0.5, step.where};
+                picture->setContentsFade(fade);
+            }
+            shown = next;
+        }
+        cover->setHidden(!cover->isHidden());
+        ASSERT_TRUE(live.compose(*root)) << step.name;
+
+        std::shared_ptr<Layer> freshPicture;
+        auto fresh = scaledPictureScene(shown, step.scale, step.origin, &freshPicture);
+        freshPicture->setCornerRadius(0);
+        if (fade) {
+            fade->area.reset();
+            freshPicture->setContentsFade(fade);
+        }
+        Compositor straight(400, 400, 1);
+        straight.compose(*fresh);
+        // Pixman rounds bilinear weights a little differently for a clipped repaint of the copy,
+        // a copy and a straight paint: up to 3 levels. A stale part differs by far more.
+        EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 400 * 400), 3) << step.name;
+    }
 }
 
 // The cross-fade of a fill mixes the two pictures by its progress, whether both are opaque or
@@ -508,6 +590,99 @@ TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
         EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 240 * 240), 1)
             << "card at " << step.origin.x << "," << step.origin.y << " radius " << step.radius << " corner "
             << step.corner;
+    }
+}
+
+// A kept shadow paints its fully opaque middle as a plain rectangle and the mask only around
+// it; it must look like the shadow drawn through its whole mask, which a layer without a shadow
+// path gets (its shadow follows its body, here the same rounded rectangle). The shadow falls
+// beside the opaque card, so all of it shows.
+TEST(Compositor, AShadowPaintedInPartsLooksAsThroughItsWholeMask)
+{
+    struct Case {
+        const char* name;
+        Rect card;
+        double radius, corner;
+    };
+    const Case cases[] = {
+        {"square card", {10, 30, 50, 40}, 3, 0},
+        {"rounded card", {10, 30, 50, 40}, 4, 12},
+        {"blur wider than the middle", {10, 40, 30, 30}, 16, 6},
+    };
+    for (const Case& c : cases) {
+        auto frame = [&](bool withPath) {
+            auto root = solid({0, 0, 150, 150}, Color(1, 1, 1));
+            auto card = solid(c.card, Color(0.2, 0.6, 0.9));
+            card->setCornerRadius(c.corner);
+            card->setShadowOpacity(0.8);
+            card->setShadowRadius(c.radius);
+            card->setShadowOffset({70, 3});
+            if (withPath) {
+                graphics::Path path;
+                path.addRoundedRect({0, 0, c.card.width(), c.card.height()}, c.corner);
+                card->setShadowPath(path);
+            }
+            root->addSublayer(card);
+            Compositor compositor(300, 300, 2);
+            compositor.compose(*root);
+            return compositor.snapshot();
+        };
+        auto parts = frame(true), whole = frame(false);
+        EXPECT_LE(largestChannelDifference(parts->data(), whole->data(), 300 * 300), 1) << c.name;
+    }
+}
+
+// Under an opaque square layer nothing shows, so what lies under it is drawn only beside it.
+// Frame after frame, as a screen slides over another by whole and part pixels and other layers
+// change, the window must look as when everything is drawn (a corner radius too small to see
+// makes a layer no cover).
+TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
+{
+    auto scene = [](double slide, foundation::Point badge, bool covers, std::shared_ptr<Layer>* screenOut,
+                    std::shared_ptr<Layer>* badgeOut) {
+        auto root = solid({0, 0, 200, 120}, Color(0, 0, 0));
+        auto below = solid({0, 0, 200, 120}, Color(0.8, 0.9, 1));
+        below->setContents(detailedPicture(512, 3));
+        below->setContentsGravity(ContentsGravity::Resize);
+        auto card = solid({20, 20, 80, 60}, Color(1, 1, 1));
+        card->setShadowOpacity(0.5);
+        card->setShadowRadius(6);
+        graphics::Path path;
+        path.addRect({0, 0, 80, 60});
+        card->setShadowPath(path);
+        below->addSublayer(card);
+        auto screen = solid({slide, 0, 200, 120}, Color(1, 0.97, 0.9));
+        screen->addSublayer(solid({10, 10, 30, 30}, Color(1, 0, 0)));
+        auto top = solid({badge.x, badge.y, 40, 20}, Color(0, 0.5, 0));
+        for (const auto& l : {root, below, screen, top})
+            l->setCornerRadius(covers ? 0 : 1e-9);
+        root->addSublayer(below);
+        root->addSublayer(screen);
+        root->addSublayer(top);
+        *screenOut = screen;
+        *badgeOut = top;
+        return root;
+    };
+    struct Step {
+        double slide;
+        foundation::Point badge;
+    };
+    const Step steps[]
+        = {{200, {5, 5}},     {150.5, {5, 5}}, {100.25, {5, 5}}, {100.25, {150, 60}}, {40, {150, 60}},
+           {0.75, {150, 60}}, {0, {150, 60}},  {0, {10.5, 90}},  {-60.5, {10.5, 90}}, {-200, {10.5, 90}}};
+    std::shared_ptr<Layer> screen, badge;
+    auto root = scene(steps[0].slide, steps[0].badge, true, &screen, &badge);
+    Compositor live(400, 240, 2);
+    for (const Step& step : steps) {
+        screen->setFrame({step.slide, 0, 200, 120});
+        badge->setFrame({step.badge.x, step.badge.y, 40, 20});
+        live.compose(*root);
+        std::shared_ptr<Layer> s2, b2;
+        auto reference = scene(step.slide, step.badge, false, &s2, &b2);
+        Compositor drawn(400, 240, 2);
+        drawn.compose(*reference);
+        EXPECT_LE(largestChannelDifference(live.pixels(), drawn.pixels(), 400 * 240), 1)
+            << "screen at " << step.slide << ", badge at " << step.badge.x << "," << step.badge.y;
     }
 }
 

@@ -135,6 +135,28 @@ TEST(View, TraitChangesReachEveryViewOfTheWindow)
     EXPECT_EQ(inner->traitCollection().labelColor(), foundation::Color::whiteColor());
 }
 
+// A window shown smaller than its points at its scale (shrunk to fit its display) composes its
+// frame at the pixels it is shown at, before and after a resize, while its screens are still
+// drawn for the scale (their traits).
+TEST(View, AWindowShownSmallerComposesAtItsShownPixels)
+{
+    auto window = std::make_shared<Window>(Rect(0, 0, 100, 60), 3, 1.5);
+    auto red = View::create<View>(Rect(50, 30, 50, 30));
+    red->setBackgroundColor(foundation::Color(1, 0, 0));
+    window->addSubview(red);
+    EXPECT_EQ(window->windowTraits().displayScale, 3);
+    for (foundation::Size size : {foundation::Size{100, 60}, foundation::Size{120, 80}}) {
+        window->resize(size);
+        red->setFrame(Rect(size.width - 50, size.height - 30, 50, 30));
+        auto frame = window->snapshot();
+        ASSERT_EQ(frame->pixelWidth(), static_cast<int>(size.width * 1.5));
+        ASSERT_EQ(frame->pixelHeight(), static_cast<int>(size.height * 1.5));
+        const int edgeX = static_cast<int>((size.width - 50) * 1.5), edgeY = static_cast<int>((size.height - 30) * 1.5);
+        EXPECT_EQ(frame->pixel(edgeX, edgeY), 0xFFFF0000u) << "the red view's corner at " << size.width;
+        EXPECT_EQ(frame->pixel(edgeX - 1, edgeY - 1), 0xFF000000u) << "the window's black just outside it";
+    }
+}
+
 TEST(Button, TouchUpInsideOnlyWhenTheFingerLiftsNearby)
 {
     auto window = std::make_shared<Window>(Rect(0, 0, 400, 400), 1);

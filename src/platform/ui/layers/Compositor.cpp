@@ -99,9 +99,17 @@ bool Compositor::compose(Layer& root)
     for (const Rect& r : dirty_)
         cairo_rectangle(cr.get(), r.minX(), r.minY(), r.width(), r.height());
     cairo_clip(cr.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr.get(), clearColor.red, clearColor.green, clearColor.blue);
-    cairo_paint(cr.get());
+    // A root that paints an opaque background over the whole frame (the window) covers what the
+    // clear would paint; at 4K the clear is a millisecond of every full frame.
+    const LayerState& rs = root.presentation();
+    const bool rootCovers = !root.isHidden() && rs.opacity >= 1 && rs.backgroundColor && rs.backgroundColor->alpha >= 1
+        && root.cornerRadius() <= 0 && !root.mask() && toWindow.b == 0 && toWindow.c == 0
+        && toWindow.apply(rs.bounds).intersection(Rect(0, 0, width_, height_)) == Rect(0, 0, width_, height_);
+    if (!rootCovers) {
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr.get(), clearColor.red, clearColor.green, clearColor.blue);
+        cairo_paint(cr.get());
+    }
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     cairo_matrix_t m{toWindow.a, toWindow.b, toWindow.c, toWindow.d, toWindow.tx, toWindow.ty};
     cairo_set_matrix(cr.get(), &m);

@@ -110,7 +110,7 @@ public:
     void setContents(std::shared_ptr<const graphics::Image> image);
     // The same for an image of the current one's pixel size that differs from it only inside
     // `changedPixels` (image pixels), as when a brush stroke is merged into a picture: only that
-    // part is redrawn, and a shrunk copy the renderer keeps is brought up to date there rather
+    // part is redrawn, and a resampled copy the renderer keeps is brought up to date there rather
     // than made again. Anything else (another size, a cross-fade running, a gravity other than
     // resize) is a plain change of contents.
     // With `fadeFollows`, the outgoing image stays ready for a cross-fade from it to the new one

@@ -27,9 +27,12 @@ void Layer::SurfaceCache::keepOnly(const graphics::Image* image, const graphics:
 {
     std::vector<Entry> kept;
     for (auto& e : entries) {
-        if (e.image && (e.image.get() == image || e.image.get() == also))
+        if (e.image && (e.image.get() == image || e.image.get() == also)) {
             kept.push_back(std::move(e));
-        else if (e.resampled)
+            continue;
+        }
+        fleeting = e.draws <= 1;
+        if (e.resampled)
             spare = std::move(e.resampled);
     }
     entries = std::move(kept);
@@ -51,7 +54,7 @@ void Layer::SurfaceCache::derive(const graphics::Image* from, const graphics::Im
         keepOnly(to.get());
         return;
     }
-    Entry next{to, surfaceForImage(*to), nullptr, e->placement, std::nullopt};
+    Entry next{to, surfaceForImage(*to), nullptr, e->placement, std::nullopt, e->draws};
     if (cairo_surface_t* copy = e->resampled.get()) {
         const int w = cairo_image_surface_get_width(copy), h = cairo_image_surface_get_height(copy);
         const bool spareFits = spare && cairo_image_surface_get_width(spare.get()) == w

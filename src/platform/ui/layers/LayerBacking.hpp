@@ -19,7 +19,7 @@ struct Layer::Backing {
     foundation::Rect area; // the part of the bounds it covers, in points
 };
 
-// Where a shrunk contents image lands in device pixels. It lands on whole pixels, so its
+// Where a resampled (shrunk or enlarged) contents image lands in device pixels. It lands on whole pixels, so its
 // resampling depends only on the scale and one resampled copy serves wherever it moves.
 struct ContentsPlacement {
     double scaleX = 0; // device pixels per image pixel
@@ -39,16 +39,21 @@ struct Layer::SurfaceCache {
         CairoSurfacePtr resampled;             // the image at device resolution, or null
         ContentsPlacement placement;           // what `resampled` was made for
         std::optional<foundation::Rect> stale; // image pixels where `resampled` is out of date
+        int draws = 0;                         // how many times it was painted
     };
     // The contents, and the image a cross-fade starts from.
     std::vector<Entry> entries;
     // A resampled copy nobody shows any more. Reusing its memory spares the page faults of a
     // fresh buffer of several megabytes, which cost more than the resampling itself.
     CairoSurfacePtr spare;
-    // The placement of the last shrunk draw: after the first draw, a copy is made only when the
+    // The placement of the last resampled draw: after the first draw, a copy is made only when the
     // scale repeats, so a zoom in progress, which changes it every frame, paints straight from
     // the image.
     std::optional<ContentsPlacement> lastPlacement;
+    // True when the last image replaced was painted at most once: the contents change every
+    // frame (an animation's frames), and a copy of a new image would be made for one frame and
+    // thrown away. A new image is then copied only on its second paint.
+    bool fleeting = false;
 
     // The blurred shadow of a shadow path, in device pixels. Shadows land on whole pixels, so
     // it depends only on the path, the blur and the scale: a layer that moves (a scroll, a
@@ -61,6 +66,9 @@ struct Layer::SurfaceCache {
         double scaleY = 0;
         int width = 0;
         int height = 0;
+        // The mask's pixels (x, y, width, height) that are all fully opaque: painted as a plain
+        // rectangle of the shadow's colour, which costs a third of painting through the mask.
+        foundation::Rect solid;
     };
     std::optional<Shadow> shadow;
 
@@ -84,7 +92,7 @@ struct Layer::SurfaceCache {
     // The copy over the background goes too: the contents are drawn the ordinary way now.
     void keepOnly(const graphics::Image* image, const graphics::Image* also = nullptr);
     // `to` replaces `from`, which it equals outside `changed` (image pixels): its entry takes over
-    // from's shrunk copy, stale only inside `changed`. With `keepFrom`, from's entry stays (a
+    // from's resampled copy, stale only inside `changed`. With `keepFrom`, from's entry stays (a
     // cross-fade starts from it) and `to` gets a copy.
     void derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed,
                 bool keepFrom);

@@ -1,13 +1,17 @@
 #include "platform/ui/layers/LayerRenderer.hpp"
 
+#include "platform/dispatch/GlobalQueue.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/PathCairo.hpp"
 #include "platform/ui/layers/LayerBacking.hpp"
 #include "platform/ui/layers/SurfacePool.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -110,10 +114,15 @@ namespace {
 
 // Images smaller than this paint fast enough straight from their own pixels.
 constexpr long long smallestResampledImage = 512 * 512;
+// Copies bigger than this are not kept (a picture zoomed in far): straight painting of what the
+// clip shows costs less than the memory of a copy several times the screen. A full-screen
+// picture at 3840 x 2160 fits.
+constexpr long long largestResampledCopy = 3840LL * 2400;
 
-// Where `into` (user space) puts an image in device pixels, when the image is shrunk by an
-// unrotated transform and big enough for a resampled copy to pay; nothing otherwise.
-std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, const graphics::Image& image)
+// Where `into` (user space) puts an image in device pixels, when the image is shrunk or
+// enlarged by an unrotated transform and big enough for a resampled copy to pay; nothing
+// otherwise.
+std::optional<ContentsPlacement> devicePlacement(cairo_t* cr, const Rect& into, const graphics::Image& image)
 {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -125,14 +134,32 @@ std::optional<ContentsPlacement> shrunkPlacement(cairo_t* cr, const Rect& into, 
     ContentsPlacement p;
     p.scaleX = dw / pw;
     p.scaleY = dh / ph;
-    // At one device pixel per image pixel or more, the image is its own best copy.
-    if (p.scaleX >= 0.999 || p.scaleY >= 0.999)
+    // At one device pixel per image pixel, the image is its own best copy.
+    if (std::abs(p.scaleX - 1) < 0.001 && std::abs(p.scaleY - 1) < 0.001)
         return std::nullopt;
     p.originX = static_cast<int>(std::lround(m.xx * into.minX() + m.x0));
     p.originY = static_cast<int>(std::lround(m.yy * into.minY() + m.y0));
     p.width = static_cast<int>(std::ceil(dw)) + 2;
     p.height = static_cast<int>(std::ceil(dh)) + 2;
+    if (static_cast<long long>(p.width) * p.height > largestResampledCopy)
+        return std::nullopt;
     return p;
+}
+
+// The device pixel where `into` puts the image's top left corner, rounded, when a big image is
+// shown at one device pixel per image pixel by an unrotated transform; nothing otherwise.
+std::optional<std::pair<int, int>> wholePixelOrigin(cairo_t* cr, const Rect& into, const graphics::Image& image)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const int pw = image.pixelWidth(), ph = image.pixelHeight();
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
+        || static_cast<long long>(pw) * ph < smallestResampledImage)
+        return std::nullopt;
+    if (std::abs(m.xx * into.width() / pw - 1) >= 0.001 || std::abs(m.yy * into.height() / ph - 1) >= 0.001)
+        return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(std::lround(m.xx * into.minX() + m.x0)),
+                               static_cast<int>(std::lround(m.yy * into.minY() + m.y0)));
 }
 
 // Sets the source for painting the image at its placement in device space (the caller has set
@@ -144,6 +171,85 @@ void setStraightSource(cairo_t* cr, cairo_surface_t* image, const ContentsPlacem
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+}
+
+// Copies bigger than this are resampled in bands on several threads: a full-screen picture at
+// 4K is tens of milliseconds of bilinear filtering on one core, a frame or two of stutter.
+constexpr long long smallestBandedResample = 1024 * 1024;
+constexpr int resampleBands = 4;
+
+// Paints the image at its placement into `area` (the copy's pixels) of the copy `target`, which
+// has a border of one padded pixel all round, so it covers the image's rectangle wherever
+// rounding put the origin. A big area is cut into bands of rows, each drawn through a cairo
+// surface of its own over the copy's rows: background workers take bands, and the main thread
+// takes whatever band no worker has started yet, so a busy queue only makes it slower, never
+// stuck; it returns once every band is drawn.
+void paintResampled(cairo_surface_t* target, const graphics::ImagePtr& image, const ContentsPlacement& p,
+                    const Rect& area)
+{
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const int top = std::max(0, static_cast<int>(std::floor(area.minY())));
+    const int bottom = std::min(height, static_cast<int>(std::ceil(area.maxY())));
+    if (bottom <= top)
+        return;
+    const int bands
+        = static_cast<long long>(area.width()) * (bottom - top) >= smallestBandedResample ? resampleBands : 1;
+    struct Work {
+        graphics::ImagePtr image;
+        ContentsPlacement placement;
+        Rect area;
+        unsigned char* data;
+        int stride, width, top, rows, bands;
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+        // Takes and draws bands until none is left.
+        void run()
+        {
+            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
+                const int y0 = top + rows * i / bands, y1 = top + rows * (i + 1) / bands;
+                CairoSurfacePtr band(cairo_image_surface_create_for_data(
+                    data + static_cast<std::size_t>(y0) * static_cast<std::size_t>(stride), CAIRO_FORMAT_ARGB32, width,
+                    y1 - y0, stride));
+                CairoSurfacePtr source = surfaceForImage(*image);
+                CairoPtr cr(cairo_create(band.get()));
+                cairo_rectangle(cr.get(), area.minX(), area.minY() - y0, area.width(), area.height());
+                cairo_clip(cr.get());
+                setStraightSource(cr.get(), source.get(), placement, 1, 1 - y0);
+                cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+                cairo_paint(cr.get());
+                cr.reset();
+                cairo_surface_flush(band.get());
+                std::lock_guard<std::mutex> lock(mutex);
+                if (++done == bands)
+                    finished.notify_all();
+            }
+        }
+    };
+    auto work = std::make_shared<Work>();
+    work->image = image;
+    work->placement = p;
+    work->area = area;
+    work->data = data;
+    work->stride = stride;
+    work->width = width;
+    work->top = top;
+    work->rows = bottom - top;
+    work->bands = bands;
+    // Workers that start after the last band is taken find nothing to do; the work stays alive
+    // for them, but they never touch the copy.
+    for (int i = 1; i < bands; ++i)
+        dispatch::GlobalQueue::shared().async([work] { work->run(); });
+    work->run();
+    {
+        std::unique_lock<std::mutex> lock(work->mutex);
+        work->finished.wait(lock, [&] { return work->done == work->bands; });
+    }
+    cairo_surface_mark_dirty(target);
 }
 
 void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const ContentsPlacement& p)
@@ -160,20 +266,13 @@ void resample(Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const C
     else
         target = SurfacePool::shared().take(p.width, p.height);
     e.resampled.reset();
-    CairoPtr cr(cairo_create(target.get()));
-    // The copy has a border of one padded pixel all round, so it covers the image's rectangle
-    // wherever rounding put the origin.
-    setStraightSource(cr.get(), e.surface.get(), p, 1, 1);
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr.get());
-    cr.reset();
-    cairo_surface_flush(target.get());
+    paintResampled(target.get(), e.image, p, Rect(0, 0, p.width, p.height));
     e.resampled = std::move(target);
     e.placement = p;
     e.stale.reset();
 }
 
-// Brings the shrunk copy up to date inside the image pixels that changed since it was made.
+// Brings the resampled copy up to date inside the image pixels that changed since it was made.
 void refreshStale(Layer::SurfaceCache::Entry& e)
 {
     const ContentsPlacement& p = e.placement;
@@ -182,35 +281,56 @@ void refreshStale(Layer::SurfaceCache::Entry& e)
     // sampling reaches one image pixel further.
     const double left = std::floor((r.minX() - 1) * p.scaleX) + 1, top = std::floor((r.minY() - 1) * p.scaleY) + 1;
     const double right = std::ceil((r.maxX() + 1) * p.scaleX) + 1, bottom = std::ceil((r.maxY() + 1) * p.scaleY) + 1;
-    CairoPtr cr(cairo_create(e.resampled.get()));
-    cairo_rectangle(cr.get(), left, top, right - left, bottom - top);
-    cairo_clip(cr.get());
-    setStraightSource(cr.get(), e.surface.get(), p, 1, 1);
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr.get());
-    cr.reset();
-    cairo_surface_flush(e.resampled.get());
+    paintResampled(e.resampled.get(), e.image, p, Rect(left, top, right - left, bottom - top));
     e.stale.reset();
 }
 
-// Paints a cached contents image into `into`. A shrunk big image lands on whole device pixels
+// Paints a cached contents image into `into`. A big image shrunk or enlarged lands on whole device pixels
 // (half a pixel is invisible, and a slide or scroll by parts of pixels then keeps its copy); it
 // paints from its resampled copy when it has one at this scale, making one on the layer's first
 // draw or when the scale repeats that of the last draw (a zoom in progress changes it every
-// frame), else straight.
+// frame), else straight. Where the contents change every frame, a new image is copied only
+// once it is painted a second time.
 void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e, const Rect& into,
                  cairo_operator_t op, double alpha)
 {
     const graphics::Image& image = *e.image;
-    std::optional<ContentsPlacement> p = shrunkPlacement(cr, into, image);
+    std::optional<ContentsPlacement> p = devicePlacement(cr, into, image);
     if (!p) {
+        if (auto origin = wholePixelOrigin(cr, into, image)) {
+            // One device pixel per image pixel: the image lands on whole pixels and is copied
+            // as it is, where filtering it at a part-pixel offset (a slide) costs several
+            // milliseconds a frame for a big one and only blurs it.
+            cairo_save(cr);
+            cairo_rectangle(cr, into.minX(), into.minY(), into.width(), into.height());
+            cairo_clip(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, e.surface.get(), origin->first, origin->second);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            paintSource(cr, op, alpha);
+            cairo_restore(cr);
+            return;
+        }
         paintImage(cr, e.surface.get(), image.pixelWidth(), image.pixelHeight(), into, op, alpha);
         return;
     }
+    // Nothing of it shows (a screen sliding in from beyond the window's edge): no copy is made
+    // for it yet, and nothing is painted.
+    double clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    cairo_restore(cr);
+    if (Rect(clipX0, clipY0, clipX1 - clipX0, clipY1 - clipY0)
+            .intersection(Rect(p->originX - 1, p->originY - 1, p->width, p->height))
+            .isEmpty())
+        return;
+    const bool worthACopy = !(cache.fleeting && e.draws == 0);
+    ++e.draws;
     bool copied = e.resampled && e.placement.resamplesLike(*p);
     if (copied && e.stale)
         refreshStale(e);
-    if (!copied && (!cache.lastPlacement || cache.lastPlacement->resamplesLike(*p))) {
+    if (!copied && worthACopy && (!cache.lastPlacement || cache.lastPlacement->resamplesLike(*p))) {
         resample(cache, e, *p);
         copied = true;
     }
@@ -236,7 +356,7 @@ Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& i
     Layer::SurfaceCache& cache = *layer.surfaceCache();
     if (auto* e = cache.find(image.get()))
         return *e;
-    cache.entries.push_back({image, surfaceForImage(*image), nullptr, {}, std::nullopt});
+    cache.entries.push_back({image, surfaceForImage(*image), nullptr, {}, std::nullopt, 0});
     return cache.entries.back();
 }
 
@@ -364,6 +484,82 @@ void LayerRenderer::updateBacking(cairo_t* cr, Layer& layer)
     cairo_surface_mark_dirty(surface);
 }
 
+namespace {
+
+// The clip's extents in device pixels, whole pixels.
+Rect clipDeviceRect(cairo_t* cr)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    return Rect(x1, y1, x2 - x1, y2 - y1).integral();
+}
+
+// Narrows the clip to a rectangle in device pixels.
+void clipToDeviceRect(cairo_t* cr, const Rect& r)
+{
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+    cairo_set_matrix(cr, &saved);
+    cairo_clip(cr);
+}
+
+// The whole device pixels a sublayer covers with opaque paint, whatever it holds: its bounds
+// filled with an opaque background, square, at full opacity, unmasked and not rotated. None for
+// any other layer.
+std::optional<Rect> opaqueCover(cairo_t* cr, const Layer& sub)
+{
+    const LayerState& s = sub.presentation();
+    if (sub.isHidden() || s.opacity < 1 || !s.backgroundColor || s.backgroundColor->alpha < 1 || sub.cornerRadius() > 0
+        || sub.mask() || s.bounds.isEmpty())
+        return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const foundation::AffineTransform t = sub.transformToSuperlayer();
+    const cairo_matrix_t local{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_matrix_t device;
+    cairo_matrix_multiply(&device, &local, &m);
+    if (device.xy != 0 || device.yx != 0)
+        return std::nullopt;
+    double x0 = s.bounds.minX(), y0 = s.bounds.minY(), x1 = s.bounds.maxX(), y1 = s.bounds.maxY();
+    cairo_matrix_transform_point(&device, &x0, &y0);
+    cairo_matrix_transform_point(&device, &x1, &y1);
+    // Only pixels it covers whole: its anti-aliased edges let what is under them show.
+    const double left = std::ceil(std::min(x0, x1) - 1e-6), right = std::floor(std::max(x0, x1) + 1e-6);
+    const double top = std::ceil(std::min(y0, y1) - 1e-6), bottom = std::floor(std::max(y0, y1) + 1e-6);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    return Rect(left, top, right - left, bottom - top);
+}
+
+// What of `box` lies outside `cover`, when that is one rectangle (cover takes all of box, or a
+// strip off one of its sides); else all of box, which is then drawn whole.
+Rect uncoveredPart(const Rect& box, const Rect& cover)
+{
+    const Rect overlap = box.intersection(cover);
+    if (overlap.isEmpty())
+        return box;
+    const bool fullWidth = overlap.minX() <= box.minX() && overlap.maxX() >= box.maxX();
+    const bool fullHeight = overlap.minY() <= box.minY() && overlap.maxY() >= box.maxY();
+    if (fullWidth && fullHeight)
+        return Rect();
+    if (fullHeight && overlap.minX() <= box.minX())
+        return Rect(overlap.maxX(), box.minY(), box.maxX() - overlap.maxX(), box.height());
+    if (fullHeight && overlap.maxX() >= box.maxX())
+        return Rect(box.minX(), box.minY(), overlap.minX() - box.minX(), box.height());
+    if (fullWidth && overlap.minY() <= box.minY())
+        return Rect(box.minX(), overlap.maxY(), box.width(), box.maxY() - overlap.maxY());
+    if (fullWidth && overlap.maxY() >= box.maxY())
+        return Rect(box.minX(), box.minY(), box.width(), overlap.minY() - box.minY());
+    return box;
+}
+
+} // namespace
+
 void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha)
 {
     const LayerState& s = layer.presentation();
@@ -371,10 +567,49 @@ void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha)
     double radius = layer.cornerRadius();
 
     cairo_save(cr);
+    const auto& sublayers = layer.sublayers();
+    // Where a sublayer paints opaquely, nothing under it shows: what lies under it (this layer's
+    // background, earlier sublayers) is drawn only in the part of the clip it leaves, when
+    // that part is a rectangle. A screen sliding in over another paints the one below only
+    // beside it, not under it too.
+    std::vector<std::optional<Rect>> covers(sublayers.size());
+    bool anyCover = false;
+    for (std::size_t i = 0; i < sublayers.size(); ++i) {
+        covers[i] = opaqueCover(cr, *sublayers[i]);
+        anyCover = anyCover || covers[i];
+    }
+    auto uncovered = [&](std::size_t from) {
+        Rect box = clipDeviceRect(cr);
+        for (std::size_t j = from; j < covers.size() && !box.isEmpty(); ++j) {
+            if (covers[j])
+                box = uncoveredPart(box, *covers[j]);
+        }
+        return box;
+    };
+    // Draws with `draw` only where sublayers from `from` on leave the clip uncovered.
+    auto drawUncovered = [&](std::size_t from, auto&& draw) {
+        if (!anyCover) {
+            draw();
+            return;
+        }
+        const Rect whole = clipDeviceRect(cr), box = uncovered(from);
+        if (box.isEmpty())
+            return;
+        if (box == whole) {
+            draw();
+            return;
+        }
+        cairo_save(cr);
+        clipToDeviceRect(cr, box);
+        draw();
+        cairo_restore(cr);
+    };
     if (s.backgroundColor && s.backgroundColor->alpha > 0) {
-        addRoundedRect(cr, b, radius);
-        setColor(cr, *s.backgroundColor);
-        cairo_fill(cr);
+        drawUncovered(0, [&] {
+            addRoundedRect(cr, b, radius);
+            setColor(cr, *s.backgroundColor);
+            cairo_fill(cr);
+        });
     }
     // Contents and sublayers are clipped to the rounded shape only when asked.
     if (layer.masksToBounds()) {
@@ -390,15 +625,18 @@ void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha)
                        CAIRO_OPERATOR_OVER, 1);
     }
     layer.drawContent(cr);
-    for (auto& sub : layer.sublayers()) {
-        if (sub->isHidden())
+    for (std::size_t i = 0; i < sublayers.size(); ++i) {
+        Layer& sub = *sublayers[i];
+        if (sub.isHidden())
             continue;
-        cairo_save(cr);
-        foundation::AffineTransform t = sub->transformToSuperlayer();
-        cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-        cairo_transform(cr, &m);
-        drawLayer(cr, *sub);
-        cairo_restore(cr);
+        drawUncovered(i + 1, [&] {
+            cairo_save(cr);
+            foundation::AffineTransform t = sub.transformToSuperlayer();
+            cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+            cairo_transform(cr, &m);
+            drawLayer(cr, sub);
+            cairo_restore(cr);
+        });
     }
     cairo_restore(cr);
 
@@ -478,6 +716,46 @@ Rect clipDeviceBox(cairo_t* cr)
 // Masks bigger than this are not kept: the clipped mask drawn for each frame is smaller.
 constexpr double largestKeptShadow = 4096.0 * 4096.0;
 
+// The rectangle of an A8 mask whose pixels are all 255, grown from the middle along its
+// middle row and column and shrunk until it holds no other value; empty when the middle is not
+// fully opaque. Checked pixel by pixel, so it holds for any shape.
+Rect solidPart(cairo_surface_t* mask)
+{
+    cairo_surface_flush(mask);
+    const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    const unsigned char* data = cairo_image_surface_get_data(mask);
+    auto at = [&](int x, int y) { return data[static_cast<std::size_t>(y) * stride + x]; };
+    const int cx = w / 2, cy = h / 2;
+    if (w < 8 || h < 8 || at(cx, cy) != 255)
+        return Rect();
+    int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+    while (x0 > 0 && at(x0 - 1, cy) == 255)
+        --x0;
+    while (x1 < w - 1 && at(x1 + 1, cy) == 255)
+        ++x1;
+    while (y0 > 0 && at(cx, y0 - 1) == 255)
+        --y0;
+    while (y1 < h - 1 && at(cx, y1 + 1) == 255)
+        ++y1;
+    // Rounded corners cut into the cross's rectangle: shrink it until its corners are solid,
+    // then make sure of every pixel.
+    while (x0 < x1 && y0 < y1 && (at(x0, y0) != 255 || at(x1, y0) != 255 || at(x0, y1) != 255 || at(x1, y1) != 255)) {
+        ++x0;
+        --x1;
+        ++y0;
+        --y1;
+    }
+    if (x1 - x0 < 4 || y1 - y0 < 4)
+        return Rect();
+    for (int y = y0; y <= y1; ++y) {
+        const unsigned char* row = data + static_cast<std::size_t>(y) * stride;
+        if (std::any_of(row + x0, row + x1 + 1, [](unsigned char v) { return v != 255; }))
+            return Rect();
+    }
+    return Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
 // Paints the shadow of a layer's shadow path from the blurred mask kept on the layer, blurring
 // a new one when the path, the blur or the scale changed. The shadow lands on whole device
 // pixels: half a pixel is invisible in a blur, and it lets a sliding or scrolling layer, which
@@ -504,7 +782,7 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
         && near(kept->scaleY, m.yy) && near(kept->sigma, sigma) && kept->path == path;
     if (!fits) {
         Layer::SurfaceCache::Shadow fresh{
-            CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path, sigma, m.xx, m.yy, w, h};
+            CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path, sigma, m.xx, m.yy, w, h, {}};
         {
             CairoPtr mc(cairo_create(fresh.mask.get()));
             cairo_matrix_t shifted = m;
@@ -516,6 +794,7 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
             cairo_fill(mc.get());
         }
         blurAlpha(fresh.mask.get(), sigma);
+        fresh.solid = solidPart(fresh.mask.get());
         kept = std::move(fresh);
     }
     double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
@@ -524,7 +803,20 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
     cairo_identity_matrix(cr);
     const foundation::Color& c = layer.shadowColor();
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * layer.shadowOpacity());
-    cairo_mask_surface(cr, kept->mask.get(), area.minX() + std::round(ox), area.minY() + std::round(oy));
+    const double x = area.minX() + std::round(ox), y = area.minY() + std::round(oy);
+    const Rect solid = kept->solid.offsetBy(x, y);
+    if (!solid.isEmpty()) {
+        // The solid middle as one plain rectangle, and the mask only in the frame around it.
+        cairo_rectangle(cr, solid.minX(), solid.minY(), solid.width(), solid.height());
+        cairo_fill(cr);
+        const Rect whole(x, y, w, h);
+        cairo_rectangle(cr, whole.minX(), whole.minY(), whole.width(), solid.minY() - whole.minY());
+        cairo_rectangle(cr, whole.minX(), solid.maxY(), whole.width(), whole.maxY() - solid.maxY());
+        cairo_rectangle(cr, whole.minX(), solid.minY(), solid.minX() - whole.minX(), solid.height());
+        cairo_rectangle(cr, solid.maxX(), solid.minY(), whole.maxX() - solid.maxX(), solid.height());
+        cairo_clip(cr);
+    }
+    cairo_mask_surface(cr, kept->mask.get(), x, y);
     cairo_restore(cr);
     return true;
 }

@@ -12,10 +12,11 @@ namespace ui {
 using foundation::Point;
 using foundation::Rect;
 
-Window::Window(const Rect& frame, double scale)
-    : View(frame), scale_(scale),
-      compositor_(std::make_unique<Compositor>(static_cast<int>(std::lround(frame.width() * scale)),
-                                               static_cast<int>(std::lround(frame.height() * scale)), scale))
+Window::Window(const Rect& frame, double scale, std::optional<double> frameScale)
+    : View(frame), scale_(scale), frameScale_(frameScale.value_or(scale)),
+      compositor_(std::make_unique<Compositor>(static_cast<int>(std::lround(frame.width() * frameScale_)),
+                                               static_cast<int>(std::lround(frame.height() * frameScale_)),
+                                               frameScale_))
 {
     traits_.displayScale = scale;
     // The window sits at the origin of its own frame buffer.
@@ -36,8 +37,8 @@ void Window::setTraits(const TraitCollection& traits)
 
 void Window::resize(foundation::Size size)
 {
-    compositor_ = std::make_unique<Compositor>(static_cast<int>(std::lround(size.width * scale_)),
-                                               static_cast<int>(std::lround(size.height * scale_)), scale_);
+    compositor_ = std::make_unique<Compositor>(static_cast<int>(std::lround(size.width * frameScale_)),
+                                               static_cast<int>(std::lround(size.height * frameScale_)), frameScale_);
     setBounds({{0, 0}, size});
     setCenter({size.width / 2, size.height / 2});
     setNeedsLayout();

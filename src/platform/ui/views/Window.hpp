@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -46,12 +47,18 @@ struct ScrollEvent {
 
 class Window : public View {
 public:
-    Window(const foundation::Rect& frame, double scale);
+    // `scale` is the pixels per point the screens are drawn for (their images, their traits);
+    // `frameScale`, when given, is the pixels per point of the frame that is shown, where the
+    // window is shown smaller than its points at `scale` (shrunk to fit its display): the frame
+    // is then composed at the size it is shown at rather than resampled to it.
+    Window(const foundation::Rect& frame, double scale, std::optional<double> frameScale = std::nullopt);
     ~Window() override;
     UI_OBJECT(Window)
     Window* window() const override { return const_cast<Window*>(this); }
 
     double scale() const { return scale_; }
+    // The frame's pixels per point: the compositor's scale.
+    double frameScale() const { return frameScale_; }
     const TraitCollection& windowTraits() const { return traits_; }
     // Changing traits tells every view in the window.
     void setTraits(const TraitCollection& traits);
@@ -131,6 +138,7 @@ private:
     void deliverToViews(TouchPhase phase, const std::vector<TouchRecord*>& records);
     void forgetTouches(const std::vector<TouchInput>& inputs);
     double scale_;
+    double frameScale_;
     TraitCollection traits_;
     std::shared_ptr<View> rootView_;
     std::unique_ptr<Compositor> compositor_;
