@@ -546,6 +546,66 @@ TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
     }
 }
 
+// A fill's cross-fade between two opaque pictures on whole device pixels is mixed straight from
+// their pixels. Shown at 1:1, shrunk and enlarged, with only the filled part repainted and with
+// the whole picture repainted, every frame must show the two mixed by the fade's progress, and
+// the last one the filled picture itself.
+TEST(Compositor, ACrossFadeOnWholePixelsShowsBothPicturesMixedByItsProgress)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        foundation::Point origin;
+    };
+    const Case cases[] = {{"shown 1:1", 1, {-100, -50}}, {"shrunk", 0.25, {10, 7}}, {"enlarged", 1.5, {-300, -250}}};
+    const Rect region(400, 300, 300, 250);
+    auto from = detailedPicture(1024, 5);
+    std::vector<std::uint32_t> px = from->pixels();
+    for (int y = int(region.minY()); y < int(region.maxY()); ++y)
+        for (int x = int(region.minX()); x < int(region.maxX()); ++x)
+            px[std::size_t(y) * 1024 + std::size_t(x)] = 0xFF2040C0;
+    auto to = graphics::Image::make(1024, 1024, std::move(px));
+    auto frameOf = [](const graphics::ImagePtr& image, const Case& c) {
+        std::shared_ptr<Layer> picture;
+        auto root = scaledPictureScene(image, c.scale, c.origin, &picture);
+        picture->setCornerRadius(0);
+        auto compositor = std::make_unique<Compositor>(400, 400, 1);
+        compositor->compose(*root);
+        return std::vector<std::uint32_t>(compositor->pixels(), compositor->pixels() + 400 * 400);
+    };
+    for (const Case& c : cases) {
+        const auto before = frameOf(from, c), after = frameOf(to, c);
+        for (const std::optional<Rect>& area : {std::optional<Rect>(region), std::optional<Rect>()}) {
+            const std::string name = std::string(c.name) + (area ? ", filled part repainted" : ", all repainted");
+            std::shared_ptr<Layer> picture;
+            auto root = scaledPictureScene(from, c.scale, c.origin, &picture);
+            picture->setCornerRadius(0);
+            Compositor live(400, 400, 1);
+            live.compose(*root);
+            live.compose(*root); // the placement repeats: a resampled copy is made
+            picture->setContents(to, region, true);
+            for (double progress : {0.0, 0.3, 0.75, 1.0}) {
+                if (progress < 1)
+                    picture->setContentsFade(Layer::ContentsFade{from, to, progress, area});
+                else
+                    picture->setContentsFade(std::nullopt);
+                ASSERT_TRUE(live.compose(*root)) << name;
+                std::vector<std::uint32_t> expected(400 * 400);
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const double mixed
+                            = ((before[i] >> shift) & 0xFF) * (1 - progress) + ((after[i] >> shift) & 0xFF) * progress;
+                        expected[i] |= std::uint32_t(std::lround(mixed)) << shift;
+                    }
+                }
+                EXPECT_LE(largestChannelDifference(live.pixels(), expected.data(), expected.size()),
+                          progress < 1 ? 2 : 0)
+                    << name << " at " << progress;
+            }
+        }
+    }
+}
+
 // A shadow path's blur is kept between frames. A card that slides by whole and by part pixels,
 // and then changes its path and its blur, must look as if its shadow were drawn afresh.
 TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -349,6 +351,167 @@ void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::E
     cairo_restore(cr);
 }
 
+// A contents image as whole device pixels: the surface whose pixel (0, 0) lands on device pixel
+// (x, y), and the device pixels the image covers.
+struct PixelSource {
+    cairo_surface_t* surface = nullptr;
+    int x = 0, y = 0;
+    Rect covered;
+};
+
+// The image as whole pixels when it is painted so: shown at 1:1 on whole pixels, or from a
+// resampled copy it already has at this scale, and `into` lands on whole device pixels. Nothing
+// otherwise (the caller paints it the usual way, which makes a copy when one pays).
+std::optional<PixelSource> wholePixelSource(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e,
+                                            const Rect& into)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double x0 = m.xx * into.minX() + m.x0, y0 = m.yy * into.minY() + m.y0;
+    const double x1 = m.xx * into.maxX() + m.x0, y1 = m.yy * into.maxY() + m.y0;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1))
+        return std::nullopt;
+    const Rect device(std::round(x0), std::round(y0), std::round(x1) - std::round(x0), std::round(y1) - std::round(y0));
+    if (auto p = devicePlacement(cr, into, *e.image)) {
+        if (!e.resampled || !e.placement.resamplesLike(*p))
+            return std::nullopt;
+        if (e.stale)
+            refreshStale(e);
+        cache.lastPlacement = p;
+        ++e.draws;
+        return PixelSource{e.resampled.get(), p->originX - 1, p->originY - 1, device};
+    }
+    if (auto origin = wholePixelOrigin(cr, into, *e.image))
+        return PixelSource{e.surface.get(), origin->first, origin->second, device};
+    return std::nullopt;
+}
+
+// Rectangles of rows blended on several threads past this many pixels: a fill's cross-fade over
+// a whole picture at 3x is millions of pixels every frame of the fade.
+constexpr long long smallestBandedBlend = 256 * 1024;
+constexpr int blendBands = 4;
+
+// Runs `band(i)` for every i below `bands`: background workers take bands and the caller takes
+// whatever band no worker has started yet, so a busy queue only makes it slower, never stuck.
+// Returns once every band is done.
+void runInBands(int bands, const std::function<void(int)>& band)
+{
+    if (bands <= 1) {
+        band(0);
+        return;
+    }
+    struct Work {
+        std::function<void(int)> band;
+        int bands = 0;
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+        void run()
+        {
+            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
+                band(i);
+                std::lock_guard<std::mutex> lock(mutex);
+                if (++done == bands)
+                    finished.notify_all();
+            }
+        }
+    };
+    auto work = std::make_shared<Work>();
+    work->band = band;
+    work->bands = bands;
+    for (int i = 1; i < bands; ++i)
+        dispatch::GlobalQueue::shared().async([work] { work->run(); });
+    work->run();
+    std::unique_lock<std::mutex> lock(work->mutex);
+    work->finished.wait(lock, [&] { return work->done == work->bands; });
+}
+
+// Paints the cross-fade of two opaque images placed alike, both as whole pixels, in one pass
+// over the target's pixels: where the two agree (all of a fill's box outside its region) the
+// pixel is copied, elsewhere mixed. Cairo would paint the start and then blend the end over the
+// whole box, on one core. Returns false, having painted nothing, when the target or its clip is
+// not plain pixels.
+bool paintFadeAsPixels(cairo_t* cr, const PixelSource& from, const PixelSource& to, double progress)
+{
+    if (from.covered != to.covered)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    std::vector<Rect> rects;
+    bool plain = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; plain && i < clip->num_rectangles; ++i) {
+        const auto& c = clip->rectangles[i];
+        plain = c.x == std::round(c.x) && c.y == std::round(c.y) && c.width == std::round(c.width)
+            && c.height == std::round(c.height);
+        rects.emplace_back(c.x, c.y, c.width, c.height);
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!plain)
+        return false;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const Rect targetRect(-offsetX, -offsetY, cairo_image_surface_get_width(target),
+                          cairo_image_surface_get_height(target));
+    cairo_surface_flush(target);
+    cairo_surface_flush(from.surface);
+    cairo_surface_flush(to.surface);
+    auto* out = cairo_image_surface_get_data(target);
+    const int outStride = cairo_image_surface_get_stride(target);
+    const auto* a = cairo_image_surface_get_data(from.surface);
+    const auto* b = cairo_image_surface_get_data(to.surface);
+    const int aStride = cairo_image_surface_get_stride(from.surface);
+    const int bStride = cairo_image_surface_get_stride(to.surface);
+    const Rect fromRect(from.x, from.y, cairo_image_surface_get_width(from.surface),
+                        cairo_image_surface_get_height(from.surface));
+    const Rect toRect(to.x, to.y, cairo_image_surface_get_width(to.surface),
+                      cairo_image_surface_get_height(to.surface));
+    const std::uint32_t mix = static_cast<std::uint32_t>(std::lround(std::clamp(progress, 0.0, 1.0) * 256));
+    for (const Rect& clipRect : rects) {
+        const Rect r
+            = clipRect.intersection(from.covered).intersection(fromRect).intersection(toRect).intersection(targetRect);
+        if (r.isEmpty())
+            continue;
+        const int x0 = static_cast<int>(r.minX()), y0 = static_cast<int>(r.minY());
+        const int width = static_cast<int>(r.width()), height = static_cast<int>(r.height());
+        const int bands = static_cast<long long>(width) * height >= smallestBandedBlend ? blendBands : 1;
+        runInBands(bands, [&](int band) {
+            for (int y = y0 + height * band / bands; y < y0 + height * (band + 1) / bands; ++y) {
+                auto* o = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y + offsetY) * outStride)
+                    + x0 + static_cast<int>(offsetX);
+                const auto* s
+                    = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::ptrdiff_t>(y - from.y) * aStride)
+                    + (x0 - from.x);
+                const auto* t
+                    = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::ptrdiff_t>(y - to.y) * bStride)
+                    + (x0 - to.x);
+                for (int x = 0; x < width; ++x) {
+                    const std::uint32_t p = s[x], q = t[x];
+                    if (p == q) {
+                        o[x] = p;
+                        continue;
+                    }
+                    // Two channels at a time: red and blue, then alpha and green.
+                    const std::uint32_t rbP = p & 0x00ff00ffu, rbQ = q & 0x00ff00ffu;
+                    const std::uint32_t agP = (p >> 8) & 0x00ff00ffu, agQ = (q >> 8) & 0x00ff00ffu;
+                    const std::uint32_t rb = (rbP * (256 - mix) + rbQ * mix) >> 8;
+                    const std::uint32_t ag = (agP * (256 - mix) + agQ * mix) >> 8;
+                    o[x] = (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
+                }
+            }
+        });
+    }
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
 Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& image)
 {
     if (!layer.surfaceCache())
@@ -382,6 +545,10 @@ void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s,
         auto& from = *cache.find(fade->from.get());
         auto* to = image ? cache.find(image.get()) : nullptr;
         if (to && alpha >= 1 && fade->from->isOpaque() && image->isOpaque()) {
+            auto fromPixels = wholePixelSource(cr, cache, from, place(*fade->from));
+            auto toPixels = fromPixels ? wholePixelSource(cr, cache, *to, place(*image)) : std::nullopt;
+            if (toPixels && paintFadeAsPixels(cr, *fromPixels, *toPixels, fade->progress))
+                return;
             // Over an opaque start, the end image at a partial alpha is exactly the mix of the two.
             paintCached(cr, cache, from, place(*fade->from), CAIRO_OPERATOR_OVER, 1);
             paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_OVER, fade->progress);
