@@ -556,8 +556,12 @@ TEST(Compositor, ACrossFadeOnWholePixelsShowsBothPicturesMixedByItsProgress)
         const char* name;
         double scale;
         foundation::Point origin;
+        double corner = 0;
     };
-    const Case cases[] = {{"shown 1:1", 1, {-100, -50}}, {"shrunk", 0.25, {10, 7}}, {"enlarged", 1.5, {-300, -250}}};
+    const Case cases[] = {{"shown 1:1", 1, {-100, -50}},
+                          {"shrunk", 0.25, {10, 7}},
+                          {"enlarged", 1.5, {-300, -250}},
+                          {"shrunk with round corners", 0.25, {10, 7}, 90}};
     const Rect region(400, 300, 300, 250);
     auto from = detailedPicture(1024, 5);
     std::vector<std::uint32_t> px = from->pixels();
@@ -568,7 +572,7 @@ TEST(Compositor, ACrossFadeOnWholePixelsShowsBothPicturesMixedByItsProgress)
     auto frameOf = [](const graphics::ImagePtr& image, const Case& c) {
         std::shared_ptr<Layer> picture;
         auto root = scaledPictureScene(image, c.scale, c.origin, &picture);
-        picture->setCornerRadius(0);
+        picture->setCornerRadius(c.corner);
         auto compositor = std::make_unique<Compositor>(400, 400, 1);
         compositor->compose(*root);
         return std::vector<std::uint32_t>(compositor->pixels(), compositor->pixels() + 400 * 400);
@@ -579,7 +583,7 @@ TEST(Compositor, ACrossFadeOnWholePixelsShowsBothPicturesMixedByItsProgress)
             const std::string name = std::string(c.name) + (area ? ", filled part repainted" : ", all repainted");
             std::shared_ptr<Layer> picture;
             auto root = scaledPictureScene(from, c.scale, c.origin, &picture);
-            picture->setCornerRadius(0);
+            picture->setCornerRadius(c.corner);
             Compositor live(400, 400, 1);
             live.compose(*root);
             live.compose(*root); // the placement repeats: a resampled copy is made
@@ -652,6 +656,65 @@ TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
         EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 240 * 240), 1)
             << "card at " << step.origin.x << "," << step.origin.y << " radius " << step.radius << " corner "
             << step.corner;
+    }
+}
+
+// Cards of one shape and blur share one kept shadow mask. Beside a first card, a second one
+// that is alike, blurred more, rounded more, wider, or placed at a part pixel must each look as
+// if drawn alone, never with the first card's shadow.
+TEST(Compositor, ShadowsSharedBetweenCardsLookAsIfEachCardWereDrawnAlone)
+{
+    struct Card {
+        foundation::Point origin;
+        double width, radius, corner;
+    };
+    auto scene = [](const std::vector<Card>& cards) {
+        auto root = solid({0, 0, 160, 160}, Color(1, 1, 1));
+        for (const Card& c : cards) {
+            auto card = solid({c.origin.x, c.origin.y, c.width, 30}, Color(0.2, 0.6, 0.9));
+            card->setShadowOpacity(0.5);
+            card->setShadowRadius(c.radius);
+            card->setShadowOffset({3, 5});
+            graphics::Path path;
+            path.addRoundedRect({0, 0, c.width, 30}, c.corner);
+            card->setShadowPath(path);
+            root->addSublayer(card);
+        }
+        return root;
+    };
+    auto frameOf = [&](const std::vector<Card>& cards) {
+        auto root = scene(cards);
+        Compositor compositor(320, 320, 2);
+        compositor.compose(*root);
+        return std::vector<std::uint32_t>(compositor.pixels(), compositor.pixels() + 320 * 320);
+    };
+    const Card first{{10, 10}, 40, 1, 6};
+    struct Case {
+        const char* name;
+        Card second;
+    };
+    const Case cases[] = {
+        {"alike", {{90, 90}, 40, 1, 6}},
+        {"blurred more", {{90, 90}, 40, 6, 6}},
+        {"rounded more", {{90, 90}, 40, 1, 14}},
+        {"wider", {{90, 90}, 44, 1, 6}},
+        {"at a part pixel", {{90.3, 90.15}, 40, 1, 6}},
+    };
+    for (const Case& c : cases) {
+        // Each card drawn alone first, its scene gone before the two are drawn together.
+        const auto alone = frameOf({first}), secondAlone = frameOf({c.second});
+        auto both = scene({first, c.second});
+        Compositor live(320, 320, 2);
+        live.compose(*both);
+        int worst = 0;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::size_t i = std::size_t(y) * 320 + std::size_t(x);
+                const std::uint32_t expected = x < 160 && y < 160 ? alone[i] : secondAlone[i];
+                worst = std::max(worst, largestChannelDifference(&live.pixels()[i], &expected, 1));
+            }
+        }
+        EXPECT_LE(worst, 1) << c.name;
     }
 }
 
