@@ -5,6 +5,7 @@
 #include "LineArt.hpp"
 
 #include "engine/DrawingTools.hpp"
+#include "engine/FillPattern.hpp"
 #include "engine/PixelKernels.hpp"
 #include "engine/RegionMap.hpp"
 #include "platform/graphics/Codecs.hpp"
@@ -291,6 +292,49 @@ void BM_FillLargeRegion(benchmark::State& state)
     setPixelCounters(state, int(state.range(0)));
 }
 
+// A patterned fill of the largest region, the tile made afresh for every fill as the canvas does,
+// in two colours in turn so that every fill paints. Compare with BM_FillLargeRegion and BM_Memcpy.
+void BM_PatternFillLargeRegion(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Labelled& l = labelled(n);
+    std::vector<std::uint32_t> picture = l.picture;
+    const std::uint32_t region = regionNear(l.map, std::uint64_t(n) * n);
+    const auto [x, y] = firstPixel(l.map, region);
+    const std::uint32_t colours[2] = {0xFF996633, 0xFF3366CC};
+    const double scale = n / 1024.0;
+    int turn = 0;
+    for (auto _ : state) {
+        const FillPattern pattern = FillPattern::make(FillKind::Hearts, colours[turn], scale, {});
+        benchmark::DoNotOptimize(fillRegion(picture.data(), l.map, x, y, pattern.tile()));
+        turn ^= 1;
+    }
+    state.counters["pixels"] = double(l.map.pixelCount(region));
+    setPixelCounters(state, n);
+}
+
+// The rainbow across the largest region's box, the tile made for every fill; every other fill
+// lays it one pixel to the right, so that every fill paints.
+void BM_RainbowFillLargeRegion(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Labelled& l = labelled(n);
+    std::vector<std::uint32_t> picture = l.picture;
+    const std::uint32_t region = regionNear(l.map, std::uint64_t(n) * n);
+    const auto [x, y] = firstPixel(l.map, region);
+    const PixelBox box = regionBox(l.map, region);
+    int turn = 0;
+    for (auto _ : state) {
+        const FillPattern pattern = FillPattern::make(FillKind::Rainbow, 0, 1, box);
+        FillTile tile = pattern.tile();
+        tile.originX += turn;
+        benchmark::DoNotOptimize(fillRegion(picture.data(), l.map, x, y, tile));
+        turn ^= 1;
+    }
+    state.counters["pixels"] = double(l.map.pixelCount(region));
+    setPixelCounters(state, n);
+}
+
 void BM_RegionMask(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -303,7 +347,7 @@ void BM_RegionMask(benchmark::State& state)
     state.counters["boxPixels"] = double(box.x1 - box.x0) * double(box.y1 - box.y0);
 }
 
-void BM_MergeStroke(benchmark::State& state)
+void mergeBrushStroke(benchmark::State& state, bool rainbow)
 {
     const int n = int(state.range(0));
     const Labelled& l = labelled(n);
@@ -318,11 +362,26 @@ void BM_MergeStroke(benchmark::State& state)
     const std::uint32_t region = l.map.regionAt(int(points[0].x), int(points[0].y));
     StrokeMerge stroke{points, engine::brushWidth * scale, 0xFF996633, StrokeBorders::InsideRegion, l.map.data(),
                        region};
+    // The rainbow brush: a colour for each segment, as the canvas gives them.
+    std::vector<std::uint32_t> colours;
+    for (std::size_t k = 1; rainbow && k < points.size(); ++k)
+        colours.push_back(rainbowWord(double(k) / double(points.size())));
+    stroke.segmentColors = colours;
     mergeStroke(picture.data(), n, n, stroke); // untimed: the coverage buffer's first allocation
     for (auto _ : state) {
         benchmark::DoNotOptimize(mergeStroke(picture.data(), n, n, stroke));
     }
     state.counters["maskPixels"] = double(l.map.pixelCount(region));
+}
+
+void BM_MergeStroke(benchmark::State& state)
+{
+    mergeBrushStroke(state, false);
+}
+
+void BM_MergeRainbowStroke(benchmark::State& state)
+{
+    mergeBrushStroke(state, true);
 }
 
 void BM_EncodeSnapshot(benchmark::State& state)
@@ -353,8 +412,11 @@ BENCHMARK(BM_LabelRegionsInPlace)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillis
 BENCHMARK(BM_LabelRegionsManyRegions)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillSmallRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillLargeRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatternFillLargeRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainbowFillLargeRegion)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionMask)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeStroke)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeRainbowStroke)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeSnapshot)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

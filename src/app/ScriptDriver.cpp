@@ -2,6 +2,7 @@
 
 #include "app/ViewTreeDump.hpp"
 #include "content/ArtworkSaver.hpp"
+#include "engine/DrawingManager.hpp"
 #include "platform/dispatch/Clock.hpp"
 #include "platform/foundation/FileSystem.hpp"
 #include "platform/graphics/Codecs.hpp"
@@ -388,6 +389,8 @@ const std::vector<ScriptDriver::Command>& ScriptDriver::commands()
 {
     static const std::vector<Command> table = {
         {"tap", "tap ID", &ScriptDriver::tapCommand},
+        {"choose-kind", "choose-kind fill|brush KIND (plain, stripes, dots, hearts, stars, checks, rainbow)",
+         &ScriptDriver::chooseKindCommand},
         {"tap-at", "tap-at X Y (coordinates within 1000000)", &ScriptDriver::tapAtCommand},
         {"tap-picture", "tap-picture PX PY (coordinates within 1000000)", &ScriptDriver::tapPictureCommand},
         {"drag", "drag X1 Y1 X2 Y2 [STEPS] (coordinates within 1000000)", &ScriptDriver::dragCommand},
@@ -452,6 +455,33 @@ std::optional<std::string> ScriptDriver::tapCommand(const Words& w)
         return "no visible view \"" + id + "\"";
     // The middle of what shows of it, as a person would aim at a view half scrolled away.
     return tapAt(visibleRect(*view).center());
+}
+
+std::optional<std::string> ScriptDriver::chooseKindCommand(const Words& w)
+{
+    if (w.size() != 3 || (w[1] != "fill" && w[1] != "brush"))
+        return std::nullopt;
+    const bool fill = w[1] == "fill";
+    if (fill ? !engine::fillKindNamed(w[2]) : !engine::brushKindNamed(w[2]))
+        return std::nullopt;
+    // As a child does it: the tool, and the tool again when that only chose it, opens the row.
+    // Each tap is let settle, as the chosen tool's button takes no touch while it grows.
+    const std::string row = w[1] + ".kinds";
+    for (int taps = 0; taps < 2 && !findVisible(row); ++taps) {
+        if (auto e = tapCommand({"tap", w[1]}); e && !e->empty())
+            return e;
+        if (auto e = settleCommand({"settle"}); e && !e->empty())
+            return e;
+    }
+    if (!findVisible(row))
+        return "the " + w[1] + " tool opened no row of kinds";
+    if (auto e = tapCommand({"tap", w[1] + ".kind." + w[2]}); e && !e->empty())
+        return e;
+    const bool chosen = fill ? engine::DrawingManager::shared().selectedFillKind() == engine::fillKindNamed(w[2])
+                             : engine::DrawingManager::shared().selectedBrushKind() == engine::brushKindNamed(w[2]);
+    if (!chosen || findVisible(row))
+        return "the " + w[1] + " kind " + w[2] + " was not chosen";
+    return "";
 }
 
 std::optional<std::string> ScriptDriver::tapAtCommand(const Words& w)

@@ -3,7 +3,8 @@
 // identifier, window point or picture pixel, two-finger swipes and pinches, keys, the mouse
 // wheel, virtual waits, screenshots, view-tree dumps and visibility, layout, text, pixel and
 // zoom checks; `pick-sticker N` chooses a sticker on the sticker page and `sticker-pinch PX PY
-// SCALE DEGREES` places it with a second finger that scales and turns it; `resize W H` gives the window a new size in
+// SCALE DEGREES` places it with a second finger that scales and turns it; `choose-kind fill|brush
+// KIND` picks a kind of the fill or the brush through the tool bar; `resize W H` gives the window a new size in
 // points as a user's resize does; `hold X Y` puts a finger down that is never lifted, and `lose-focus` and
 // `regain-focus` do what another window taking the focus and giving it back does; `drop FILE` hands a file to the app
 // as a drop onto the window does; `quit` closes the app as a user would, `kill` ends the process at once as a crash
@@ -55,6 +56,8 @@ private:
     // Runs one line's words (words[0] is the command); an empty string on success, else the reason.
     std::string execute(const Words& words);
     std::optional<std::string> tapCommand(const Words& w);
+    // Picks a kind of the fill or the brush through the tool bar, as a child does.
+    std::optional<std::string> chooseKindCommand(const Words& w);
     std::optional<std::string> tapAtCommand(const Words& w);
     std::optional<std::string> tapPictureCommand(const Words& w);
     std::optional<std::string> dragCommand(const Words& w);

@@ -228,7 +228,7 @@ void DrawingView::imageTapped(ui::GestureRecognizer& recognizer)
     std::weak_ptr<View> weak = weak_from_this();
     std::function<void()> sound = onFillSound;
     // A tap on a line or outside the picture reports nothing.
-    canvas_->enqueueFill(recognizer.locationInView(this), color,
+    canvas_->enqueueFill(recognizer.locationInView(this), color, fillKind,
                          [weak, sound](const graphics::ImagePtr& filled, foundation::Rect changed) {
                              // The cross-fade mixes cheaply when both pictures are opaque. Finding that out reads
                              // every pixel once, so it happens here on the fill queue rather than in a frame.
@@ -288,7 +288,7 @@ void DrawingView::touchesBegan(const ui::TouchList& touches)
     syncCanvasGeometry();
     const foundation::Point p = touches.front()->locationInView(this);
     const std::uint32_t shownRegion = canvas_->maskRegion();
-    canvas_->beginStroke(p, color);
+    canvas_->beginStroke(p, color, brushKind);
     // The mask layer follows the mask buffer whenever the stroke picked a new region, or when
     // choosing the brush emptied the layer while the buffer kept its region.
     if (smartBorders_ && canvas_->maskRegion() != 0
@@ -305,8 +305,9 @@ void DrawingView::addLine(foundation::Point point)
         return;
     // Each setter repaints the whole live stroke, so only what changed is set: a move then
     // repaints just its new segment.
-    if (drawingLayer_->strokeColor() != color)
-        drawingLayer_->setStrokeColor(color);
+    // The rainbow brush's live stroke takes the colour its end has reached.
+    if (const foundation::Color live = canvas_->liveStrokeColor(); drawingLayer_->strokeColor() != live)
+        drawingLayer_->setStrokeColor(live);
     if (drawingLayer_->lineWidth() != lineWidth)
         drawingLayer_->setLineWidth(lineWidth);
     if (drawingLayer_->lineCap() != ui::LineCap::Round)

@@ -94,6 +94,10 @@ public:
     double lineWidth;
     // The colour of the next fill and stroke; the screen sets it as the child picks one.
     foundation::Color color = engine::initialDrawingColor;
+    // What the next fill pours and what the next stroke leaves; the screen sets them as the
+    // child picks a kind.
+    engine::FillKind fillKind = engine::FillKind::Plain;
+    engine::BrushKind brushKind = engine::BrushKind::Plain;
 
     // The current picture, empty until prepared.
     graphics::ImagePtr image() const;
@@ -111,7 +115,7 @@ public:
     void showFilledImage(const graphics::ImagePtr& image, const foundation::Rect& changed);
     // Puts an undo snapshot back on the canvas and on screen; reports nothing.
     void restoreImage(const graphics::ImagePtr& image);
-    // Extends the live stroke to the point, merging it every 100 points.
+    // Extends the live stroke to the point, merging it every 100 points (fewer with the rainbow brush).
     void addLine(foundation::Point point);
     // The canvas as shown, with the live stroke, at the picture's pixel size.
     graphics::ImagePtr renderImage();

@@ -1,5 +1,6 @@
 #include "engine/DrawingCanvas.hpp"
 
+#include "engine/FillPattern.hpp"
 #include "engine/StickerStamp.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/graphics/BitmapContext.hpp"
@@ -15,6 +16,9 @@ namespace {
 
 // Past this a stroke is merged into the picture and restarted, so the live path stays short.
 constexpr std::size_t mergeEvery = 100;
+// The live stroke is drawn in one colour, so the rainbow brush's is merged much sooner: what is
+// left of it in one colour stays a short tail behind the finger.
+constexpr std::size_t rainbowMergeEvery = 12;
 
 constexpr std::uint64_t maxPixels = std::uint64_t(1) << 31;
 
@@ -152,25 +156,33 @@ const graphics::ImagePtr& DrawingCanvas::finishChange()
     return image_;
 }
 
-graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Color& color)
+graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Color& color, FillKind kind)
 {
     // A tap on a line or outside changes nothing, so it copies nothing either.
-    if (!regions_.isRegionId(regions_.regionAt(x, y)))
+    const std::uint32_t region = regions_.regionAt(x, y);
+    if (!regions_.isRegionId(region))
         return nullptr;
     const std::uint32_t word = color.packedARGB();
+    if (kind == FillKind::Plain) {
+        std::lock_guard guard(bufferLock_);
+        engine::fillRegion(beginChange(), regions_, x, y, word);
+        return finishChange();
+    }
+    // The tile is small (or one row of the region's box), so it is made before the lock is taken.
+    const FillPattern pattern = FillPattern::make(kind, word, imageScale_, regionBox(regions_, region));
     std::lock_guard guard(bufferLock_);
-    engine::fillRegion(beginChange(), regions_, x, y, word);
+    engine::fillRegion(beginChange(), regions_, x, y, pattern.tile());
     return finishChange();
 }
 
-void DrawingCanvas::enqueueFill(foundation::Point point, const foundation::Color& color,
+void DrawingCanvas::enqueueFill(foundation::Point point, const foundation::Color& color, FillKind kind,
                                 std::function<void(graphics::ImagePtr, foundation::Rect)> done)
 {
     const auto pixel = pixelForPoint(point);
     if (!pixel)
         return;
-    fillQueue_->async([this, pixel = *pixel, color, done = std::move(done)] {
-        graphics::ImagePtr filled = fillRegion(pixel.x, pixel.y, color);
+    fillQueue_->async([this, pixel = *pixel, color, kind, done = std::move(done)] {
+        graphics::ImagePtr filled = fillRegion(pixel.x, pixel.y, color, kind);
         if (filled && done)
             done(std::move(filled), regionBounds(pixel.x, pixel.y));
     });
@@ -253,9 +265,12 @@ foundation::Rect DrawingCanvas::maskBounds() const
     return foundation::Rect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-void DrawingCanvas::beginStroke(foundation::Point point, const foundation::Color& color)
+void DrawingCanvas::beginStroke(foundation::Point point, const foundation::Color& color, BrushKind kind)
 {
     strokeColor_ = color.packedARGB();
+    strokeKind_ = kind;
+    mergedLength_ = 0;
+    strokeLength_ = 0;
     if (smartBorders_) {
         // A start outside the picture must not index the map; the mask then stays as it was.
         if (auto pixel = pixelForPoint(point))
@@ -269,13 +284,29 @@ void DrawingCanvas::beginStroke(foundation::Point point, const foundation::Color
     prepareSpareBuffer();
 }
 
+void DrawingCanvas::addStrokePoint(foundation::Point point)
+{
+    const StrokePoint& last = strokePoints_.back();
+    const double length = std::hypot(point.x - last.x, point.y - last.y);
+    if (std::isfinite(length))
+        strokeLength_ += length;
+    path_.lineTo(point);
+    strokePoints_.push_back({point.x, point.y});
+}
+
+foundation::Color DrawingCanvas::liveStrokeColor() const
+{
+    const std::uint32_t word
+        = strokeKind_ == BrushKind::Rainbow ? rainbowWord(strokeLength_ / rainbowBrushPeriod) : strokeColor_;
+    return {((word >> 16) & 0xFF) / 255.0, ((word >> 8) & 0xFF) / 255.0, (word & 0xFF) / 255.0, (word >> 24) / 255.0};
+}
+
 graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
 {
     if (strokePoints_.empty())
         return nullptr;
-    path_.lineTo(point);
-    strokePoints_.push_back({point.x, point.y});
-    if (strokePoints_.size() <= mergeEvery)
+    addStrokePoint(point);
+    if (strokePoints_.size() <= (strokeKind_ == BrushKind::Rainbow ? rainbowMergeEvery : mergeEvery))
         return nullptr;
     // The image is a copy of the buffer, so keeping it costs no copying of pixels.
     if (!beforeStroke_)
@@ -284,6 +315,7 @@ graphics::ImagePtr DrawingCanvas::continueStroke(foundation::Point point)
     path_ = graphics::Path();
     path_.moveTo(point);
     strokePoints_.assign(1, {point.x, point.y});
+    mergedLength_ = strokeLength_;
     prepareSpareBuffer();
     return merged;
 }
@@ -292,8 +324,7 @@ graphics::ImagePtr DrawingCanvas::endStroke(foundation::Point point)
 {
     if (strokePoints_.empty())
         return nullptr;
-    path_.lineTo(point);
-    strokePoints_.push_back({point.x, point.y});
+    addStrokePoint(point);
     graphics::ImagePtr merged = mergeCurrentStroke();
     path_ = graphics::Path();
     strokePoints_.clear();
@@ -331,6 +362,23 @@ graphics::ImagePtr DrawingCanvas::mergeCurrentStroke()
     stroke.points = pixels;
     stroke.width = lineWidth_ * imageScale_;
     stroke.color = strokeColor_;
+    // The rainbow brush: each segment in the colour at its middle along the whole stroke.
+    std::vector<std::uint32_t> colours;
+    if (strokeKind_ == BrushKind::Rainbow) {
+        colours.reserve(std::max<std::size_t>(1, strokePoints_.size() - 1));
+        double length = mergedLength_;
+        if (strokePoints_.size() == 1)
+            colours.push_back(rainbowWord(length / rainbowBrushPeriod));
+        for (std::size_t k = 1; k < strokePoints_.size(); ++k) {
+            const StrokePoint &a = strokePoints_[k - 1], &b = strokePoints_[k];
+            double segment = std::hypot(b.x - a.x, b.y - a.y);
+            if (!std::isfinite(segment))
+                segment = 0;
+            colours.push_back(rainbowWord((length + segment / 2) / rainbowBrushPeriod));
+            length += segment;
+        }
+        stroke.segmentColors = colours;
+    }
     stroke.regionMap = regions_.data();
     stroke.borders = smartBorders_ ? StrokeBorders::InsideRegion : StrokeBorders::LinesOnTop;
     stroke.region = maskRegion_;

@@ -96,13 +96,15 @@ public:
     std::optional<PixelPoint> pixelForPoint(foundation::Point point) const;
 
     // --- Fill -------------------------------------------------------------------------------
-    // Fills the region under the pixel with the colour (clear on a second tap with the same
-    // colour) and makes the new `image`. Nothing, and no change, on a line or outside. Any thread.
-    graphics::ImagePtr fillRegion(int x, int y, const foundation::Color& color);
-    // A tap at a canvas point: on the fill queue, fills with the colour and calls `done` there
-    // with the new image (not for a tap on a line or outside the picture). `done` also gets the
-    // pixels the fill changed: the bounding box of the region.
-    void enqueueFill(foundation::Point point, const foundation::Color& color,
+    // Fills the region under the pixel with the colour, or the kind's pattern or rainbow (see
+    // FillPattern), and makes the new `image`; a second tap with the same fill (the same kind and
+    // colour) clears the region instead, as its pixels already hold exactly what the fill would
+    // pour. Nothing, and no change, on a line or outside. Any thread.
+    graphics::ImagePtr fillRegion(int x, int y, const foundation::Color& color, FillKind kind = FillKind::Plain);
+    // A tap at a canvas point: on the fill queue, fills with the colour and kind and calls `done`
+    // there with the new image (not for a tap on a line or outside the picture). `done` also
+    // gets the pixels the fill changed: the bounding box of the region.
+    void enqueueFill(foundation::Point point, const foundation::Color& color, FillKind kind,
                      std::function<void(graphics::ImagePtr, foundation::Rect)> done);
     // Waits until every fill queued so far has run (for tests and for leaving the screen).
     void waitForFills();
@@ -116,9 +118,16 @@ public:
     // --- Brush (main thread) ----------------------------------------------------------------
     // Touch began: with smart borders, the mask becomes the region under the point (kept as it
     // was when the point is on a line or outside the picture); the stroke starts at the point,
-    // and every merge of it paints the colour.
-    void beginStroke(foundation::Point point, const foundation::Color& color);
-    // Touch moved: extends the stroke. Every time it holds more than 100 points it is merged into
+    // and every merge of it paints the colour, or with the rainbow brush the colours of the
+    // rainbow in turn along the stroke's length (a full turn every `rainbowBrushPeriod` points,
+    // starting at red).
+    void beginStroke(foundation::Point point, const foundation::Color& color, BrushKind kind = BrushKind::Plain);
+    static constexpr double rainbowBrushPeriod = 600;
+    // The colour the live stroke is shown in: the stroke's colour, or the rainbow brush's colour
+    // at the stroke's end so far.
+    foundation::Color liveStrokeColor() const;
+    // Touch moved: extends the stroke. Every time it holds more than 100 points (12 with the
+    // rainbow brush, whose live stroke shows a single colour) it is merged into
     // the picture and restarted at the last point; returns the merged image then (no snapshot is
     // due for it), nothing otherwise.
     graphics::ImagePtr continueStroke(foundation::Point point);
@@ -181,8 +190,13 @@ private:
     foundation::Rect lastMergedPixels_;
     bool smartBorders_ = true;
     double lineWidth_ = brushWidth;
-    // The colour of the stroke in progress.
+    // The colour and kind of the stroke in progress; its length in canvas points up to its first
+    // point not yet merged, and up to its last point.
     std::uint32_t strokeColor_ = 0;
+    BrushKind strokeKind_ = BrushKind::Plain;
+    double mergedLength_ = 0;
+    double strokeLength_ = 0;
+    void addStrokePoint(foundation::Point point);
 
     // Guards `image_` and the working buffer.
     mutable std::mutex bufferLock_;

@@ -33,6 +33,30 @@ void DrawingManager::setSelectedTool(DrawingTools tool)
     selectedTool_ = tool;
 }
 
+FillKind DrawingManager::selectedFillKind() const
+{
+    std::lock_guard guard(lock_);
+    return selectedFillKind_;
+}
+
+void DrawingManager::setSelectedFillKind(FillKind kind)
+{
+    std::lock_guard guard(lock_);
+    selectedFillKind_ = kind;
+}
+
+BrushKind DrawingManager::selectedBrushKind() const
+{
+    std::lock_guard guard(lock_);
+    return selectedBrushKind_;
+}
+
+void DrawingManager::setSelectedBrushKind(BrushKind kind)
+{
+    std::lock_guard guard(lock_);
+    selectedBrushKind_ = kind;
+}
+
 double DrawingManager::lineWidth() const
 {
     std::lock_guard guard(lock_);

@@ -23,6 +23,11 @@ public:
     void setSelectedColor(const foundation::Color& color);
     DrawingTools selectedTool() const;
     void setSelectedTool(DrawingTools tool);
+    // The kinds of fill and brush the tool bar shows chosen.
+    FillKind selectedFillKind() const;
+    void setSelectedFillKind(FillKind kind);
+    BrushKind selectedBrushKind() const;
+    void setSelectedBrushKind(BrushKind kind);
     // Brush width in points.
     double lineWidth() const;
 
@@ -32,6 +37,8 @@ private:
     mutable std::mutex lock_;
     foundation::Color selectedColor_ = initialDrawingColor;
     DrawingTools selectedTool_ = DrawingTools::Fill;
+    FillKind selectedFillKind_ = FillKind::Plain;
+    BrushKind selectedBrushKind_ = BrushKind::Plain;
     double lineWidth_ = brushWidth;
 };
 

@@ -93,6 +93,65 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
     return FillOutcome::Cleared;
 }
 
+namespace {
+
+// Copies n words and returns the bits in which any of them differed from what it replaced. The
+// loop has no early exit, so it is vectorised.
+inline std::uint32_t copyGatheringDifference(std::uint32_t* to, const std::uint32_t* from, std::size_t n)
+{
+    std::uint32_t difference = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        difference |= to[i] ^ from[i];
+        to[i] = from[i];
+    }
+    return difference;
+}
+
+// a mod b for a positive b, never negative.
+inline int wrap(int a, int b)
+{
+    const int r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+} // namespace
+
+FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, const FillTile& tile)
+{
+    const std::uint32_t region = map.regionAt(x, y);
+    if (!map.isRegionId(region) || tile.width <= 0 || tile.height <= 0
+        || tile.words.size() < std::size_t(tile.width) * std::size_t(tile.height))
+        return FillOutcome::Ignored;
+    const std::size_t width = std::size_t(map.width());
+    const auto runs = map.runsOf(region);
+    // As with a colour, every pixel is written and the differences only gathered: a region that
+    // already held exactly these words is cleared afterwards. Once one word is known to change,
+    // the region will be painted whatever the rest holds, so the remaining runs are copied
+    // without being compared.
+    std::uint32_t difference = 0;
+    for (const RegionRun& run : runs) {
+        std::uint32_t* to = picture + std::size_t(run.row) * width + run.begin;
+        const std::uint32_t* tileRow
+            = tile.words.data() + std::size_t(wrap(int(run.row) - tile.originY, tile.height)) * std::size_t(tile.width);
+        int column = wrap(int(run.begin) - tile.originX, tile.width);
+        for (std::size_t left = run.end - run.begin; left > 0;) {
+            const std::size_t n = std::min(left, std::size_t(tile.width - column));
+            if (difference == 0)
+                difference = copyGatheringDifference(to, tileRow + column, n);
+            else
+                std::memcpy(to, tileRow + column, n * sizeof(std::uint32_t));
+            to += n;
+            left -= n;
+            column = 0;
+        }
+    }
+    if (difference != 0)
+        return FillOutcome::Painted;
+    for (const RegionRun& run : runs)
+        words::fill(picture + std::size_t(run.row) * width + run.begin, run.end - run.begin, RegionMap::whiteColor);
+    return FillOutcome::Cleared;
+}
+
 bool hasColouring(std::span<const std::uint32_t> picture)
 {
     // Checked in blocks so the inner loop has no early exit and can be vectorised.
@@ -198,14 +257,70 @@ std::uint32_t cornerCoverage(int x, int y, int width, int height, double r)
 
 } // namespace
 
+namespace {
+
+// The merge of a stroke whose colour changes from segment to segment: each pixel blends in the
+// colour of the segment that covers it most. The colours are opaque, so a fully covered pixel
+// simply takes its segment's colour.
+PixelBox mergeSegmentColours(std::uint32_t* picture, int width, int height, const StrokeMerge& stroke,
+                             const StrokeRasterizer& rasterizer)
+{
+    const PixelBox box = rasterizer.box();
+    const double radius = std::min({stroke.cornerRadius, width / 2.0, height / 2.0});
+    const std::size_t stride = std::size_t(width);
+    const std::size_t lastColour = stroke.segmentColors.size() - 1;
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::uint32_t* row = picture + std::size_t(y) * stride;
+        const std::uint8_t* coverage = rasterizer.row(y) - box.x0;
+        const std::uint16_t* owners = rasterizer.segmentRow(y) - box.x0;
+        const std::uint32_t* mapRow = stroke.regionMap ? stroke.regionMap + std::size_t(y) * stride : nullptr;
+        const bool inside = stroke.borders == StrokeBorders::InsideRegion && mapRow;
+        const bool nearCorner = radius > 0 && (y < radius || y + 1 > height - radius);
+        for (int x = rasterizer.rowBegin(y), end = rasterizer.rowEnd(y); x < end; ++x) {
+            std::uint32_t c = coverage[x];
+            if (c == 0 || (inside && mapRow[x] != stroke.region))
+                continue;
+            if (nearCorner)
+                c = divide255(c * cornerCoverage(x, y, width, height, radius));
+            if (c == 0)
+                continue;
+            const std::uint32_t colour
+                = stroke.segmentColors[std::min<std::size_t>(owners[x], lastColour)] | 0xFF000000u;
+            if (c == 255) {
+                row[x] = colour;
+                continue;
+            }
+            const std::uint32_t keep = 255 - c;
+            const std::uint32_t d = row[x];
+            auto channel = [&](int shift) {
+                return std::min(divide255(((colour >> shift) & 0xFF) * c) + divide255(((d >> shift) & 0xFF) * keep),
+                                255u);
+            };
+            row[x] = channel(24) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+        }
+        if (stroke.borders == StrokeBorders::LinesOnTop && mapRow) {
+            for (int lineX = box.x0; lineX < box.x1; ++lineX) {
+                if (mapRow[lineX] == RegionMap::blackColor)
+                    row[lineX] &= 0xFF000000u;
+            }
+        }
+    }
+    return box;
+}
+
+} // namespace
+
 PixelBox mergeStroke(std::uint32_t* picture, int width, int height, const StrokeMerge& stroke)
 {
     // Each thread keeps its own coverage buffer, so strokes of one size reuse its memory.
     thread_local StrokeRasterizer rasterizer;
-    rasterizer.rasterize(stroke.points, stroke.width, width, height);
+    const bool perSegment = !stroke.segmentColors.empty();
+    rasterizer.rasterize(stroke.points, stroke.width, width, height, perSegment);
     const PixelBox box = rasterizer.box();
     if (box.isEmpty())
         return {};
+    if (perSegment)
+        return mergeSegmentColours(picture, width, height, stroke, rasterizer);
 
     const std::uint32_t alpha = stroke.color >> 24;
     const std::uint32_t red = (stroke.color >> 16) & 0xFF, green = (stroke.color >> 8) & 0xFF,

@@ -7,7 +7,7 @@
 //
 // Index:
 //   threshold, thresholdRow   line art to black lines on white
-//   fillRegion                the fill bucket, with clear-on-second-tap
+//   fillRegion                the fill bucket, with clear-on-second-tap, of a colour or a tile
 //   hasColouring              whether a picture carries any colour
 //   regionBox, regionMask     the box of one region, and its smart-border mask over that box
 //   mergeStroke               a brush stroke composited into the picture
@@ -43,6 +43,22 @@ enum class FillOutcome {
 // Paints the region under (x, y) with the word `color`, or clears it to white when every pixel of
 // it already holds exactly `color`. Touches only the pixels of that region.
 FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, std::uint32_t color);
+
+// A block of picture words repeated over the whole picture: the word at picture pixel (x, y) is
+// words[((y - originY) mod height) * width + (x - originX) mod width]. A pattern's tile has its
+// origin at the picture's corner, so the pattern runs on unbroken from one region into the next.
+struct FillTile {
+    std::span<const std::uint32_t> words;
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+};
+
+// The same for a tile: paints the region with the tile's words, or clears it to white when every
+// pixel of it already holds exactly the tile's word for it. One pass over the region's runs,
+// copying whole stretches of tile rows. An empty tile changes nothing.
+FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, const FillTile& tile);
 
 // True when any pixel is something other than opaque white, opaque black or fully clear.
 bool hasColouring(std::span<const std::uint32_t> picture);
@@ -91,6 +107,10 @@ struct StrokeMerge {
     // Pixels outside a rectangle with corners of this radius (in pixels) stay as they are, as
     // the canvas clips everything it renders to its rounded corners. 0 means square corners.
     double cornerRadius = 0;
+    // When not empty, the colour of each segment of the polyline (points k and k + 1, or the
+    // dot of a single point), packed and opaque, in place of `color`: a pixel takes the colour
+    // of the last segment that covers it most.
+    std::span<const std::uint32_t> segmentColors = {};
 };
 
 // Rasterises the stroke with anti-aliased edges and composites it source-over onto the picture,

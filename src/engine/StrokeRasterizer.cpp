@@ -78,10 +78,13 @@ double distanceToSegment(StrokePoint a, StrokePoint b, double x, double y)
 
 } // namespace
 
-void StrokeRasterizer::rasterize(std::span<const StrokePoint> points, double lineWidth, int width, int height)
+void StrokeRasterizer::rasterize(std::span<const StrokePoint> points, double lineWidth, int width, int height,
+                                 bool trackSegments)
 {
     box_ = {};
     coverage_.clear();
+    segments_.clear();
+    trackSegments_ = trackSegments;
     rowBegin_.clear();
     rowEnd_.clear();
     const double radius = lineWidth / 2;
@@ -113,14 +116,17 @@ void StrokeRasterizer::rasterize(std::span<const StrokePoint> points, double lin
     }
     const std::size_t boxWidth = std::size_t(box_.x1 - box_.x0), boxHeight = std::size_t(box_.y1 - box_.y0);
     coverage_.assign(boxWidth * boxHeight, 0);
+    if (trackSegments_)
+        segments_.assign(boxWidth * boxHeight, 0);
     rowBegin_.assign(boxHeight, box_.x1);
     rowEnd_.assign(boxHeight, box_.x0);
 
     if (points.size() == 1) {
-        addCapsule(points[0], points[0], radius);
+        addCapsule(points[0], points[0], radius, 0);
     } else {
+        // A merged stroke has at most a few hundred points; later segments share the last index.
         for (std::size_t i = 1; i < points.size(); ++i)
-            addCapsule(points[i - 1], points[i], radius);
+            addCapsule(points[i - 1], points[i], radius, std::uint16_t(std::min<std::size_t>(i - 1, 0xFFFF)));
     }
 }
 
@@ -139,7 +145,7 @@ int pixelIndex(double value, int lo, int hi)
 
 } // namespace
 
-void StrokeRasterizer::addCapsule(StrokePoint a, StrokePoint b, double radius)
+void StrokeRasterizer::addCapsule(StrokePoint a, StrokePoint b, double radius, std::uint16_t segment)
 {
     const double outer = radius + 0.5, inner = radius - 0.5;
     const double top = std::min(a.y, b.y) - outer, bottom = std::max(a.y, b.y) + outer;
@@ -169,16 +175,23 @@ void StrokeRasterizer::addCapsule(StrokePoint a, StrokePoint b, double radius)
             }
         }
         std::uint8_t* row = coverage_.data() + std::size_t(y - box_.y0) * boxWidth - std::size_t(box_.x0);
+        std::uint16_t* owners
+            = trackSegments_ ? segments_.data() + std::size_t(y - box_.y0) * boxWidth - std::size_t(box_.x0) : nullptr;
         auto edge = [&](int x) {
             const double d = distanceToSegment(a, b, x + 0.5, centreY);
             const double c = std::clamp(outer - d, 0.0, 1.0);
             const auto value = std::uint8_t(std::lround(c * 255));
+            if (owners && value > 0 && value >= row[x])
+                owners[x] = segment;
             row[x] = std::max(row[x], value);
         };
         for (int x = x0; x < std::min(full0, x1 + 1); ++x)
             edge(x);
-        if (full0 <= full1)
+        if (full0 <= full1) {
             std::fill(row + full0, row + full1 + 1, std::uint8_t(255));
+            if (owners)
+                std::fill(owners + full0, owners + full1 + 1, segment);
+        }
         for (int x = std::max(full0, full1 + 1); x <= x1; ++x)
             edge(x);
         const std::size_t r = std::size_t(y - box_.y0);

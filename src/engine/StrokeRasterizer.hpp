@@ -21,8 +21,10 @@ namespace engine {
 class StrokeRasterizer {
 public:
     // Rasterises the polyline (picture pixels) with the given width, clipped to width x height.
-    // A single point gives a round dot of that diameter.
-    void rasterize(std::span<const StrokePoint> points, double lineWidth, int width, int height);
+    // A single point gives a round dot of that diameter. With `trackSegments`, it also notes for
+    // every covered pixel the segment that covers it most (the later one on a tie).
+    void rasterize(std::span<const StrokePoint> points, double lineWidth, int width, int height,
+                   bool trackSegments = false);
 
     // The touched rectangle in picture pixels; empty when nothing is covered.
     const PixelBox& box() const { return box_; }
@@ -35,15 +37,22 @@ public:
     {
         return coverage_.data() + std::size_t(y - box_.y0) * std::size_t(box_.x1 - box_.x0);
     }
+    // The segments of row y, as `row` gives the coverage; only after a rasterisation that tracks them.
+    const std::uint16_t* segmentRow(int y) const
+    {
+        return segments_.data() + std::size_t(y - box_.y0) * std::size_t(box_.x1 - box_.x0);
+    }
     // The covered columns of row y, half-open; begin == end when the row has no coverage.
     int rowBegin(int y) const { return rowBegin_[std::size_t(y - box_.y0)]; }
     int rowEnd(int y) const { return rowEnd_[std::size_t(y - box_.y0)]; }
 
 private:
-    void addCapsule(StrokePoint a, StrokePoint b, double radius);
+    void addCapsule(StrokePoint a, StrokePoint b, double radius, std::uint16_t segment);
 
     PixelBox box_;
     std::vector<std::uint8_t> coverage_;
+    std::vector<std::uint16_t> segments_;
+    bool trackSegments_ = false;
     std::vector<int> rowBegin_;
     std::vector<int> rowEnd_;
 };

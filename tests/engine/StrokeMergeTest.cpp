@@ -131,3 +131,20 @@ TEST(MergeStroke, WideStrokePaintsSolidlyInsideItsMaskAndNothingOutside)
         }
     }
 }
+
+// With a colour per segment each pixel takes the colour of the segment that covers it, and the
+// paint still keeps to the starting region.
+TEST(MergeStroke, SegmentColoursFollowTheStrokeInsideTheRegion)
+{
+    Picture p;
+    const StrokePoint line[] = {{2.0, 6.0}, {8.0, 6.0}, {22.0, 6.0}};
+    const std::uint32_t colours[] = {0xFFFF0000u, 0xFF0000FFu};
+    StrokeMerge stroke{line, 4.0, C, StrokeBorders::InsideRegion, p.map.data(), p.map.regionAt(2, 6)};
+    stroke.segmentColors = colours;
+    mergeStroke(p.pixels.data(), p.width, p.height, stroke);
+    EXPECT_EQ(p.at(4, 6), 0xFFFF0000u);
+    EXPECT_EQ(p.at(10, 6), 0xFF0000FFu);
+    EXPECT_EQ(p.at(12, 6), B);
+    EXPECT_EQ(p.at(16, 6), W);
+    EXPECT_EQ(p.at(4, 11), W);
+}

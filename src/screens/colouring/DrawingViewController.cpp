@@ -32,6 +32,7 @@
 #include "sound/SoundManager.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 using content::ArtworkSaver;
@@ -146,6 +147,7 @@ void DrawingViewController::viewDidLoad()
     pinContentView(scroll);
     connectPalette(*picker);
     styleCanvasAndTools();
+    makeKindRows();
     saveOnTermination();
 }
 
@@ -155,6 +157,9 @@ void DrawingViewController::prepareScreen(ui::ScrollView& scroll, VellPalettePic
     picker.layer().setBorderColor(Color::whiteColor());
     PalettesManager::shared().selectedColorId = 0;
     PalettesManager::shared().selectedPaletteId = 0;
+    // Every picture opens with the plain fill and brush, as it opens with the first colour.
+    engine::DrawingManager::shared().setSelectedFillKind(engine::FillKind::Plain);
+    engine::DrawingManager::shared().setSelectedBrushKind(engine::BrushKind::Plain);
     if (settings::SettingsManager::shared().music)
         SoundManager::shared().playLooped(Sound::storybg3, 0.5f);
     auto self = this->self<DrawingViewController>();
@@ -369,6 +374,11 @@ bool DrawingViewController::keyCommand(const ui::KeyEvent& key)
         redo();
         return true;
     }
+    if (!key.ctrl && !key.shift && key.name == "escape" && fillKinds_
+        && (!fillKinds_->isHidden() || !brushKinds_->isHidden())) {
+        closeKindRows();
+        return true;
+    }
     if (!key.ctrl && !key.shift && key.name == "escape") {
         // The back button's own path: its spring, the save and the return to the gallery.
         if (!leaving_)
@@ -426,10 +436,121 @@ void DrawingViewController::tintToolButtons(const Color& color)
         button->setTintColor(color);
     if (auto button = paintBucket.lock())
         button->setTintColor(color);
+    for (const auto& row : {fillKinds_, brushKinds_}) {
+        if (row)
+            for (const auto& button : row->buttons())
+                button->setTintColor(color);
+    }
+}
+
+void DrawingViewController::makeKindRows()
+{
+    std::vector<KindRow::Kind> fills, brushes;
+    auto iconName = [](std::string prefix, std::string_view kind) {
+        prefix += char(std::toupper(static_cast<unsigned char>(kind.front())));
+        prefix += kind.substr(1);
+        return prefix;
+    };
+    for (engine::FillKind kind : engine::allFillKinds)
+        fills.push_back({"fill.kind." + std::string(engine::name(kind)), iconName("fillKind", engine::name(kind))});
+    for (engine::BrushKind kind : engine::allBrushKinds)
+        brushes.push_back({"brush.kind." + std::string(engine::name(kind)), iconName("brushKind", engine::name(kind))});
+    fillKinds_ = std::make_shared<KindRow>("fill.kinds", fills);
+    brushKinds_ = std::make_shared<KindRow>("brush.kinds", brushes);
+    std::weak_ptr<DrawingViewController> weak = self<DrawingViewController>();
+    fillKinds_->onChoose = [weak](std::size_t index) {
+        if (auto screen = weak.lock())
+            screen->chooseFillKind(engine::allFillKinds[index]);
+    };
+    brushKinds_->onChoose = [weak](std::size_t index) {
+        if (auto screen = weak.lock())
+            screen->chooseBrushKind(engine::allBrushKinds[index]);
+    };
+    for (const auto& row : {fillKinds_, brushKinds_}) {
+        row->setHidden(true);
+        view()->addSubview(row);
+    }
+    tintToolButtons(engine::DrawingManager::shared().selectedColor());
+}
+
+void DrawingViewController::placeKindRows()
+{
+    auto toolBar = drawingToolBarView.lock();
+    if (!toolBar || !fillKinds_)
+        return;
+    const foundation::Rect bar = toolBar->frame();
+    const std::pair<const std::shared_ptr<KindRow>&, std::shared_ptr<ui::Button>> rows[]
+        = {{fillKinds_, paintBucket.lock()}, {brushKinds_, paintBrus.lock()}};
+    for (const auto& [row, tool] : rows) {
+        const foundation::Rect toolFrame = tool ? tool->convertRectToView(tool->bounds(), view()) : bar;
+        row->placeBeside(bar, toolFrame, view()->bounds());
+    }
+}
+
+void DrawingViewController::toggleKindRow(const std::shared_ptr<KindRow>& row)
+{
+    const bool open = row->isHidden();
+    closeKindRows();
+    if (!open)
+        return;
+    placeKindRows();
+    row->setHidden(false);
+    view()->bringSubviewToFront(row.get());
+}
+
+void DrawingViewController::closeKindRows()
+{
+    for (const auto& row : {fillKinds_, brushKinds_}) {
+        if (row)
+            row->setHidden(true);
+    }
+}
+
+void DrawingViewController::chooseFillKind(engine::FillKind kind)
+{
+    engine::DrawingManager::shared().setSelectedFillKind(kind);
+    drawingView->fillKind = kind;
+    fillKinds_->setSelectedIndex(std::size_t(kind));
+    if (auto bucket = std::dynamic_pointer_cast<ToolButton>(paintBucket.lock())) {
+        const auto& chosen = fillKinds_->buttons()[std::size_t(kind)];
+        if (kind == engine::FillKind::Plain)
+            bucket->hideBadge();
+        else
+            bucket->showBadge(chosen->image(), chosen->paintImage());
+    }
+    closeKindRows();
+    if (drawingView->tool() != DrawingTools::Fill)
+        didTapFill();
+    else
+        SoundManager::shared().playOnce(Sound::tap);
+}
+
+void DrawingViewController::chooseBrushKind(engine::BrushKind kind)
+{
+    engine::DrawingManager::shared().setSelectedBrushKind(kind);
+    drawingView->brushKind = kind;
+    brushKinds_->setSelectedIndex(std::size_t(kind));
+    if (auto brush = std::dynamic_pointer_cast<ToolButton>(paintBrus.lock())) {
+        const auto& chosen = brushKinds_->buttons()[std::size_t(kind)];
+        if (kind == engine::BrushKind::Plain)
+            brush->hideBadge();
+        else
+            brush->showBadge(chosen->image(), chosen->paintImage());
+    }
+    closeKindRows();
+    if (drawingView->tool() != DrawingTools::Pen)
+        didTappen();
+    else
+        SoundManager::shared().playOnce(Sound::tap);
 }
 
 void DrawingViewController::didTappen()
 {
+    // The chosen brush tapped again opens its kinds; any other tap on a tool closes them.
+    if (drawingView->tool() == DrawingTools::Pen && brushKinds_)
+        toggleKindRow(brushKinds_);
+    else
+        closeKindRows();
     if (auto scroll = scrollView.lock())
         scroll->setScrollEnabled(false);
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Pen);
@@ -441,6 +562,10 @@ void DrawingViewController::didTappen()
 
 void DrawingViewController::didTapFill()
 {
+    if (drawingView->tool() == DrawingTools::Fill && fillKinds_)
+        toggleKindRow(fillKinds_);
+    else
+        closeKindRows();
     drawingView->setScrollEnabled(true);
     engine::DrawingManager::shared().setSelectedTool(DrawingTools::Fill);
     drawingView->setTool(DrawingTools::Fill);
@@ -451,6 +576,7 @@ void DrawingViewController::didTapFill()
 
 void DrawingViewController::didTapSticker()
 {
+    closeKindRows();
     // One finger is the sticker's, as it is the brush's: the picture does not scroll under it.
     if (auto scroll = scrollView.lock())
         scroll->setScrollEnabled(false);

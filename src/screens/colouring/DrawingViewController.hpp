@@ -25,6 +25,7 @@
 #include "platform/ui/scrolling/ScrollView.hpp"
 #include "platform/ui/scrolling/ScrollViewDelegate.hpp"
 #include "platform/ui/views/ClassName.hpp"
+#include "screens/colouring/KindRow.hpp"
 #include "screens/colouring/MessageView.hpp"
 
 #include <cstddef>
@@ -82,6 +83,13 @@ public:
     // ---- Actions (also reachable by name from the interface file).
     void didTappen();
     void didTapFill();
+    // The kinds' rows: tapping the chosen fill or brush again opens its row; a kind chosen
+    // there becomes the tool's (and the tool is chosen too) and shows as the tool's badge.
+    void chooseFillKind(engine::FillKind kind);
+    void chooseBrushKind(engine::BrushKind kind);
+    // The row of fill kinds and the row of brush kinds; each is hidden while closed.
+    const std::shared_ptr<KindRow>& fillKindRow() const { return fillKinds_; }
+    const std::shared_ptr<KindRow>& brushKindRow() const { return brushKinds_; }
     // Chooses the sticker tool and opens the sticker page.
     void didTapSticker();
     // The sticker the tool places, by its index in the StickerBook.
@@ -142,6 +150,11 @@ private:
     std::vector<std::shared_ptr<ui::Button>> otherToolButtons(const std::shared_ptr<ui::Button>& chosen,
                                                               const std::weak_ptr<ui::Button>& named) const;
     void tintToolButtons(const foundation::Color& color);
+    void makeKindRows();
+    // Opens the row (closing the other), or closes it when it is open.
+    void toggleKindRow(const std::shared_ptr<KindRow>& row);
+    void closeKindRows();
+    void placeKindRows();
     void chooseDrawingColor(const foundation::Color& color);
     // Called after every change to the picture: (re)starts the autosave timer.
     void pictureChanged();
@@ -150,6 +163,8 @@ private:
     void autosave(std::uint64_t change);
 
     std::vector<std::shared_ptr<ui::SwipeGestureRecognizer>> swipes_;
+    std::shared_ptr<KindRow> fillKinds_;
+    std::shared_ptr<KindRow> brushKinds_;
     std::size_t chosenSticker_ = 0;
     bool pinchWaitsForSwipes_ = false;
     // Set once the screen is on its way back to the gallery, so it goes (and saves) only once.

@@ -41,6 +41,29 @@ void ToolButton::setPaintImage(graphics::ImagePtr image)
     setNeedsLayout();
 }
 
+void ToolButton::hideBadge()
+{
+    if (badge_)
+        badge_->setHidden(true);
+}
+
+void ToolButton::showBadge(graphics::ImagePtr image, graphics::ImagePtr paint)
+{
+    if (!badge_) {
+        badge_ = std::make_shared<ToolButton>();
+        badge_->userInteractionEnabled = false;
+        badge_->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Fill;
+        badge_->contentVerticalAlignment = ui::ContentVerticalAlignment::Fill;
+        badge_->imageView().setContentMode(ui::ContentMode::ScaleAspectFit);
+        badge_->setTintColor(tintColor());
+        addSubview(badge_);
+    }
+    badge_->setImage(std::move(image));
+    badge_->setPaintImage(std::move(paint));
+    badge_->setHidden(false);
+    setNeedsLayout();
+}
+
 void ToolButton::setSelected(bool selected)
 {
     ui::Button::setSelected(selected);
@@ -63,6 +86,8 @@ void ToolButton::tintColorDidChange()
 {
     ui::Button::tintColorDidChange();
     updatePaint();
+    if (badge_)
+        badge_->setTintColor(tintColor());
 }
 
 void ToolButton::updatePaint()
@@ -82,6 +107,12 @@ void ToolButton::layoutSubviews()
     double side = std::min(bounds().width(), bounds().height()) + 2 * selectedDiscOverhang;
     selectionDisc_->setFrame({bounds().midX() - side / 2, bounds().midY() - side / 2, side, side});
     selectionDisc_->layer().setCornerRadius(side / 2);
+    if (badge_) {
+        // Half the button's size, reaching a little past its lower right corner.
+        const double badgeSide = std::min(bounds().width(), bounds().height()) * 0.5;
+        badge_->setFrame({bounds().maxX() - badgeSide * 0.8, bounds().maxY() - badgeSide * 0.8, badgeSide, badgeSide});
+        bringSubviewToFront(badge_.get());
+    }
 }
 
 } // namespace colouring

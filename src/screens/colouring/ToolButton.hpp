@@ -5,6 +5,8 @@
 // frames the chosen colour whatever it is: white and pale yellows stay visible on the white bar.
 // The selected button sits on a light disc with a ring, a little wider than the button so the
 // ring stays clear of the icon, and the current tool reads at a glance.
+// A tool that comes in kinds wears the chosen kind as a badge on its lower right corner: a small
+// button of its own, painted in the same colour (none for the tool's plain kind).
 
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/views/ClassName.hpp"
@@ -18,6 +20,10 @@ public:
 
     const graphics::ImagePtr& paintImage() const { return paintImage_; }
     void setPaintImage(graphics::ImagePtr image);
+    // Shows the badge of these images (outline and paint), or takes it away.
+    void showBadge(graphics::ImagePtr image, graphics::ImagePtr paint);
+    void hideBadge();
+    const ToolButton* badge() const { return badge_ && !badge_->isHidden() ? badge_.get() : nullptr; }
 
     void setSelected(bool selected) override;
     // The paint fades with the outline while the button is pressed or disabled.
@@ -32,6 +38,7 @@ private:
     std::shared_ptr<ui::View> paintView_;
     std::shared_ptr<ui::Layer> paintMask_;
     graphics::ImagePtr paintImage_;
+    std::shared_ptr<ToolButton> badge_;
 };
 
 } // namespace colouring

@@ -24,6 +24,7 @@ void setConstantIfChanged(const std::shared_ptr<ui::LayoutConstraint>& constrain
 void DrawingViewController::viewDidLayoutSubviews()
 {
     updateZoomScales();
+    placeKindRows();
 }
 
 void DrawingViewController::updateZoomScales()

@@ -46,10 +46,11 @@ TEST(CanvasWriters, FillsStrokesAndRestoresNeverOverlap)
         if (int(tap.x) % 16 != 15)
             ++queued;
         const Color paint = i % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
-        canvas->enqueueFill(tap, paint, [&](const graphics::ImagePtr& image, foundation::Rect) {
-            sawImage = sawImage && image && image->pixelWidth() == 64;
-            ++filled;
-        });
+        canvas->enqueueFill(tap, paint, engine::FillKind::Plain,
+                            [&](const graphics::ImagePtr& image, foundation::Rect) {
+                                sawImage = sawImage && image && image->pixelWidth() == 64;
+                                ++filled;
+                            });
         // Meanwhile the main thread strokes, restores and reads.
         canvas->beginStroke({20, 20}, paint);
         canvas->continueStroke({28, 24});

@@ -7,6 +7,7 @@
 #include "engine/PixelKernels.hpp"
 #include "platform/ui/controllers/StoreReviewController.hpp"
 #include "screens/colouring/PaletteList.hpp"
+#include "screens/colouring/ToolButton.hpp"
 #include "settings/SettingsManager.hpp"
 
 #include <gmock/gmock.h>
@@ -107,6 +108,50 @@ TEST_F(DrawingScreenTest, TheCurrentToolLooksChosenFromTheStartAndWearsTheColour
     EXPECT_TRUE(brush->transform().isIdentity());
     EXPECT_TRUE(fill->isSelected());
     EXPECT_EQ(fill->transform(), enlarged);
+}
+
+// The chosen tool tapped again opens its row of kinds (another tool's tap closes it); a kind
+// chosen there becomes the tool's, closes the row, chooses the tool and shows as its badge in
+// the chosen colour, and the plain kind takes the badge away again.
+TEST_F(DrawingScreenTest, TheChosenToolTappedAgainOpensItsKindsAndTheChosenKindIsItsBadge)
+{
+    open();
+    auto& drawing = engine::DrawingManager::shared();
+    const auto fills = screen->fillKindRow(), brushes = screen->brushKindRow();
+    auto bucket = std::dynamic_pointer_cast<colouring::ToolButton>(screen->paintBucket.lock());
+    auto brush = std::dynamic_pointer_cast<colouring::ToolButton>(screen->paintBrus.lock());
+    ASSERT_TRUE(fills && brushes && bucket && brush);
+    EXPECT_TRUE(fills->isHidden() && brushes->isHidden());
+    EXPECT_EQ(fills->buttons().size(), engine::allFillKinds.size());
+
+    screen->didTappen(); // the brush is already the tool
+    EXPECT_FALSE(brushes->isHidden());
+    screen->didTapFill(); // another tool: chosen, and the row closes
+    EXPECT_TRUE(brushes->isHidden() && fills->isHidden());
+    screen->didTapFill();
+    EXPECT_FALSE(fills->isHidden());
+    EXPECT_EQ(fills->superview(), screen->view());
+
+    fills->buttons()[std::size_t(engine::FillKind::Hearts)]->sendActions(ui::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(fills->isHidden());
+    EXPECT_EQ(drawing.selectedFillKind(), engine::FillKind::Hearts);
+    EXPECT_EQ(screen->drawingView->fillKind, engine::FillKind::Hearts);
+    EXPECT_EQ(fills->selectedIndex(), std::size_t(engine::FillKind::Hearts));
+    ASSERT_TRUE(bucket->badge());
+    EXPECT_EQ(bucket->badge()->image(), fills->buttons()[std::size_t(engine::FillKind::Hearts)]->image());
+
+    const foundation::Color green(0.2, 0.7, 0.3, 1);
+    screen->didSelectColor(green);
+    EXPECT_EQ(bucket->badge()->tintColor(), green);
+    EXPECT_EQ(fills->buttons()[1]->tintColor(), green);
+
+    screen->chooseBrushKind(engine::BrushKind::Rainbow); // from the fill: the brush becomes the tool
+    EXPECT_EQ(screen->drawingView->tool(), engine::DrawingTools::Pen);
+    EXPECT_EQ(screen->drawingView->brushKind, engine::BrushKind::Rainbow);
+    EXPECT_TRUE(brush->badge());
+    screen->chooseFillKind(engine::FillKind::Plain);
+    EXPECT_EQ(screen->drawingView->tool(), engine::DrawingTools::Fill);
+    EXPECT_FALSE(bucket->badge());
 }
 
 TEST_F(DrawingScreenTest, PureBlackTintsTheToolsButPaintsDarkGrey)
