@@ -512,11 +512,12 @@ std::shared_ptr<ui::Window> SdlBackend::makeWindow()
     if (renderer_)
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          window_->compositor().pixelWidth(), window_->compositor().pixelHeight()));
-    // Five full-screen blocks: the two resampled images (lines and colours) of an open
-    // picture, a fade's group, and the stroke and its mask drawn apart while the brush paints.
+    // Six full-screen blocks: the two resampled images (lines and colours) of an open
+    // picture, a fade's group, the stroke and its mask drawn apart while the brush paints, and
+    // a fill's cross-fade mixed from its two pictures.
     ui::SurfacePool::shared().reserve(std::size_t(4) * std::size_t(window_->compositor().pixelWidth())
                                           * std::size_t(window_->compositor().pixelHeight()),
-                                      5);
+                                      6);
     fullFrameNeeded_ = true;
     ui::Application::shared().presentFrame = [this](ui::Window& window) { present(window); };
     return window_;

@@ -546,6 +546,72 @@ TEST(Compositor, ACrossFadeOfShrunkPicturesMixesThemByItsProgress)
     }
 }
 
+// A fill's cross-fade between two opaque pictures on whole device pixels is mixed straight from
+// their pixels. Shown at 1:1, shrunk and enlarged, with only the filled part repainted and with
+// the whole picture repainted, every frame must show the two mixed by the fade's progress, and
+// the last one the filled picture itself.
+TEST(Compositor, ACrossFadeOnWholePixelsShowsBothPicturesMixedByItsProgress)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        foundation::Point origin;
+        double corner = 0;
+    };
+    const Case cases[] = {{"shown 1:1", 1, {-100, -50}},
+                          {"shrunk", 0.25, {10, 7}},
+                          {"enlarged", 1.5, {-300, -250}},
+                          {"shrunk with round corners", 0.25, {10, 7}, 90}};
+    const Rect region(400, 300, 300, 250);
+    auto from = detailedPicture(1024, 5);
+    std::vector<std::uint32_t> px = from->pixels();
+    for (int y = int(region.minY()); y < int(region.maxY()); ++y)
+        for (int x = int(region.minX()); x < int(region.maxX()); ++x)
+            px[std::size_t(y) * 1024 + std::size_t(x)] = 0xFF2040C0;
+    auto to = graphics::Image::make(1024, 1024, std::move(px));
+    auto frameOf = [](const graphics::ImagePtr& image, const Case& c) {
+        std::shared_ptr<Layer> picture;
+        auto root = scaledPictureScene(image, c.scale, c.origin, &picture);
+        picture->setCornerRadius(c.corner);
+        auto compositor = std::make_unique<Compositor>(400, 400, 1);
+        compositor->compose(*root);
+        return std::vector<std::uint32_t>(compositor->pixels(), compositor->pixels() + 400 * 400);
+    };
+    for (const Case& c : cases) {
+        const auto before = frameOf(from, c), after = frameOf(to, c);
+        for (const std::optional<Rect>& area : {std::optional<Rect>(region), std::optional<Rect>()}) {
+            const std::string name = std::string(c.name) + (area ? ", filled part repainted" : ", all repainted");
+            std::shared_ptr<Layer> picture;
+            auto root = scaledPictureScene(from, c.scale, c.origin, &picture);
+            picture->setCornerRadius(c.corner);
+            Compositor live(400, 400, 1);
+            live.compose(*root);
+            live.compose(*root); // the placement repeats: a resampled copy is made
+            picture->setContents(to, region, true);
+            for (double progress : {0.0, 0.3, 0.75, 1.0}) {
+                if (progress < 1)
+                    picture->setContentsFade(Layer::ContentsFade{from, to, progress, area});
+                else
+                    picture->setContentsFade(std::nullopt);
+                ASSERT_TRUE(live.compose(*root)) << name;
+                std::vector<std::uint32_t> expected(400 * 400);
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const double mixed
+                            = ((before[i] >> shift) & 0xFF) * (1 - progress) + ((after[i] >> shift) & 0xFF) * progress;
+                        expected[i] |= std::uint32_t(std::lround(mixed)) << shift;
+                    }
+                }
+                // A copy brought up to date in part rounds its bilinear weights a little
+                // differently from one made whole: up to 3 levels. A misplaced or unmixed
+                // picture differs by far more.
+                EXPECT_LE(largestChannelDifference(live.pixels(), expected.data(), expected.size()), 3)
+                    << name << " at " << progress;
+            }
+        }
+    }
+}
+
 // A shadow path's blur is kept between frames. A card that slides by whole and by part pixels,
 // and then changes its path and its blur, must look as if its shadow were drawn afresh.
 TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
@@ -590,6 +656,65 @@ TEST(Compositor, AKeptShadowLooksTheSameAfterMovesAndChanges)
         EXPECT_LE(largestChannelDifference(live.pixels(), straight.pixels(), 240 * 240), 1)
             << "card at " << step.origin.x << "," << step.origin.y << " radius " << step.radius << " corner "
             << step.corner;
+    }
+}
+
+// Cards of one shape and blur share one kept shadow mask. Beside a first card, a second one
+// that is alike, blurred more, rounded more, wider, or placed at a part pixel must each look as
+// if drawn alone, never with the first card's shadow.
+TEST(Compositor, ShadowsSharedBetweenCardsLookAsIfEachCardWereDrawnAlone)
+{
+    struct Card {
+        foundation::Point origin;
+        double width, radius, corner;
+    };
+    auto scene = [](const std::vector<Card>& cards) {
+        auto root = solid({0, 0, 160, 160}, Color(1, 1, 1));
+        for (const Card& c : cards) {
+            auto card = solid({c.origin.x, c.origin.y, c.width, 30}, Color(0.2, 0.6, 0.9));
+            card->setShadowOpacity(0.5);
+            card->setShadowRadius(c.radius);
+            card->setShadowOffset({3, 5});
+            graphics::Path path;
+            path.addRoundedRect({0, 0, c.width, 30}, c.corner);
+            card->setShadowPath(path);
+            root->addSublayer(card);
+        }
+        return root;
+    };
+    auto frameOf = [&](const std::vector<Card>& cards) {
+        auto root = scene(cards);
+        Compositor compositor(320, 320, 2);
+        compositor.compose(*root);
+        return std::vector<std::uint32_t>(compositor.pixels(), compositor.pixels() + 320 * 320);
+    };
+    const Card first{{10, 10}, 40, 1, 6};
+    struct Case {
+        const char* name;
+        Card second;
+    };
+    const Case cases[] = {
+        {"alike", {{90, 90}, 40, 1, 6}},
+        {"blurred more", {{90, 90}, 40, 6, 6}},
+        {"rounded more", {{90, 90}, 40, 1, 14}},
+        {"wider", {{90, 90}, 44, 1, 6}},
+        {"at a part pixel", {{90.3, 90.15}, 40, 1, 6}},
+    };
+    for (const Case& c : cases) {
+        // Each card drawn alone first, its scene gone before the two are drawn together.
+        const auto alone = frameOf({first}), secondAlone = frameOf({c.second});
+        auto both = scene({first, c.second});
+        Compositor live(320, 320, 2);
+        live.compose(*both);
+        int worst = 0;
+        for (int y = 0; y < 320; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::size_t i = std::size_t(y) * 320 + std::size_t(x);
+                const std::uint32_t expected = x < 160 && y < 160 ? alone[i] : secondAlone[i];
+                worst = std::max(worst, largestChannelDifference(&live.pixels()[i], &expected, 1));
+            }
+        }
+        EXPECT_LE(worst, 1) << c.name;
     }
 }
 

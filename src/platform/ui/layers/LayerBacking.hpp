@@ -46,6 +46,8 @@ struct Layer::SurfaceCache {
     // A resampled copy nobody shows any more. Reusing its memory spares the page faults of a
     // fresh buffer of several megabytes, which cost more than the resampling itself.
     CairoSurfacePtr spare;
+    // While a cross-fade runs: its two images mixed, in device pixels, painted as one.
+    CairoSurfacePtr mixed;
     // The placement of the last resampled draw: after the first draw, a copy is made only when the
     // scale repeats, so a zoom in progress, which changes it every frame, paints straight from
     // the image.
@@ -57,7 +59,8 @@ struct Layer::SurfaceCache {
 
     // The blurred shadow of a shadow path, in device pixels. Shadows land on whole pixels, so
     // it depends only on the path, the blur and the scale: a layer that moves (a scroll, a
-    // slide) reuses it instead of blurring again.
+    // slide) reuses it instead of blurring again, and layers of one shape (the cards of a
+    // gallery) share one. Never changed once made.
     struct Shadow {
         CairoSurfacePtr mask; // A8
         graphics::Path path;
@@ -70,7 +73,7 @@ struct Layer::SurfaceCache {
         // rectangle of the shadow's colour, which costs a third of painting through the mask.
         foundation::Rect solid;
     };
-    std::optional<Shadow> shadow;
+    std::shared_ptr<const Shadow> shadow;
 
     // The layer's bounds in device pixels, its contents laid over its opaque background
     // colour: a fading layer that shows only these two paints this at its opacity, one unscaled

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -349,6 +351,165 @@ void paintCached(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::E
     cairo_restore(cr);
 }
 
+// A contents image as whole device pixels: the surface whose pixel (0, 0) lands on device pixel
+// (x, y), and the device pixels the image covers.
+struct PixelSource {
+    cairo_surface_t* surface = nullptr;
+    int x = 0, y = 0;
+    Rect covered;
+};
+
+// The image as whole pixels when it is painted so: shown at 1:1 on whole pixels, or from a
+// resampled copy it already has at this scale, and `into` lands on whole device pixels. Nothing
+// otherwise (the caller paints it the usual way, which makes a copy when one pays).
+std::optional<PixelSource> wholePixelSource(cairo_t* cr, Layer::SurfaceCache& cache, Layer::SurfaceCache::Entry& e,
+                                            const Rect& into)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double x0 = m.xx * into.minX() + m.x0, y0 = m.yy * into.minY() + m.y0;
+    const double x1 = m.xx * into.maxX() + m.x0, y1 = m.yy * into.maxY() + m.y0;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1))
+        return std::nullopt;
+    const Rect device(std::round(x0), std::round(y0), std::round(x1) - std::round(x0), std::round(y1) - std::round(y0));
+    if (auto p = devicePlacement(cr, into, *e.image)) {
+        if (!e.resampled || !e.placement.resamplesLike(*p))
+            return std::nullopt;
+        if (e.stale)
+            refreshStale(e);
+        cache.lastPlacement = p;
+        ++e.draws;
+        return PixelSource{e.resampled.get(), p->originX - 1, p->originY - 1, device};
+    }
+    if (auto origin = wholePixelOrigin(cr, into, *e.image))
+        return PixelSource{e.surface.get(), origin->first, origin->second, device};
+    return std::nullopt;
+}
+
+// Rectangles of rows blended on several threads past this many pixels: a fill's cross-fade over
+// a whole picture at 3x is millions of pixels every frame of the fade.
+constexpr long long smallestBandedBlend = 256 * 1024;
+constexpr int blendBands = 4;
+
+// Runs `band(i)` for every i below `bands`: background workers take bands and the caller takes
+// whatever band no worker has started yet, so a busy queue only makes it slower, never stuck.
+// Returns once every band is done.
+void runInBands(int bands, const std::function<void(int)>& band)
+{
+    if (bands <= 1) {
+        band(0);
+        return;
+    }
+    struct Work {
+        std::function<void(int)> band;
+        int bands = 0;
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+        void run()
+        {
+            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
+                band(i);
+                std::lock_guard<std::mutex> lock(mutex);
+                if (++done == bands)
+                    finished.notify_all();
+            }
+        }
+    };
+    auto work = std::make_shared<Work>();
+    work->band = band;
+    work->bands = bands;
+    for (int i = 1; i < bands; ++i)
+        dispatch::GlobalQueue::shared().async([work] { work->run(); });
+    work->run();
+    std::unique_lock<std::mutex> lock(work->mutex);
+    work->finished.wait(lock, [&] { return work->done == work->bands; });
+}
+
+// Paints the cross-fade of two opaque images placed alike, both as whole pixels. The two are
+// mixed by the fade's progress into the cache's mix image, on several threads for a big area;
+// where they agree (all of a fill's box outside its region) the pixel is only copied. The mix is
+// then painted as one opaque image. Cairo would paint the start and then blend the end over it,
+// both through the clip, on one core. Returns false, having painted nothing, when the two are
+// not placed alike.
+bool paintFadeAsPixels(cairo_t* cr, Layer::SurfaceCache& cache, const PixelSource& from, const PixelSource& to,
+                       double progress)
+{
+    if (from.covered != to.covered)
+        return false;
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    const Rect wanted = Rect(cx0, cy0, cx1 - cx0, cy1 - cy0).integral().intersection(from.covered);
+    if (wanted.isEmpty())
+        return true;
+    auto extent = [](const PixelSource& p) {
+        return Rect(p.x, p.y, cairo_image_surface_get_width(p.surface), cairo_image_surface_get_height(p.surface));
+    };
+    const Rect area = wanted.intersection(extent(from)).intersection(extent(to));
+    if (area != wanted)
+        return false;
+    const int mixWidth = static_cast<int>(from.covered.width()), mixHeight = static_cast<int>(from.covered.height());
+    if (!cache.mixed || cairo_image_surface_get_width(cache.mixed.get()) != mixWidth
+        || cairo_image_surface_get_height(cache.mixed.get()) != mixHeight)
+        cache.mixed = SurfacePool::shared().take(mixWidth, mixHeight);
+    if (cairo_surface_status(cache.mixed.get()) != CAIRO_STATUS_SUCCESS) {
+        cache.mixed.reset();
+        return false;
+    }
+    cairo_surface_t* mixed = cache.mixed.get();
+    cairo_surface_flush(mixed);
+    cairo_surface_flush(from.surface);
+    cairo_surface_flush(to.surface);
+    auto* out = cairo_image_surface_get_data(mixed);
+    const int outStride = cairo_image_surface_get_stride(mixed);
+    const auto* a = cairo_image_surface_get_data(from.surface);
+    const auto* b = cairo_image_surface_get_data(to.surface);
+    const int aStride = cairo_image_surface_get_stride(from.surface);
+    const int bStride = cairo_image_surface_get_stride(to.surface);
+    const auto mix = static_cast<std::uint32_t>(std::lround(std::clamp(progress, 0.0, 1.0) * 256));
+    const int x0 = static_cast<int>(area.minX()), y0 = static_cast<int>(area.minY());
+    const int width = static_cast<int>(area.width()), height = static_cast<int>(area.height());
+    const int originX = static_cast<int>(from.covered.minX()), originY = static_cast<int>(from.covered.minY());
+    const int bands = static_cast<long long>(width) * height >= smallestBandedBlend ? blendBands : 1;
+    runInBands(bands, [&](int band) {
+        for (int y = y0 + height * band / bands; y < y0 + height * (band + 1) / bands; ++y) {
+            auto* o = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y - originY) * outStride)
+                + (x0 - originX);
+            const auto* s
+                = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::ptrdiff_t>(y - from.y) * aStride)
+                + (x0 - from.x);
+            const auto* t = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::ptrdiff_t>(y - to.y) * bStride)
+                + (x0 - to.x);
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t p = s[x], q = t[x];
+                if (p == q) {
+                    o[x] = p;
+                    continue;
+                }
+                // Two channels at a time: red and blue, then alpha and green.
+                const std::uint32_t rb = ((p & 0x00ff00ffu) * (256 - mix) + (q & 0x00ff00ffu) * mix) >> 8;
+                const std::uint32_t ag = (((p >> 8) & 0x00ff00ffu) * (256 - mix) + ((q >> 8) & 0x00ff00ffu) * mix) >> 8;
+                o[x] = (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
+            }
+        }
+    });
+    cairo_surface_mark_dirty(mixed);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, area.minX(), area.minY(), area.width(), area.height());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, mixed, originX, originY);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& image)
 {
     if (!layer.surfaceCache())
@@ -370,8 +531,11 @@ void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s,
     const bool fading = fade && fade->from && fade->progress < 1;
     if (!image && !fading)
         return;
-    if (layer.surfaceCache())
+    if (layer.surfaceCache()) {
         layer.surfaceCache()->keepOnly(image.get(), fading ? fade->from.get() : nullptr);
+        if (!fading)
+            layer.surfaceCache()->mixed.reset();
+    }
     auto place = [&](const graphics::Image& i) { return placeContents(layer.contentsGravity(), s.bounds, i.size()); };
     if (fading) {
         cacheEntry(layer, fade->from);
@@ -382,6 +546,10 @@ void LayerRenderer::drawContents(cairo_t* cr, Layer& layer, const LayerState& s,
         auto& from = *cache.find(fade->from.get());
         auto* to = image ? cache.find(image.get()) : nullptr;
         if (to && alpha >= 1 && fade->from->isOpaque() && image->isOpaque()) {
+            auto fromPixels = wholePixelSource(cr, cache, from, place(*fade->from));
+            auto toPixels = fromPixels ? wholePixelSource(cr, cache, *to, place(*image)) : std::nullopt;
+            if (toPixels && paintFadeAsPixels(cr, cache, *fromPixels, *toPixels, fade->progress))
+                return;
             // Over an opaque start, the end image at a partial alpha is exactly the mix of the two.
             paintCached(cr, cache, from, place(*fade->from), CAIRO_OPERATOR_OVER, 1);
             paintCached(cr, cache, *to, place(*image), CAIRO_OPERATOR_OVER, fade->progress);
@@ -756,11 +924,44 @@ Rect solidPart(cairo_surface_t* mask)
     return Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
+// The kept shadow masks that some layer still holds. Cards of one size and blur find the mask
+// another card made rather than each blurring its own: a gallery's first frame at 4K blurred
+// four alike, about 90 ms. A mask lives as long as a layer holds it, not a moment longer.
+struct SharedShadowList {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<const Layer::SurfaceCache::Shadow>> all;
+};
+
+SharedShadowList& sharedShadows()
+{
+    static SharedShadowList list;
+    return list;
+}
+
+std::shared_ptr<const Layer::SurfaceCache::Shadow>
+findSharedShadow(const std::function<bool(const Layer::SurfaceCache::Shadow&)>& fits)
+{
+    auto& list = sharedShadows();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    std::erase_if(list.all, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : list.all)
+        if (auto shadow = weak.lock(); shadow && fits(*shadow))
+            return shadow;
+    return nullptr;
+}
+
+void shareShadow(const std::shared_ptr<const Layer::SurfaceCache::Shadow>& shadow)
+{
+    auto& list = sharedShadows();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.all.push_back(shadow);
+}
+
 // Paints the shadow of a layer's shadow path from the blurred mask kept on the layer, blurring
-// a new one when the path, the blur or the scale changed. The shadow lands on whole device
-// pixels: half a pixel is invisible in a blur, and it lets a sliding or scrolling layer, which
-// moves by parts of pixels, keep its mask. False, with nothing painted, when the transform
-// rotates or the mask would be too big to keep.
+// a new one when the path, the blur or the scale changed, unless another layer holds one alike.
+// The shadow lands on whole device pixels: half a pixel is invisible in a blur, and it lets a
+// sliding or scrolling layer, which moves by parts of pixels, keep its mask. False, with
+// nothing painted, when the transform rotates or the mask would be too big to keep.
 bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, double sigma, double margin)
 {
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
@@ -778,13 +979,17 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
     auto& kept = layer.surfaceCache()->shadow;
     const int w = static_cast<int>(area.width()), h = static_cast<int>(area.height());
     auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
-    const bool fits = kept && kept->width == w && kept->height == h && near(kept->scaleX, m.xx)
-        && near(kept->scaleY, m.yy) && near(kept->sigma, sigma) && kept->path == path;
-    if (!fits) {
-        Layer::SurfaceCache::Shadow fresh{
-            CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path, sigma, m.xx, m.yy, w, h, {}};
+    auto fits = [&](const Layer::SurfaceCache::Shadow& k) {
+        return k.width == w && k.height == h && near(k.scaleX, m.xx) && near(k.scaleY, m.yy) && near(k.sigma, sigma)
+            && k.path == path;
+    };
+    if (!kept || !fits(*kept))
+        kept = findSharedShadow(fits);
+    if (!kept) {
+        auto fresh = std::make_shared<Layer::SurfaceCache::Shadow>(Layer::SurfaceCache::Shadow{
+            CairoSurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h)), path, sigma, m.xx, m.yy, w, h, {}});
         {
-            CairoPtr mc(cairo_create(fresh.mask.get()));
+            CairoPtr mc(cairo_create(fresh->mask.get()));
             cairo_matrix_t shifted = m;
             shifted.x0 += snappedX - x0 - area.minX();
             shifted.y0 += snappedY - y0 - area.minY();
@@ -793,8 +998,9 @@ bool paintKeptPathShadow(cairo_t* cr, Layer& layer, const cairo_matrix_t& m, dou
             cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
             cairo_fill(mc.get());
         }
-        blurAlpha(fresh.mask.get(), sigma);
-        fresh.solid = solidPart(fresh.mask.get());
+        blurAlpha(fresh->mask.get(), sigma);
+        fresh->solid = solidPart(fresh->mask.get());
+        shareShadow(fresh);
         kept = std::move(fresh);
     }
     double ox = layer.shadowOffset().width, oy = layer.shadowOffset().height;
