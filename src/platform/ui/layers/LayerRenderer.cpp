@@ -175,6 +175,42 @@ void setStraightSource(cairo_t* cr, cairo_surface_t* image, const ContentsPlacem
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
 }
 
+// Runs `band(i)` for every i below `bands`: background workers take bands and the caller takes
+// whatever band no worker has started yet, so a busy queue only makes it slower, never stuck.
+// Returns once every band is done.
+void runInBands(int bands, const std::function<void(int)>& band)
+{
+    if (bands <= 1) {
+        band(0);
+        return;
+    }
+    struct Work {
+        std::function<void(int)> band;
+        int bands = 0;
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+        void run()
+        {
+            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
+                band(i);
+                std::lock_guard<std::mutex> lock(mutex);
+                if (++done == bands)
+                    finished.notify_all();
+            }
+        }
+    };
+    auto work = std::make_shared<Work>();
+    work->band = band;
+    work->bands = bands;
+    for (int i = 1; i < bands; ++i)
+        dispatch::GlobalQueue::shared().async([work] { work->run(); });
+    work->run();
+    std::unique_lock<std::mutex> lock(work->mutex);
+    work->finished.wait(lock, [&] { return work->done == work->bands; });
+}
+
 // Copies bigger than this are resampled in bands on several threads: a full-screen picture at
 // 4K is tens of milliseconds of bilinear filtering on one core, a frame or two of stutter.
 constexpr long long smallestBandedResample = 1024 * 1024;
@@ -199,58 +235,22 @@ void paintResampled(cairo_surface_t* target, const graphics::ImagePtr& image, co
         return;
     const int bands
         = static_cast<long long>(area.width()) * (bottom - top) >= smallestBandedResample ? resampleBands : 1;
-    struct Work {
-        graphics::ImagePtr image;
-        ContentsPlacement placement;
-        Rect area;
-        unsigned char* data;
-        int stride, width, top, rows, bands;
-        std::atomic<int> next{0};
-        std::mutex mutex;
-        std::condition_variable finished;
-        int done = 0;
-        // Takes and draws bands until none is left.
-        void run()
-        {
-            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
-                const int y0 = top + rows * i / bands, y1 = top + rows * (i + 1) / bands;
-                CairoSurfacePtr band(cairo_image_surface_create_for_data(
-                    data + static_cast<std::size_t>(y0) * static_cast<std::size_t>(stride), CAIRO_FORMAT_ARGB32, width,
-                    y1 - y0, stride));
-                CairoSurfacePtr source = surfaceForImage(*image);
-                CairoPtr cr(cairo_create(band.get()));
-                cairo_rectangle(cr.get(), area.minX(), area.minY() - y0, area.width(), area.height());
-                cairo_clip(cr.get());
-                setStraightSource(cr.get(), source.get(), placement, 1, 1 - y0);
-                cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-                cairo_paint(cr.get());
-                cr.reset();
-                cairo_surface_flush(band.get());
-                std::lock_guard<std::mutex> lock(mutex);
-                if (++done == bands)
-                    finished.notify_all();
-            }
-        }
-    };
-    auto work = std::make_shared<Work>();
-    work->image = image;
-    work->placement = p;
-    work->area = area;
-    work->data = data;
-    work->stride = stride;
-    work->width = width;
-    work->top = top;
-    work->rows = bottom - top;
-    work->bands = bands;
-    // Workers that start after the last band is taken find nothing to do; the work stays alive
-    // for them, but they never touch the copy.
-    for (int i = 1; i < bands; ++i)
-        dispatch::GlobalQueue::shared().async([work] { work->run(); });
-    work->run();
-    {
-        std::unique_lock<std::mutex> lock(work->mutex);
-        work->finished.wait(lock, [&] { return work->done == work->bands; });
-    }
+    const int rows = bottom - top;
+    runInBands(bands, [&](int i) {
+        const int y0 = top + rows * i / bands, y1 = top + rows * (i + 1) / bands;
+        CairoSurfacePtr band(
+            cairo_image_surface_create_for_data(data + static_cast<std::size_t>(y0) * static_cast<std::size_t>(stride),
+                                                CAIRO_FORMAT_ARGB32, width, y1 - y0, stride));
+        CairoSurfacePtr source = surfaceForImage(*image);
+        CairoPtr cr(cairo_create(band.get()));
+        cairo_rectangle(cr.get(), area.minX(), area.minY() - y0, area.width(), area.height());
+        cairo_clip(cr.get());
+        setStraightSource(cr.get(), source.get(), p, 1, 1 - y0);
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr.get());
+        cr.reset();
+        cairo_surface_flush(band.get());
+    });
     cairo_surface_mark_dirty(target);
 }
 
@@ -391,42 +391,6 @@ std::optional<PixelSource> wholePixelSource(cairo_t* cr, Layer::SurfaceCache& ca
 // a whole picture at 3x is millions of pixels every frame of the fade.
 constexpr long long smallestBandedBlend = 256 * 1024;
 constexpr int blendBands = 4;
-
-// Runs `band(i)` for every i below `bands`: background workers take bands and the caller takes
-// whatever band no worker has started yet, so a busy queue only makes it slower, never stuck.
-// Returns once every band is done.
-void runInBands(int bands, const std::function<void(int)>& band)
-{
-    if (bands <= 1) {
-        band(0);
-        return;
-    }
-    struct Work {
-        std::function<void(int)> band;
-        int bands = 0;
-        std::atomic<int> next{0};
-        std::mutex mutex;
-        std::condition_variable finished;
-        int done = 0;
-        void run()
-        {
-            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
-                band(i);
-                std::lock_guard<std::mutex> lock(mutex);
-                if (++done == bands)
-                    finished.notify_all();
-            }
-        }
-    };
-    auto work = std::make_shared<Work>();
-    work->band = band;
-    work->bands = bands;
-    for (int i = 1; i < bands; ++i)
-        dispatch::GlobalQueue::shared().async([work] { work->run(); });
-    work->run();
-    std::unique_lock<std::mutex> lock(work->mutex);
-    work->finished.wait(lock, [&] { return work->done == work->bands; });
-}
 
 // Paints the cross-fade of two opaque images placed alike, both as whole pixels. The two are
 // mixed by the fade's progress into the cache's mix image, on several threads for a big area;
