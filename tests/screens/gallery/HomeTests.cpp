@@ -370,6 +370,28 @@ TEST_F(HomeTest, AResizedWindowKeepsTheRowWhereItWasWithTheFocusRingOnItsPicture
     }
 }
 
+TEST_F(HomeTest, AResizedWindowKeepsTheHighlightedCategoryInSight)
+{
+    const int categories = static_cast<int>(DataManager::shared().categoriesCount());
+    ASSERT_GT(categories, 6);
+    for (const int index : {5, categories - 1, 0}) {
+        SCOPED_TRACE(index);
+        home->selectCategory(&item(index));
+        advance(1);
+        for (const foundation::Size size :
+             {foundation::Size{500, 900}, foundation::Size{700, 700}, foundation::Size{1024, 768}}) {
+            SCOPED_TRACE(size.width);
+            window->resize(size);
+            advance(1);
+            const foundation::Rect entry = item(index).frame();
+            const double shownFrom = menu->contentOffset().x, shownTo = shownFrom + menu->bounds().width();
+            EXPECT_GE(entry.minX(), shownFrom);
+            EXPECT_LE(entry.maxX(), shownTo);
+            EXPECT_EQ(highlighted(), index);
+        }
+    }
+}
+
 TEST_F(HomeTest, EscapeGoesBackFromTheGallery)
 {
     EXPECT_TRUE(window->handleKey({"escape"}));
