@@ -68,6 +68,8 @@ std::vector<int> hiddenCornerWidths(int width, int height, double radius)
 {
     if (!(radius > 0) || width <= 0 || height <= 0)
         return {};
+    // A corner never rounds more than half the picture, as with a stroke's corners.
+    radius = std::min({radius, width / 2.0, height / 2.0});
     const int band = std::min({int(std::ceil(radius)), width, height});
     const double reach = (radius - 1) * (radius - 1);
     std::vector<int> widths(std::size_t(band), 0);

@@ -43,7 +43,8 @@ enum class FillOutcome {
 // The canvas's rounded corners hide the pixels of the picture's corners: nothing there is ever
 // seen, and a saved picture holds no colouring there. Entry i is how many pixels at each end of
 // row i, and of row height - 1 - i, a corner of `radius` pixels hides (a pixel whose outer corner
-// lies more than radius - 1 from the corner circle's centre). Empty for no radius.
+// lies more than radius - 1 from the corner circle's centre; the radius is at most half the
+// picture's width and height). Empty for no radius.
 std::vector<int> hiddenCornerWidths(int width, int height, double radius);
 
 // Paints the region under (x, y) with the word `color`, or clears it to white when every pixel of
