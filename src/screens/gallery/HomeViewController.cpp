@@ -533,8 +533,9 @@ void HomeViewController::scrollMenuToShow(const CategoryItemView& item, bool ani
     foundation::Rect frame = item.frame();
     double maxX = frame.maxX(), minX = frame.minX();
     double ox = menu->contentOffset().x, vw = menu->bounds().width(), sp = space;
+    // An entry wider than the menu (a window at its narrowest) shows its start rather than its end.
     if (maxX + sp > ox + vw)
-        menu->setContentOffset({maxX + sp - vw, 0}, animated);
+        menu->setContentOffset({std::min(maxX + sp - vw, minX - sp), 0}, animated);
     else if (minX - sp < ox)
         menu->setContentOffset({minX - sp, 0}, animated);
 }

@@ -390,6 +390,12 @@ TEST_F(HomeTest, AResizedWindowKeepsTheHighlightedCategoryInSight)
             EXPECT_EQ(highlighted(), index);
         }
     }
+    // In the narrowest window the first entry with its margins is wider than the menu: the
+    // menu stays at its start rather than cut the entry there and show an arrow before it.
+    window->resize({360, 480});
+    advance(1);
+    ASSERT_GT(item(0).frame().width() + 24, menu->bounds().width());
+    EXPECT_DOUBLE_EQ(menu->contentOffset().x, menu->minimumContentOffset().x);
 }
 
 TEST_F(HomeTest, EscapeGoesBackFromTheGallery)
