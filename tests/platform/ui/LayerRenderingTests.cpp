@@ -765,8 +765,10 @@ TEST(Compositor, AShadowPaintedInPartsLooksAsThroughItsWholeMask)
 // makes a layer no cover).
 TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
 {
-    auto scene = [](double slide, foundation::Point badge, bool covers, std::shared_ptr<Layer>* screenOut,
-                    std::shared_ptr<Layer>* badgeOut) {
+    // A screen all but opaque paints as opaque, and covers as much.
+    double opacity = 1;
+    auto scene = [&opacity](double slide, foundation::Point badge, bool covers, std::shared_ptr<Layer>* screenOut,
+                            std::shared_ptr<Layer>* badgeOut) {
         auto root = solid({0, 0, 200, 120}, Color(0, 0, 0));
         auto below = solid({0, 0, 200, 120}, Color(0.8, 0.9, 1));
         below->setContents(detailedPicture(512, 3));
@@ -779,6 +781,7 @@ TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
         card->setShadowPath(path);
         below->addSublayer(card);
         auto screen = solid({slide, 0, 200, 120}, Color(1, 0.97, 0.9));
+        screen->setOpacity(opacity);
         screen->addSublayer(solid({10, 10, 30, 30}, Color(1, 0, 0)));
         auto top = solid({badge.x, badge.y, 40, 20}, Color(0, 0.5, 0));
         for (const auto& l : {root, below, screen, top})
@@ -797,19 +800,23 @@ TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
     const Step steps[]
         = {{200, {5, 5}},     {150.5, {5, 5}}, {100.25, {5, 5}}, {100.25, {150, 60}}, {40, {150, 60}},
            {0.75, {150, 60}}, {0, {150, 60}},  {0, {10.5, 90}},  {-60.5, {10.5, 90}}, {-200, {10.5, 90}}};
-    std::shared_ptr<Layer> screen, badge;
-    auto root = scene(steps[0].slide, steps[0].badge, true, &screen, &badge);
-    Compositor live(400, 240, 2);
-    for (const Step& step : steps) {
-        screen->setFrame({step.slide, 0, 200, 120});
-        badge->setFrame({step.badge.x, step.badge.y, 40, 20});
-        live.compose(*root);
-        std::shared_ptr<Layer> s2, b2;
-        auto reference = scene(step.slide, step.badge, false, &s2, &b2);
-        Compositor drawn(400, 240, 2);
-        drawn.compose(*reference);
-        EXPECT_LE(largestChannelDifference(live.pixels(), drawn.pixels(), 400 * 240), 1)
-            << "screen at " << step.slide << ", badge at " << step.badge.x << "," << step.badge.y;
+    for (double screenOpacity : {1.0, 0.9999}) {
+        opacity = screenOpacity;
+        std::shared_ptr<Layer> screen, badge;
+        auto root = scene(steps[0].slide, steps[0].badge, true, &screen, &badge);
+        Compositor live(400, 240, 2);
+        for (const Step& step : steps) {
+            screen->setFrame({step.slide, 0, 200, 120});
+            badge->setFrame({step.badge.x, step.badge.y, 40, 20});
+            live.compose(*root);
+            std::shared_ptr<Layer> s2, b2;
+            auto reference = scene(step.slide, step.badge, false, &s2, &b2);
+            Compositor drawn(400, 240, 2);
+            drawn.compose(*reference);
+            EXPECT_LE(largestChannelDifference(live.pixels(), drawn.pixels(), 400 * 240), 1)
+                << "screen at " << step.slide << ", badge at " << step.badge.x << "," << step.badge.y << ", opacity "
+                << opacity;
+        }
     }
 }
 

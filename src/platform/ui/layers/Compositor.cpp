@@ -43,7 +43,7 @@ namespace {
 std::optional<Rect> opaqueCover(const Layer& layer, const AffineTransform& toWindow)
 {
     const LayerState& s = layer.presentation();
-    if (layer.isHidden() || s.opacity < 1 || !s.backgroundColor || s.backgroundColor->alpha < 1
+    if (layer.isHidden() || s.opacity < opaqueOpacity || !s.backgroundColor || s.backgroundColor->alpha < 1
         || layer.cornerRadius() > 0 || layer.mask() || s.bounds.isEmpty() || toWindow.b != 0 || toWindow.c != 0)
         return std::nullopt;
     const Rect r = toWindow.apply(s.bounds);

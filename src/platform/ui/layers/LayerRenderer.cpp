@@ -647,8 +647,8 @@ void clipToDeviceRect(cairo_t* cr, const Rect& r)
 std::optional<Rect> opaqueCover(cairo_t* cr, const Layer& sub)
 {
     const LayerState& s = sub.presentation();
-    if (sub.isHidden() || s.opacity < 1 || !s.backgroundColor || s.backgroundColor->alpha < 1 || sub.cornerRadius() > 0
-        || sub.mask() || s.bounds.isEmpty())
+    if (sub.isHidden() || s.opacity < opaqueOpacity || !s.backgroundColor || s.backgroundColor->alpha < 1
+        || sub.cornerRadius() > 0 || sub.mask() || s.bounds.isEmpty())
         return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);

@@ -52,6 +52,10 @@ private:
 // Adds the rounded rectangle of a layer's shape to the current path.
 void addRoundedRect(cairo_t* cr, const foundation::Rect& r, double radius);
 
+// The opacity from which cairo paints fully opaque (it takes an alpha this close to 1 for 1): what
+// a layer at least this opaque covers does not show. A view fading out covers all on its first frame.
+constexpr double opaqueOpacity = double(0xff00) / double(0xffff);
+
 // What of `box` lies outside `cover`, when that is one rectangle (cover takes all of box, or a
 // strip off one of its sides); else all of box.
 foundation::Rect uncoveredPart(const foundation::Rect& box, const foundation::Rect& cover);
