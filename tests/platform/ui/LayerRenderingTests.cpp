@@ -952,6 +952,74 @@ TEST(LayerRendering, AFadingImageOverAColourKeepsUpWithItsChanges)
     }
 }
 
+// A big fading image over a colour is blended into the window in bands of rows on several
+// threads. Over a busy picture, through the dirty rectangles of small changes below it and after
+// a move, every frame must equal the fade drawn through a group (which an empty sublayer
+// forces): a band painting the wrong rows, or painting outside the dirty rectangles (blending
+// twice there), shows.
+TEST(Compositor, ABigFadeBlendedInBandsLooksAsInAGroup)
+{
+    constexpr int width = 640, height = 480;
+    auto noise = [](int w, int h, std::uint32_t seed) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        std::uint32_t v = seed;
+        for (std::uint32_t& p : pixels) {
+            v = v * 1664525u + 1013904223u;
+            const std::uint32_t a = (v >> 30) == 0 ? 0x80 : 0xFF; // premultiplied: no channel above alpha
+            p = a << 24 | ((v >> 8) & 0xFF) * a / 255 << 16 | ((v >> 16) & 0xFF) * a / 255 << 8
+                | ((v >> 24) & 0xFF) * a / 255;
+        }
+        return graphics::Image::make(w, h, std::move(pixels));
+    };
+    const auto below = noise(width, height, 7), above = noise(600, 440, 11);
+    struct Scene {
+        std::shared_ptr<Layer> root, fading, left, right;
+    };
+    auto scene = [&](bool grouped) {
+        Scene sc;
+        sc.root = solid({0, 0, width, height}, Color(0, 1, 0));
+        auto picture = Layer::create();
+        picture->setFrame({0, 0, width, height});
+        picture->setContents(below);
+        sc.root->addSublayer(picture);
+        sc.left = solid({30, 20, 50, 300}, Color(1, 0, 0));
+        sc.right = solid({400, 200, 90, 40}, Color(1, 0, 0));
+        sc.root->addSublayer(sc.left);
+        sc.root->addSublayer(sc.right);
+        sc.fading = solid({0, 0, width, height}, Color(0, 0, 1));
+        sc.fading->setContents(above);
+        sc.fading->setContentsGravity(ContentsGravity::Center);
+        if (grouped)
+            sc.fading->addSublayer(Layer::create());
+        sc.root->addSublayer(sc.fading);
+        return sc;
+    };
+    struct Step {
+        const char* what;
+        double opacity;
+        foundation::Point origin;
+        Color marks;
+    } steps[] = {{"first frame", 0.4, {0, 0}, Color(1, 0, 0)},
+                 {"marks below change", 0.4, {0, 0}, Color(1, 1, 0)},
+                 {"moved and less faded", 0.7, {3, -5}, Color(1, 1, 0)},
+                 {"marks change again", 0.7, {3, -5}, Color(0, 1, 1)}};
+    Scene live = scene(false);
+    Compositor window(width, height, 1);
+    for (const Step& step : steps) {
+        Scene reference = scene(true);
+        for (Scene* sc : {&live, &reference}) {
+            sc->fading->setOpacity(step.opacity);
+            sc->fading->setFrame({step.origin.x, step.origin.y, width, height});
+            sc->left->setBackgroundColor(step.marks);
+            sc->right->setBackgroundColor(step.marks);
+        }
+        window.compose(*live.root);
+        Compositor fresh(width, height, 1);
+        fresh.compose(*reference.root);
+        EXPECT_LE(largestChannelDifference(window.pixels(), fresh.pixels(), width * height), 1) << step.what;
+    }
+}
+
 TEST(SurfacePool, HandsOutAFreeBlockBigEnoughAndTakesItBackWithTheSurface)
 {
     SurfacePool& pool = SurfacePool::shared();

@@ -475,6 +475,83 @@ bool paintFadeAsPixels(cairo_t* cr, Layer::SurfaceCache& cache, const PixelSourc
     return true;
 }
 
+// Paints an image placed on whole device pixels at an opacity straight into the frame, in bands
+// of rows on several threads when it is big: a full-screen view fading out at 4K is milliseconds
+// of blending on one core every frame. Each band is the same paint through the same clip as the
+// single paint would be, so the pixels are the same. Returns false, having painted nothing,
+// where that cannot be done: a small image, a group being drawn, or a clip that is not made of
+// whole-pixel rectangles (a rounded corner).
+bool paintWithAlphaInBands(cairo_t* cr, cairo_surface_t* image, int x, int y, double alpha)
+{
+    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    if (static_cast<long long>(width) * height < smallestBandedBlend
+        || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (target != cairo_get_target(cr) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> clip(
+        cairo_copy_clip_rectangle_list(cr), cairo_rectangle_list_destroy);
+    cairo_restore(cr);
+    if (!clip || clip->status != CAIRO_STATUS_SUCCESS)
+        return false;
+    const Rect placed(x, y, width, height);
+    const Rect frame(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    auto whole = [](double v) { return std::abs(v - std::round(v)) <= 1e-9; };
+    std::vector<Rect> parts;
+    Rect box;
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clip->rectangles[i];
+        if (!whole(c.x) || !whole(c.y) || !whole(c.width) || !whole(c.height))
+            return false;
+        const Rect part = Rect(c.x, c.y, c.width, c.height).intersection(placed).intersection(frame);
+        if (part.isEmpty())
+            continue;
+        parts.push_back(part);
+        box = box.isEmpty() ? part : box.united(part);
+    }
+    if (parts.empty())
+        return true;
+    const cairo_operator_t op = cairo_get_operator(cr);
+    cairo_surface_flush(target);
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target), targetWidth = cairo_image_surface_get_width(target);
+    unsigned char* imageData = cairo_image_surface_get_data(image);
+    const int imageStride = cairo_image_surface_get_stride(image);
+    const int top = static_cast<int>(box.minY()), rows = static_cast<int>(box.height());
+    runInBands(blendBands, [&](int band) {
+        const int y0 = top + rows * band / blendBands, y1 = top + rows * (band + 1) / blendBands;
+        if (y1 <= y0)
+            return;
+        // Every band has its own cairo surfaces over the shared pixels: cairo's and pixman's
+        // reference counts on one surface are not safe across threads.
+        CairoSurfacePtr rowsOf(cairo_image_surface_create_for_data(data + static_cast<std::ptrdiff_t>(y0) * stride,
+                                                                   CAIRO_FORMAT_ARGB32, targetWidth, y1 - y0, stride));
+        CairoSurfacePtr source(
+            cairo_image_surface_create_for_data(imageData, CAIRO_FORMAT_ARGB32, width, height, imageStride));
+        CairoPtr c(cairo_create(rowsOf.get()));
+        for (const Rect& p : parts)
+            cairo_rectangle(c.get(), p.minX(), p.minY() - y0, p.width(), p.height());
+        cairo_clip(c.get());
+        cairo_set_operator(c.get(), op);
+        cairo_set_source_surface(c.get(), source.get(), x, y - y0);
+        cairo_paint_with_alpha(c.get(), alpha);
+        c.reset();
+        cairo_surface_flush(rowsOf.get());
+    });
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
 Layer::SurfaceCache::Entry& cacheEntry(Layer& layer, const graphics::ImagePtr& image)
 {
     if (!layer.surfaceCache())
@@ -1095,6 +1172,8 @@ bool LayerRenderer::drawImageOverColor(cairo_t* cr, Layer& layer, double opacity
         kept = Layer::SurfaceCache::OverBackground{image, *s.backgroundColor, b, m.xx, m.yy, std::move(surface)};
     }
     const double x = std::round(m.xx * b.minX() + m.x0), y = std::round(m.yy * b.minY() + m.y0);
+    if (paintWithAlphaInBands(cr, kept->surface.get(), static_cast<int>(x), static_cast<int>(y), opacity))
+        return true;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, x, y, w, h);
