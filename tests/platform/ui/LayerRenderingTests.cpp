@@ -952,11 +952,11 @@ TEST(LayerRendering, AFadingImageOverAColourKeepsUpWithItsChanges)
     }
 }
 
-// A big fading image over a colour is blended into the window in bands of rows on several
-// threads. Over a busy picture, through the dirty rectangles of small changes below it and after
-// a move, every frame must equal the fade drawn through a group (which an empty sublayer
-// forces): a band painting the wrong rows, or painting outside the dirty rectangles (blending
-// twice there), shows.
+// A big fading image over a colour (its kept copy enlarges the image) is blended into the window
+// in bands of rows on several threads. Over a busy picture, through the dirty rectangles of small
+// changes below it and after a move, every frame must equal the fade drawn through a group (which
+// an empty sublayer forces): a band painting the wrong rows, or painting outside the dirty
+// rectangles (blending twice there), shows.
 TEST(Compositor, ABigFadeBlendedInBandsLooksAsInAGroup)
 {
     constexpr int width = 640, height = 480;
@@ -971,7 +971,8 @@ TEST(Compositor, ABigFadeBlendedInBandsLooksAsInAGroup)
         }
         return graphics::Image::make(w, h, std::move(pixels));
     };
-    const auto below = noise(width, height, 7), above = noise(600, 440, 11);
+    // The image on the fading layer is enlarged 2.5 times into its kept copy.
+    const auto below = noise(width, height, 7), above = noise(256, 160, 11);
     struct Scene {
         std::shared_ptr<Layer> root, fading, left, right;
     };
@@ -988,7 +989,7 @@ TEST(Compositor, ABigFadeBlendedInBandsLooksAsInAGroup)
         sc.root->addSublayer(sc.right);
         sc.fading = solid({0, 0, width, height}, Color(0, 0, 1));
         sc.fading->setContents(above);
-        sc.fading->setContentsGravity(ContentsGravity::Center);
+        sc.fading->setContentsGravity(ContentsGravity::ResizeAspect);
         if (grouped)
             sc.fading->addSublayer(Layer::create());
         sc.root->addSublayer(sc.fading);

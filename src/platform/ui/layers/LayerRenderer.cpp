@@ -1305,6 +1305,9 @@ bool LayerRenderer::drawRasterised(cairo_t* cr, Layer& layer)
             shown = uncoveredPart(shown, *cover);
     }
     shown = shown.offsetBy(-x, -y).intersection(Rect(0, 0, raster->width, raster->height));
+    // An opaque square layer filling whole pixels covers its image: it is copied, not blended.
+    const bool coversItsImage = s.backgroundColor && s.backgroundColor->alpha >= 1 && layer.cornerRadius() <= 0
+        && isWhole(b.width() * raster->scale) && isWhole(b.height() * raster->scale);
     std::vector<Rect> parts, left;
     for (const Rect& r : raster->stale) {
         const Rect part = r.intersection(shown);
@@ -1317,9 +1320,14 @@ bool LayerRenderer::drawRasterised(cairo_t* cr, Layer& layer)
         for (const Rect& p : parts)
             cairo_rectangle(rc.get(), p.minX(), p.minY(), p.width(), p.height());
         cairo_clip(rc.get());
-        cairo_set_operator(rc.get(), CAIRO_OPERATOR_CLEAR);
-        cairo_paint(rc.get());
-        cairo_set_operator(rc.get(), CAIRO_OPERATOR_OVER);
+        // An opaque square layer on whole pixels paints every pixel of its image opaquely (its
+        // background, or a sublayer covering it), so what was there needs no clearing first: at
+        // 4K that is a write of the whole screen in the first frame of a slide.
+        if (!coversItsImage) {
+            cairo_set_operator(rc.get(), CAIRO_OPERATOR_CLEAR);
+            cairo_paint(rc.get());
+            cairo_set_operator(rc.get(), CAIRO_OPERATOR_OVER);
+        }
         cairo_scale(rc.get(), raster->scale, raster->scale);
         cairo_translate(rc.get(), -b.minX(), -b.minY());
         drawBody(rc.get(), layer, 1, raster->liveFrom);
@@ -1334,10 +1342,7 @@ bool LayerRenderer::drawRasterised(cairo_t* cr, Layer& layer)
         cairo_identity_matrix(cr);
         cairo_rectangle(cr, x + shown.minX(), y + shown.minY(), shown.width(), shown.height());
         cairo_clip(cr);
-        // An opaque square layer filling whole pixels is copied; anything else is blended.
-        const bool opaque = s.backgroundColor && s.backgroundColor->alpha >= 1 && layer.cornerRadius() <= 0
-            && isWhole(b.width() * raster->scale) && isWhole(b.height() * raster->scale);
-        cairo_set_operator(cr, opaque ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+        cairo_set_operator(cr, coversItsImage ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
         cairo_set_source_surface(cr, raster->surface.get(), x, y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
