@@ -163,15 +163,20 @@ graphics::ImagePtr DrawingCanvas::fillRegion(int x, int y, const foundation::Col
     if (!regions_.isRegionId(region))
         return nullptr;
     const std::uint32_t word = color.packedARGB();
+    // A picture saved and opened again holds nothing under the rounded corners, so a region
+    // reaching into them (the page around the drawing) would never read as already filled.
+    const foundation::Size frame = frameSize();
+    const double sx = frame.isEmpty() ? imageScale_ : imageWidth_ / frame.width;
+    const std::vector<int> hidden = hiddenCornerWidths(imageWidth_, imageHeight_, cornerRadius() * sx);
     if (kind == FillKind::Plain) {
         std::lock_guard guard(bufferLock_);
-        engine::fillRegion(beginChange(), regions_, x, y, word);
+        engine::fillRegion(beginChange(), regions_, x, y, word, hidden);
         return finishChange();
     }
     // The tile is small (or one row of the region's box), so it is made before the lock is taken.
     const FillPattern pattern = FillPattern::make(kind, word, imageScale_, regionBox(regions_, region));
     std::lock_guard guard(bufferLock_);
-    engine::fillRegion(beginChange(), regions_, x, y, pattern.tile());
+    engine::fillRegion(beginChange(), regions_, x, y, pattern.tile(), hidden);
     return finishChange();
 }
 

@@ -64,12 +64,54 @@ void threshold(std::span<std::uint32_t> pixels)
     thresholdRow(pixels.data(), pixels.data(), pixels.size(), nullptr);
 }
 
-FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, std::uint32_t color)
+std::vector<int> hiddenCornerWidths(int width, int height, double radius)
+{
+    if (!(radius > 0) || width <= 0 || height <= 0)
+        return {};
+    // A corner never rounds more than half the picture, as with a stroke's corners.
+    radius = std::min({radius, width / 2.0, height / 2.0});
+    const int band = std::min({int(std::ceil(radius)), width, height});
+    const double reach = (radius - 1) * (radius - 1);
+    std::vector<int> widths(std::size_t(band), 0);
+    for (int y = 0; y < band; ++y) {
+        // Across a row the hidden pixels are the ones nearest the edge, so they are counted from it.
+        const double dy = radius - y;
+        int x = 0;
+        while (x < band && (radius - x) * (radius - x) + dy * dy > reach)
+            ++x;
+        widths[std::size_t(y)] = x;
+    }
+    return widths;
+}
+
+namespace {
+
+struct Span {
+    std::size_t begin, end;
+};
+
+// The part of the run [begin, end) on `row` that no rounded corner hides; empty (at `end`) when
+// the corner hides all of it.
+Span visiblePart(std::size_t row, std::size_t begin, std::size_t end, std::size_t width, std::size_t height,
+                 std::span<const int> hidden)
+{
+    const std::size_t fromEdge = std::min(row, height - 1 - row);
+    if (fromEdge >= hidden.size())
+        return {begin, end};
+    const std::size_t k = std::size_t(hidden[fromEdge]);
+    const std::size_t b = std::max(begin, k), e = std::min(end, width > k ? width - k : 0);
+    return b < e ? Span{b, e} : Span{end, end};
+}
+
+} // namespace
+
+FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, std::uint32_t color,
+                       std::span<const int> hiddenCorners)
 {
     const std::uint32_t region = map.regionAt(x, y);
     if (!map.isRegionId(region))
         return FillOutcome::Ignored;
-    const std::size_t width = std::size_t(map.width());
+    const std::size_t width = std::size_t(map.width()), height = std::size_t(map.height());
     const auto runs = map.runsOf(region);
     // Writing the colour over a pixel that already holds it changes nothing, so every pixel is
     // written and the differences are only gathered. Once one pixel is known to change, the
@@ -77,9 +119,13 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
     // being read.
     std::uint32_t difference = 0;
     std::size_t r = 0;
-    for (; r < runs.size() && difference == 0; ++r)
-        difference |= words::paint(picture + std::size_t(runs[r].row) * width + runs[r].begin,
-                                   runs[r].end - runs[r].begin, color);
+    for (; r < runs.size() && difference == 0; ++r) {
+        std::uint32_t* row = picture + std::size_t(runs[r].row) * width;
+        const Span seen = visiblePart(runs[r].row, runs[r].begin, runs[r].end, width, height, hiddenCorners);
+        words::fill(row + runs[r].begin, seen.begin - runs[r].begin, color);
+        difference |= words::paint(row + seen.begin, seen.end - seen.begin, color);
+        words::fill(row + seen.end, runs[r].end - seen.end, color);
+    }
     if (r < runs.size()) {
         for (; r < runs.size(); ++r)
             words::fillBypassingCache(picture + std::size_t(runs[r].row) * width + runs[r].begin,
@@ -114,15 +160,40 @@ inline int wrap(int a, int b)
     return r < 0 ? r + b : r;
 }
 
+// Copies the tile's words into the pixels [begin, end) of `row`, copying whole stretches of tile
+// rows. While `compare` is set and nothing has differed yet, the words replaced are compared too;
+// returns the bits in which they differed.
+std::uint32_t copyTile(std::uint32_t* picture, std::size_t width, const FillTile& tile, std::size_t row,
+                       std::size_t begin, std::size_t end, bool compare)
+{
+    std::uint32_t difference = 0;
+    std::uint32_t* to = picture + row * width + begin;
+    const std::uint32_t* tileRow
+        = tile.words.data() + std::size_t(wrap(int(row) - tile.originY, tile.height)) * std::size_t(tile.width);
+    int column = wrap(int(begin) - tile.originX, tile.width);
+    for (std::size_t left = end - begin; left > 0;) {
+        const std::size_t n = std::min(left, std::size_t(tile.width - column));
+        if (compare && difference == 0)
+            difference = copyGatheringDifference(to, tileRow + column, n);
+        else
+            std::memcpy(to, tileRow + column, n * sizeof(std::uint32_t));
+        to += n;
+        left -= n;
+        column = 0;
+    }
+    return difference;
+}
+
 } // namespace
 
-FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, const FillTile& tile)
+FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, const FillTile& tile,
+                       std::span<const int> hiddenCorners)
 {
     const std::uint32_t region = map.regionAt(x, y);
     if (!map.isRegionId(region) || tile.width <= 0 || tile.height <= 0
         || tile.words.size() < std::size_t(tile.width) * std::size_t(tile.height))
         return FillOutcome::Ignored;
-    const std::size_t width = std::size_t(map.width());
+    const std::size_t width = std::size_t(map.width()), height = std::size_t(map.height());
     const auto runs = map.runsOf(region);
     // As with a colour, every pixel is written and the differences only gathered: a region that
     // already held exactly these words is cleared afterwards. Once one word is known to change,
@@ -130,20 +201,14 @@ FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int 
     // without being compared.
     std::uint32_t difference = 0;
     for (const RegionRun& run : runs) {
-        std::uint32_t* to = picture + std::size_t(run.row) * width + run.begin;
-        const std::uint32_t* tileRow
-            = tile.words.data() + std::size_t(wrap(int(run.row) - tile.originY, tile.height)) * std::size_t(tile.width);
-        int column = wrap(int(run.begin) - tile.originX, tile.width);
-        for (std::size_t left = run.end - run.begin; left > 0;) {
-            const std::size_t n = std::min(left, std::size_t(tile.width - column));
-            if (difference == 0)
-                difference = copyGatheringDifference(to, tileRow + column, n);
-            else
-                std::memcpy(to, tileRow + column, n * sizeof(std::uint32_t));
-            to += n;
-            left -= n;
-            column = 0;
+        if (difference != 0) {
+            copyTile(picture, width, tile, run.row, run.begin, run.end, false);
+            continue;
         }
+        const Span seen = visiblePart(run.row, run.begin, run.end, width, height, hiddenCorners);
+        copyTile(picture, width, tile, run.row, run.begin, seen.begin, false);
+        difference = copyTile(picture, width, tile, run.row, seen.begin, seen.end, true);
+        copyTile(picture, width, tile, run.row, seen.end, run.end, false);
     }
     if (difference != 0)
         return FillOutcome::Painted;

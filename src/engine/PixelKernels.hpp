@@ -40,9 +40,19 @@ enum class FillOutcome {
     Cleared, // the region already held exactly the colour and is white again
 };
 
+// The canvas's rounded corners hide the pixels of the picture's corners: nothing there is ever
+// seen, and a saved picture holds no colouring there. Entry i is how many pixels at each end of
+// row i, and of row height - 1 - i, a corner of `radius` pixels hides (a pixel whose outer corner
+// lies more than radius - 1 from the corner circle's centre; the radius is at most half the
+// picture's width and height). Empty for no radius.
+std::vector<int> hiddenCornerWidths(int width, int height, double radius);
+
 // Paints the region under (x, y) with the word `color`, or clears it to white when every pixel of
-// it already holds exactly `color`. Touches only the pixels of that region.
-FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, std::uint32_t color);
+// it already holds exactly `color`. Touches only the pixels of that region. The pixels that
+// `hiddenCorners` (see hiddenCornerWidths) hides are painted too but never decide: what they hold
+// is not what the child sees.
+FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, std::uint32_t color,
+                       std::span<const int> hiddenCorners = {});
 
 // A block of picture words repeated over the whole picture: the word at picture pixel (x, y) is
 // words[((y - originY) mod height) * width + (x - originX) mod width]. A pattern's tile has its
@@ -58,7 +68,8 @@ struct FillTile {
 // The same for a tile: paints the region with the tile's words, or clears it to white when every
 // pixel of it already holds exactly the tile's word for it. One pass over the region's runs,
 // copying whole stretches of tile rows. An empty tile changes nothing.
-FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, const FillTile& tile);
+FillOutcome fillRegion(std::uint32_t* picture, const RegionMap& map, int x, int y, const FillTile& tile,
+                       std::span<const int> hiddenCorners = {});
 
 // True when any pixel is something other than opaque white, opaque black or fully clear.
 bool hasColouring(std::span<const std::uint32_t> picture);

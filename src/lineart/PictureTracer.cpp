@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 
 namespace lineart {
 
@@ -233,6 +234,19 @@ std::vector<std::uint8_t> partBorders(const Grid& g, const std::vector<std::uint
     return border;
 }
 
+// The part that holds most of the picture's edge: the page round the drawing.
+std::uint32_t pagePart(const Grid& g, const std::vector<std::uint32_t>& part, std::size_t count)
+{
+    std::vector<std::uint64_t> onEdge(count, 0);
+    for (int x = 0; x < g.width; ++x)
+        for (int y : {0, g.height - 1})
+            ++onEdge[part[g.at(x, y)]];
+    for (int y = 0; y < g.height; ++y)
+        for (int x : {0, g.width - 1})
+            ++onEdge[part[g.at(x, y)]];
+    return std::uint32_t(std::max_element(onEdge.begin(), onEdge.end()) - onEdge.begin());
+}
+
 std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t a)
 {
     while (parent[a] != a) {
@@ -285,8 +299,10 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
     // page. Only a coloured drawing says what is surface: in a black-and-white one the page
     // shows through every shape, so a closed-off inlet there is as likely a gap between an arm and
     // a head.
+    std::vector<std::uint8_t> opaque;
+    const std::uint32_t surfacesFrom = std::uint32_t(seedCount) + 1;
     if (options.style == TraceOptions::Style::Shapes) {
-        std::vector<std::uint8_t> opaque(g.size());
+        opaque.resize(g.size());
         for (std::size_t i = 0; i < opaque.size(); ++i)
             opaque[i] = rgba[4 * i + 3] > 20;
         const double reach = options.surfaceMouth * s / 2;
@@ -389,6 +405,70 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
         for (std::uint32_t& p : part)
             p = findRoot(parent, p);
     }
+    const std::uint32_t page = pagePart(g, part, std::size_t(seedCount) + 1);
+    // Strokes that outline nothing (strings, stems) shut in pockets of page between them and the
+    // drawing's shapes. In a coloured drawing every drawn surface is opaque, so a part that is
+    // mostly see-through is such a pocket (the gaps between a cube's tiles, which are surfaces,
+    // apart): it is the page. The strokes round it are then details of the page, and they are
+    // opened further down where they meet the drawing, so that the pocket joins the page.
+    std::vector<std::uint8_t> pocket(g.size(), 0);
+    if (!opaque.empty()) {
+        const std::size_t count = std::size_t(seedCount) + 1;
+        std::vector<std::uint64_t> pixels(count, 0), clear(count, 0);
+        // (Measured off the drawn lines: a part is half line where two strings run close.)
+        for (std::size_t i = 0; i < part.size(); ++i)
+            if (!lines[i]) {
+                ++pixels[part[i]];
+                clear[part[i]] += opaque[i] ? 0 : 1;
+            }
+        // Which parts touch which: the page, see-through parts and opaque (drawn) ones.
+        std::vector<std::set<std::uint32_t>> touching(count);
+        for (int y = 0; y + 1 < g.height; ++y)
+            for (int x = 0; x + 1 < g.width; ++x) {
+                const std::size_t i = g.at(x, y);
+                for (std::size_t n : {i + 1, g.at(x, y + 1)})
+                    if (part[i] != part[n]) {
+                        touching[part[i]].insert(part[n]);
+                        touching[part[n]].insert(part[i]);
+                    }
+            }
+        std::vector<std::uint8_t> seeThrough(count, 0);
+        for (std::size_t p = 1; p < count; ++p)
+            seeThrough[p] = p != page && p < surfacesFrom && pixels[p] > 0
+                && double(clear[p]) >= options.pocketClear * double(pixels[p]);
+        // A see-through part is page shut in when it lies between the page and two drawn parts or
+        // more (a hole inside one shape does not touch the page; a shape drawn as an outline only,
+        // an ear, stands out from one); or between the page and such pockets alone (where two
+        // strings cross twice below them).
+        std::vector<std::uint8_t> isPocket(count, 0);
+        for (std::size_t p = 1; p < count; ++p) {
+            if (!seeThrough[p] || !touching[p].count(page))
+                continue;
+            int drawn = 0;
+            for (std::uint32_t q : touching[p])
+                drawn += q != page && !seeThrough[q] ? 1 : 0;
+            isPocket[p] = drawn >= 2;
+        }
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t p = 1; p < count; ++p) {
+                if (!seeThrough[p] || isPocket[p] || !touching[p].count(page))
+                    continue;
+                bool onlyPockets = true, anyPocket = false;
+                for (std::uint32_t q : touching[p]) {
+                    onlyPockets = onlyPockets && (q == page || isPocket[q]);
+                    anyPocket = anyPocket || isPocket[q];
+                }
+                if (onlyPockets && anyPocket)
+                    isPocket[p] = grew = true;
+            }
+        }
+        for (std::size_t i = 0; i < part.size(); ++i)
+            if (isPocket[part[i]]) {
+                pocket[i] = 1;
+                part[i] = page;
+            }
+    }
     distanceTransform(g, partBorders(g, part), toBorder, nullptr);
 
     // 4. The line art: a band along the borders between parts, and the drawing's own dark details
@@ -420,14 +500,6 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
     // (Keeping the stroke between them instead joins the cap but leaves a solid blob on every
     // point.) Longer strokes in the page, an antenna or a string, stay.
     {
-        std::vector<std::uint64_t> onEdge(std::size_t(seedCount) + 1, 0);
-        for (int x = 0; x < width; ++x)
-            for (int y : {0, height - 1})
-                ++onEdge[part[g.at(x, y)]];
-        for (int y = 0; y < height; ++y)
-            for (int x : {0, width - 1})
-                ++onEdge[part[g.at(x, y)]];
-        const std::uint32_t page = std::uint32_t(std::max_element(onEdge.begin(), onEdge.end()) - onEdge.begin());
         std::vector<std::uint32_t> strokes, pieces;
         labelComponents(g, lines, true, strokes);
         std::vector<std::uint32_t> pieceAreas;
@@ -450,10 +522,81 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
                 details[i] = 0;
     }
     details = dilate(g, details, std::max(0.0, (options.lineWidth * 0.6 * s - sourceWidth) / 2));
+    // A stroke that shut a pocket in stops short of the line it meets, by a gap narrow enough that
+    // the stroke still reads as joined but clear of ink at every density, so that the pocket and
+    // the page round it are one area. Only strokes that reach out into the page count: where a
+    // drawn outline is merely thicker than the line along it, what lies beyond the line is a
+    // sliver, and it stays joined.
+    std::vector<std::uint8_t> gaps(g.size(), 0), shutting;
+    const float gapTo = float(std::pow(halfLine + 0.5 + options.strokeGap * s, 2));
+    if (std::find(pocket.begin(), pocket.end(), 1) != pocket.end()) {
+        const float bandTo = float(std::pow(halfLine + 0.5, 2));
+        std::vector<std::uint8_t> beyond(g.size());
+        for (std::size_t i = 0; i < beyond.size(); ++i)
+            beyond[i] = details[i] && toBorder[i] > gapTo;
+        std::vector<std::uint32_t> strokes, strokeAreas;
+        const int strokeCount = labelComponents(g, beyond, true, strokes, &strokeAreas);
+        std::vector<std::uint8_t> shuts(std::size_t(strokeCount) + 1, 0);
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            if (strokes[i] && pocket[i] && double(strokeAreas[strokes[i]]) >= floorArea)
+                shuts[strokes[i]] = 1;
+        shutting.assign(g.size(), 0);
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            shutting[i] = strokes[i] && shuts[strokes[i]];
+        // The stroke's own ink next to the gap, where it runs on towards the line.
+        shutting = dilate(g, shutting, options.strokeGap * s + 2);
+        for (std::size_t i = 0; i < details.size(); ++i)
+            if (shutting[i] && toBorder[i] <= gapTo) {
+                details[i] = 0;
+                gaps[i] = toBorder[i] > bandTo;
+            }
+    }
     std::vector<std::uint8_t> coverage(g.size());
     for (std::size_t i = 0; i < coverage.size(); ++i) {
         double band = std::clamp(halfLine + 0.5 - std::sqrt(double(toBorder[i])), 0.0, 1.0);
         coverage[i] = details[i] ? 255 : std::uint8_t(std::lround(band * 255));
+    }
+    // A pocket shut in by strokes alone (where two strings cross twice) is opened where it comes
+    // nearest the drawing, which is where its strokes cross: a small gap there clears the crossing.
+    for (int round = 0; round < 4 && shutting.size(); ++round) {
+        std::vector<std::uint8_t> open(g.size());
+        for (std::size_t i = 0; i < open.size(); ++i)
+            open[i] = coverage[i] < 128;
+        std::vector<std::uint32_t> areas, sizes;
+        const int areaCount = labelComponents(g, open, false, areas, &sizes);
+        const std::uint32_t outer = pagePart(g, areas, std::size_t(areaCount) + 1);
+        std::vector<std::uint64_t> inPocket(std::size_t(areaCount) + 1, 0);
+        std::vector<std::size_t> closest(std::size_t(areaCount) + 1, g.size());
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            const std::uint32_t a = areas[i];
+            if (!a || a == outer)
+                continue;
+            inPocket[a] += pocket[i];
+            if (closest[a] == g.size() || toBorder[i] < toBorder[closest[a]])
+                closest[a] = i;
+        }
+        bool opened = false;
+        const double radius = options.lineWidth * 0.6 * s + options.strokeGap * s / 2;
+        const int reach = int(std::ceil(radius));
+        for (int a = 1; a <= areaCount; ++a) {
+            if (std::uint32_t(a) == outer || 2 * inPocket[std::size_t(a)] < sizes[std::size_t(a)]
+                || closest[std::size_t(a)] == g.size())
+                continue;
+            const int cx = int(closest[std::size_t(a)] % std::size_t(width));
+            const int cy = int(closest[std::size_t(a)] / std::size_t(width));
+            for (int y = std::max(0, cy - reach); y <= std::min(height - 1, cy + reach); ++y)
+                for (int x = std::max(0, cx - reach); x <= std::min(width - 1, cx + reach); ++x) {
+                    const std::size_t i = g.at(x, y);
+                    if (double((x - cx) * (x - cx) + (y - cy) * (y - cy)) <= radius * radius && shutting[i]
+                        && toBorder[i] > gapTo) {
+                        coverage[i] = 0;
+                        gaps[i] = 1;
+                        opened = true;
+                    }
+                }
+        }
+        if (!opened)
+            break;
     }
 
     // 5. Necks of open area narrower than a few points are inked over (a closing of the lines), so
@@ -465,8 +608,9 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
             ink[i] = coverage[i] >= 128;
         const double radius = options.neck * s / 2;
         std::vector<std::uint8_t> closed = invert(dilate(g, invert(dilate(g, ink, radius)), radius));
+        // (The gaps left where a stroke meets a line are meant, and wider than a neck.)
         for (std::size_t i = 0; i < ink.size(); ++i)
-            if (closed[i] && !ink[i])
+            if (closed[i] && !ink[i] && !gaps[i])
                 coverage[i] = 255;
     }
     // 6. Thin open areas, such as the white hairline ring between a shape's outline and its dark

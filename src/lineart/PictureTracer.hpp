@@ -11,7 +11,9 @@
 // belongs to its nearest part, and the line art is a band of one width along the borders between
 // parts, plus the drawing's own dark details that border nothing (eyes, a smile). Parts too small
 // for a finger are merged into the neighbour they share the longest border with, solid dark areas
-// become parts of their own, and ink dots too small to be a drawn detail go.
+// become parts of their own, and ink dots too small to be a drawn detail go. In a coloured
+// drawing, page shut in by strings or stems (see-through where every drawn surface is opaque)
+// joins the page: the strokes stop a hair short of the lines they meet.
 //
 // Other densities are resampled from the master, never rendered on their own: smaller ones are
 // area averages, larger ones bilinear. Lines are several pixels wide at the smallest density and
@@ -38,6 +40,12 @@ struct TraceOptions {
     // (a cube's gaps).
     double surfaceMouth = 32;
     double surfaceFloor = 10000;
+    // In a coloured drawing, a part whose open pixels are at least this share see-through, lying
+    // between the page and the drawing, is page shut in by strokes that outline nothing (strings,
+    // stems); those strokes stop this many points short of the line they meet, so that it joins
+    // the page.
+    double pocketClear = 0.75;
+    double strokeGap = 2.5;
 };
 
 struct TraceResult {

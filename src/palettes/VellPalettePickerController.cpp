@@ -4,8 +4,6 @@
 #include "palettes/VellPalettePickerLayoutFlow.hpp"
 #include "palettes/VellPalettePickerSwachCell.hpp"
 #include "platform/foundation/Log.hpp"
-#include "platform/ui/controllers/PopoverPresentationController.hpp"
-#include "platform/ui/layout/LayoutConstraint.hpp"
 
 namespace palettes {
 
@@ -17,8 +15,7 @@ constexpr double swatchSize = 50;
 } // namespace
 
 VellPalettePickerController::VellPalettePickerController()
-    : collectionView(
-        std::make_shared<ui::CollectionView>(foundation::Rect(), std::make_shared<VellPalettePickerLayoutFlow>()))
+    : PopoverGridController(std::make_shared<VellPalettePickerLayoutFlow>())
 {
 }
 
@@ -32,16 +29,7 @@ std::vector<foundation::Color> VellPalettePickerController::colors()
 
 void VellPalettePickerController::setupPopover()
 {
-    modalPresentationStyle = ui::ModalPresentationStyle::Popover;
-    preferredContentSize = {295, 295};
-    auto* popover = popoverPresentationController();
-    auto button = sender.lock();
-    if (!popover || !button)
-        foundation::fatal("The palette picker needs a popover and the button that opens it");
-    popover->delegate = self<VellPalettePickerController>();
-    popover->sourceView = button;
-    popover->sourceRect = button->bounds();
-    popover->permittedArrowDirections = ui::PopoverArrowDirectionAny;
+    pointPopoverAt(sender.lock(), {295, 295}, "The palette picker");
 }
 
 void VellPalettePickerController::viewDidLoad()
@@ -49,33 +37,7 @@ void VellPalettePickerController::viewDidLoad()
     collectionView->registerCell(reuseIdentifier, [] {
         return std::make_shared<VellPalettePickerSwachCell>(foundation::Rect(0, 0, swatchSize, swatchSize));
     });
-    collectionView->translatesAutoresizingMaskIntoConstraints = false;
-    collectionView->setBackgroundColor(foundation::Color::clear());
-    auto self = this->self<VellPalettePickerController>();
-    collectionView->setCollectionDelegate(self);
-    collectionView->dataSource = self;
-    auto root = viewPointer();
-    root->addSubview(collectionView);
-    using ui::LayoutAttribute;
-    ui::LayoutConstraint::activateConstraints(
-        {ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Top, root),
-         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Trailing, root),
-         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Bottom, root),
-         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Leading, root)});
-    collectionView->reloadData();
-}
-
-ui::ModalPresentationStyle
-VellPalettePickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&)
-{
-    return ui::ModalPresentationStyle::None;
-}
-
-ui::ModalPresentationStyle
-VellPalettePickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&,
-                                                                                const ui::TraitCollection&)
-{
-    return ui::ModalPresentationStyle::None;
+    PopoverGridController::viewDidLoad();
 }
 
 int VellPalettePickerController::collectionViewNumberOfItemsInSection(ui::CollectionView&, int)

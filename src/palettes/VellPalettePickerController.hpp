@@ -7,8 +7,7 @@
 #include "palettes/VellPalettePickerDataSource.hpp"
 #include "palettes/VellPalettePickerDelegate.hpp"
 #include "platform/ui/collection/CollectionView.hpp"
-#include "platform/ui/controllers/PresentationController.hpp"
-#include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/controllers/PopoverGridController.hpp"
 #include "platform/ui/views/ClassName.hpp"
 
 #include <memory>
@@ -17,10 +16,7 @@ namespace palettes {
 
 class VellPalettePickerButton;
 
-class VellPalettePickerController : public ui::ViewController,
-                                    public ui::AdaptivePresentationControllerDelegate,
-                                    public ui::CollectionViewDataSource,
-                                    public ui::CollectionViewDelegate {
+class VellPalettePickerController : public ui::PopoverGridController {
 public:
     VellPalettePickerController();
     UI_OBJECT(VellPalettePickerController)
@@ -30,16 +26,11 @@ public:
     // The button that opened the picker. Held weakly: the button owns this controller, and an
     // owning reference back would keep both alive for ever.
     std::weak_ptr<VellPalettePickerButton> sender;
-    std::shared_ptr<ui::CollectionView> collectionView;
 
     // Popover style, 295 x 295 points, pointing at the sender from any side.
     void setupPopover();
 
     void viewDidLoad() override;
-
-    ui::ModalPresentationStyle adaptivePresentationStyleForPresentationController(ui::PresentationController&) override;
-    ui::ModalPresentationStyle adaptivePresentationStyleForPresentationController(ui::PresentationController&,
-                                                                                  const ui::TraitCollection&) override;
 
     int collectionViewNumberOfItemsInSection(ui::CollectionView&, int section) override;
     std::shared_ptr<ui::CollectionViewCell>

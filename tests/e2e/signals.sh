@@ -20,9 +20,11 @@ SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --script "$out/colour.sc
   && [ -e "$thumb" ] || { echo "could not colour the picture"; cat "$out/colour.log"; exit 1; }
 
 failures=0
-# A headless run acts on SIGTERM too: it stops its script and quits as `quit` does, saving.
+# A headless run acts on SIGTERM too: it stops its script and quits as `quit` does, saving. It
+# pours stripes where the plain colour is, so the picture stays coloured (the same plain fill
+# again would clear it) for the runs below, which only open it.
 rm -f "$thumb"
-{ printf 'settle\ntap fill\ntap-picture 380 120\nsettle\n'
+{ printf 'settle\nchoose-kind fill stripes\ntap-picture 380 120\nsettle\n'
   for _ in $(seq 30000); do printf 'screenshot %s/busy.png\n' "$out"; done; } >"$out/busy.script"
 rm -rf "$out/temp"
 SDL_VIDEODRIVER=dummy "$binary" --headless "${args[@]}" --open 0,0 --script "$out/busy.script" >"$out/headless.log" 2>&1 &

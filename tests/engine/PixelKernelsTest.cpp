@@ -72,6 +72,43 @@ TEST(FillRegion, PartlyPaintedRegionIsCompletedNotCleared)
               std::vector<std::uint32_t>(6, C));
 }
 
+// A picture saved with rounded corners and opened again holds white where the corners hid the
+// fill. The same fill again must still clear the region, as the child sees it fully filled; a
+// pixel the corners do not hide that differs still means "paint".
+TEST(FillRegion, PixelsUnderTheRoundedCornersNeverDecide)
+{
+    const int w = 12, h = 10;
+    const std::vector<int> hidden = hiddenCornerWidths(w, h, 4);
+    ASSERT_EQ(hidden, (std::vector<int>{4, 4, 2, 2}));
+    EXPECT_TRUE(hiddenCornerWidths(w, h, 0).empty());
+    const std::uint32_t tileWords[] = {C, D, D, C};
+    const FillTile tile{tileWords, 2, 2, 0, 0};
+    for (bool patterned : {false, true}) {
+        std::vector<std::uint32_t> picture(std::size_t(w) * h, 0); // clear line art: white once labelled
+        const RegionMap map = RegionMap::thresholdAndLabel(picture.data(), w, h);
+        auto fill = [&](std::span<const int> corners) {
+            return patterned ? fillRegion(picture.data(), map, 5, 5, tile, corners)
+                             : fillRegion(picture.data(), map, 5, 5, C, corners);
+        };
+        ASSERT_EQ(fill(hidden), FillOutcome::Painted);
+        const std::vector<std::uint32_t> filled = picture;
+        for (std::size_t y = 0; y < hidden.size(); ++y)
+            for (int x = 0; x < hidden[y]; ++x)
+                for (auto [px, py] :
+                     {std::pair{x, int(y)}, {w - 1 - x, int(y)}, {x, h - 1 - int(y)}, {w - 1 - x, h - 1 - int(y)}})
+                    picture[std::size_t(py) * w + std::size_t(px)] = W;
+        const std::vector<std::uint32_t> reopened = picture;
+        EXPECT_EQ(fill({}), FillOutcome::Painted) << "without corners the white corners count";
+        picture = reopened;
+        EXPECT_EQ(fill(hidden), FillOutcome::Cleared) << "patterned " << patterned;
+        EXPECT_EQ(picture, std::vector<std::uint32_t>(picture.size(), W));
+        picture = filled;
+        picture[4 * w] = W; // row 4 is below the corners: a seen pixel left white
+        EXPECT_EQ(fill(hidden), FillOutcome::Painted) << "patterned " << patterned;
+        EXPECT_EQ(picture, filled);
+    }
+}
+
 TEST(HasColouring, SeesAnythingButWhiteBlackAndClear)
 {
     struct Case {

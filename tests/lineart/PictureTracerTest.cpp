@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -214,6 +215,64 @@ TEST(PictureTracer, ASharpTipLeavesNoCapFloatingOffIt)
     const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
     EXPECT_EQ(regions(traced.width, traced.coverage), 2u);
     EXPECT_EQ(inkPieces(traced.width, traced.coverage), 1);
+}
+
+TEST(PictureTracer, PageShutInByStringsThatMeetJoinsThePageAtEveryDensity)
+{
+    // Two coloured balloons on a transparent page, their black strings meeting at a knot below
+    // them: the page between the strings and the balloons' bottoms is the page, not a region of
+    // its own, and the strings are still drawn. A coloured part drawn between the strings is a
+    // part and stays one.
+    struct Case {
+        const char* what;
+        bool filledBetween;
+        std::size_t regions; // the page included
+    } cases[] = {
+        {"the page between the strings joins the page", false, 3},
+        {"a coloured part between the strings stays a part", true, 4},
+    };
+    const int side = 600;
+    for (const auto& c : cases) {
+        Page page(side);
+        auto paint = [&](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            std::uint8_t* p = &page.rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        };
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                bool inBalloon = false;
+                for (int cx : {220, 380}) {
+                    const double dx = x + 0.5 - cx, dy = y + 0.5 - 150;
+                    if (dx * dx + dy * dy <= 75 * 75) {
+                        paint(x, y, cx < 300 ? 230 : 60, 80, cx < 300 ? 80 : 220);
+                        inBalloon = true;
+                    }
+                }
+                // Between the strings, from the balloons' bottoms down to the knot.
+                const double spread = 80 * (430 - (y + 0.5)) / 205;
+                if (c.filledBetween && !inBalloon && y > 200 && std::abs(x + 0.5 - 300) < spread)
+                    paint(x, y, 240, 220, 60);
+            }
+        page.stroke(220, 225, 300, 430, 8);
+        page.stroke(380, 225, 300, 430, 8);
+        page.stroke(300, 430, 300, 560, 8);
+        TraceOptions options;
+        options.style = TraceOptions::Style::Shapes;
+        options.floor = 50;
+        const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+        for (int density : {1, 2, 3}) {
+            int width = traced.width, height = traced.height;
+            const auto coverage = density == 2
+                ? traced.coverage
+                : PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
+            EXPECT_EQ(regions(width, coverage), c.regions) << c.what << " at density " << density;
+        }
+        // A string, halfway down.
+        EXPECT_GT(traced.coverage[std::size_t(328) * std::size_t(side) + 260], LineArt::borderThreshold) << c.what;
+    }
 }
 
 } // namespace

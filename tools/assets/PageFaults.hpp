@@ -28,6 +28,7 @@ struct FaultRules {
     double leakDepth = 15;     // this many lines or more into the drawing from its mouth, is a leak
     double pocketShare = 0.6;  // a pocket has page shut in by the drawing behind this share of its edge
     double islandArea = 10000; // loose ink in the page under this many pixels is a broken-off piece
+    double joinedGap = 0.4;    // ink this many lines or fewer from other ink reads as joined to it
     double detailArea = 2500;  // a mass inside one region under this many pixels is an eye or a dot
 };
 
@@ -352,10 +353,33 @@ std::vector<PageFault> findPageFaults(int width, int height, std::size_t count, 
                 }
             }
         // A dot or a dash inside a region (an eye, a whisker) is a detail; ink that touches only
-        // the page is a piece of the drawing that came off it.
+        // the page is a piece of the drawing that came off it, unless it stops a hair short of
+        // other ink (a string left open where it meets its balloon, so that the page flows
+        // round it), which reads as joined.
+        const int hair = int(std::ceil(rules.joinedGap * line));
+        std::vector<std::uint8_t> loose(std::size_t(pieces), 0);
         for (int p = 0; p < pieces; ++p)
-            if (touches[std::size_t(p)].size() == 1 && *touches[std::size_t(p)].begin() == page
-                && double(pixels[std::size_t(p)]) < rules.islandArea)
+            loose[std::size_t(p)] = touches[std::size_t(p)].size() == 1 && *touches[std::size_t(p)].begin() == page
+                && double(pixels[std::size_t(p)]) < rules.islandArea;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int p = piece[index(x, y)];
+                if (p < 0 || !loose[std::size_t(p)])
+                    continue;
+                for (int dy = -hair; dy <= hair && loose[std::size_t(p)]; ++dy)
+                    for (int dx = -hair; dx <= hair; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height || dx * dx + dy * dy > hair * hair)
+                            continue;
+                        const int other = piece[index(nx, ny)];
+                        if (other >= 0 && other != p) {
+                            loose[std::size_t(p)] = 0;
+                            break;
+                        }
+                    }
+            }
+        for (int p = 0; p < pieces; ++p)
+            if (loose[std::size_t(p)])
                 add(PageFault::Kind::Island, at[std::size_t(p)], pixels[std::size_t(p)], 0);
     }
     {

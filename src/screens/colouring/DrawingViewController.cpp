@@ -4,6 +4,7 @@
 #include "content/DataManager.hpp"
 #include "engine/DrawingManager.hpp"
 #include "engine/DrawingUndoManager.hpp"
+#include "engine/PixelKernels.hpp"
 #include "palettes/PalettesManager.hpp"
 #include "palettes/RgbValue.hpp"
 #include "palettes/VellPalettePickerController.hpp"
@@ -68,15 +69,10 @@ graphics::ImagePtr withoutHiddenCorners(graphics::ImagePtr saved)
     if (!saved)
         return saved;
     const int w = saved->pixelWidth(), h = saved->pixelHeight();
-    const double r = canvasCornerRadius * saved->scale();
-    const int band = std::min({static_cast<int>(std::ceil(r)), w, h});
+    const std::vector<int> hidden = engine::hiddenCornerWidths(w, h, canvasCornerRadius * saved->scale());
     std::vector<std::uint32_t> pixels = saved->pixels();
-    for (int y = 0; y < band; ++y) {
-        for (int x = 0; x < band; ++x) {
-            // The pixel's corner farthest from the picture's middle, against the corner circle.
-            const double dx = r - x, dy = r - y;
-            if (dx * dx + dy * dy <= (r - 1) * (r - 1))
-                continue;
+    for (int y = 0; y < static_cast<int>(hidden.size()); ++y) {
+        for (int x = 0; x < hidden[static_cast<std::size_t>(y)]; ++x) {
             for (auto [px, py] : {std::pair{x, y}, {w - 1 - x, y}, {x, h - 1 - y}, {w - 1 - x, h - 1 - y}})
                 pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)] = 0;
         }

@@ -1,9 +1,6 @@
 #include "screens/colouring/StickerPickerController.hpp"
 
-#include "platform/foundation/Log.hpp"
 #include "platform/ui/collection/CollectionViewFlowLayout.hpp"
-#include "platform/ui/controllers/PopoverPresentationController.hpp"
-#include "platform/ui/layout/LayoutConstraint.hpp"
 #include "screens/colouring/StickerBook.hpp"
 #include "screens/colouring/StickerCell.hpp"
 
@@ -30,56 +27,22 @@ std::shared_ptr<ui::CollectionViewFlowLayout> gridLayout()
 
 } // namespace
 
-StickerPickerController::StickerPickerController()
-    : collectionView(std::make_shared<ui::CollectionView>(foundation::Rect(), gridLayout()))
+StickerPickerController::StickerPickerController() : PopoverGridController(gridLayout())
 {
 }
 
 void StickerPickerController::setupPopover(const std::shared_ptr<ui::View>& source)
 {
-    modalPresentationStyle = ui::ModalPresentationStyle::Popover;
     // Five columns of six rows hold all the stickers and fit beside a phone's edges.
-    preferredContentSize = {columns * cellSide + (columns + 1) * gap, rows * cellSide + (rows + 1) * gap};
-    auto* popover = popoverPresentationController();
-    if (!popover || !source)
-        foundation::fatal("The sticker page needs a popover and the button that opens it");
-    popover->delegate = self<StickerPickerController>();
-    popover->sourceView = source;
-    popover->sourceRect = source->bounds();
-    popover->permittedArrowDirections = ui::PopoverArrowDirectionAny;
+    pointPopoverAt(source, {columns * cellSide + (columns + 1) * gap, rows * cellSide + (rows + 1) * gap},
+                   "The sticker page");
 }
 
 void StickerPickerController::viewDidLoad()
 {
     collectionView->registerCell(
         reuseIdentifier, [] { return std::make_shared<StickerCell>(foundation::Rect(0, 0, cellSide, cellSide)); });
-    collectionView->translatesAutoresizingMaskIntoConstraints = false;
-    collectionView->setBackgroundColor(foundation::Color::clear());
-    auto self = this->self<StickerPickerController>();
-    collectionView->setCollectionDelegate(self);
-    collectionView->dataSource = self;
-    auto root = viewPointer();
-    root->addSubview(collectionView);
-    using ui::LayoutAttribute;
-    ui::LayoutConstraint::activateConstraints(
-        {ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Top, root),
-         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Trailing, root),
-         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Bottom, root),
-         ui::LayoutConstraint::equal(collectionView, LayoutAttribute::Leading, root)});
-    collectionView->reloadData();
-}
-
-ui::ModalPresentationStyle
-StickerPickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&)
-{
-    return ui::ModalPresentationStyle::None;
-}
-
-ui::ModalPresentationStyle
-StickerPickerController::adaptivePresentationStyleForPresentationController(ui::PresentationController&,
-                                                                            const ui::TraitCollection&)
-{
-    return ui::ModalPresentationStyle::None;
+    PopoverGridController::viewDidLoad();
 }
 
 int StickerPickerController::collectionViewNumberOfItemsInSection(ui::CollectionView&, int)

@@ -5,8 +5,7 @@
 // that every sticker shows without scrolling on a phone as on a tablet.
 
 #include "platform/ui/collection/CollectionView.hpp"
-#include "platform/ui/controllers/PresentationController.hpp"
-#include "platform/ui/controllers/ViewController.hpp"
+#include "platform/ui/controllers/PopoverGridController.hpp"
 #include "platform/ui/views/ClassName.hpp"
 
 #include <cstddef>
@@ -15,10 +14,7 @@
 
 namespace colouring {
 
-class StickerPickerController : public ui::ViewController,
-                                public ui::AdaptivePresentationControllerDelegate,
-                                public ui::CollectionViewDataSource,
-                                public ui::CollectionViewDelegate {
+class StickerPickerController : public ui::PopoverGridController {
 public:
     StickerPickerController();
     UI_OBJECT(StickerPickerController)
@@ -26,16 +22,11 @@ public:
     // The sticker shown as chosen when the page opens.
     std::size_t chosen = 0;
     std::function<void(std::size_t)> onChoose;
-    std::shared_ptr<ui::CollectionView> collectionView;
 
     // Popover style, pointing at the view from any side.
     void setupPopover(const std::shared_ptr<ui::View>& source);
 
     void viewDidLoad() override;
-
-    ui::ModalPresentationStyle adaptivePresentationStyleForPresentationController(ui::PresentationController&) override;
-    ui::ModalPresentationStyle adaptivePresentationStyleForPresentationController(ui::PresentationController&,
-                                                                                  const ui::TraitCollection&) override;
 
     int collectionViewNumberOfItemsInSection(ui::CollectionView&, int section) override;
     std::shared_ptr<ui::CollectionViewCell>

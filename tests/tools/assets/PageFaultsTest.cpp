@@ -171,6 +171,27 @@ TEST(PageFaults, InkLooseInThePageIsAnIslandButAnEyeIsADetail)
         }
 }
 
+TEST(PageFaults, AStringLeftOpenAHairShortOfItsBalloonIsNotLoose)
+{
+    // A string that stops a hair short of its balloon, so that the page flows round its end,
+    // still reads as joined to it; one that stops well short of it floats loose.
+    struct Case {
+        int gapRows;
+        int islands;
+    } cases[] = {{1, 0}, {3, 1}};
+    for (const auto& c : cases) {
+        std::vector<std::string> rows{"..............", "...#######....", "...#.....#....", "...#######...."};
+        for (int i = 0; i < c.gapRows; ++i)
+            rows.push_back("..............");
+        for (int i = 0; i < 4; ++i)
+            rows.push_back("......#.......");
+        rows.push_back("..............");
+        FaultRules rules = tinyRules();
+        rules.joinedGap = 2;
+        EXPECT_EQ(count(faultsOf(rows, rules), PageFault::Kind::Island), c.islands) << c.gapRows << " rows short";
+    }
+}
+
 TEST(PageFaults, SolidBlackAreasThatAreThePictureNotADetail)
 {
     struct Case {
