@@ -296,7 +296,8 @@ void DataManager::performSave(const SaveJob& job, const graphics::Image& image)
 {
     // Both files are written out in full before either is put in place, picture first, so a
     // save cut short at any point leaves a pair the next launch can complete or forget
-    // (recoverInterruptedSaves); never a new picture beside an old thumbnail.
+    // (recoverInterruptedSaves). Only a thumbnail that cannot be written at all (a full disk)
+    // leaves the new picture beside the old thumbnail: the child's work comes first.
     std::optional<std::string> pictureTemporary;
     std::optional<std::vector<std::uint8_t>> thumbnailData;
     if (auto data = graphics::encodePNG(image)) {

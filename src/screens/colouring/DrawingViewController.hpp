@@ -70,6 +70,9 @@ public:
     std::optional<foundation::Size> imageSize;
     std::optional<double> imageScale;
     std::optional<double> minZoomScale, fitZoomScale;
+    // The zoom view's size at the last layout: a new one (the window was resized) keeps the
+    // part of the picture in the middle of the view where it was.
+    std::optional<foundation::Size> lastScrollSize;
     std::vector<std::weak_ptr<ui::Button>> toolButtons;
 
     // ---- Life cycle.

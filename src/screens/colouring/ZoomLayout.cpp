@@ -35,6 +35,13 @@ void DrawingViewController::updateZoomScales()
     const foundation::Rect b = scroll->bounds();
     if (b.width() <= 0 || b.height() <= 0)
         return;
+    // The picture's point in the middle of what showed, read before the new size moves anything.
+    std::optional<foundation::Point> middle;
+    if (lastZoomScale && lastScrollSize && *lastScrollSize != b.size && contentView)
+        middle = contentView->convertPointFromView(
+            scroll->contentOffset() + foundation::Point{lastScrollSize->width / 2, lastScrollSize->height / 2},
+            scroll.get());
+    lastScrollSize = b.size;
     const std::optional<double> previousFit = fitZoomScale;
     const double sides = controlColumnsWidth(*scroll);
     fitZoomScale = std::min(std::max(b.width() - 2 * sides, 1.0) / imageSize->width, b.height() / imageSize->height);
@@ -56,6 +63,12 @@ void DrawingViewController::updateZoomScales()
     lastZoomScale = scroll->zoomScale();
     waitForSwipes();
     centreContent();
+    if (middle) {
+        const foundation::Point shown = contentView->convertPointToView(*middle, scroll.get());
+        const foundation::Point low = scroll->minimumContentOffset(), high = scroll->maximumContentOffset();
+        scroll->setContentOffset({std::clamp(shown.x - b.width() / 2, low.x, std::max(low.x, high.x)),
+                                  std::clamp(shown.y - b.height() / 2, low.y, std::max(low.y, high.y))});
+    }
 }
 
 double DrawingViewController::controlColumnsWidth(const ui::ScrollView& scroll) const

@@ -163,6 +163,11 @@ CollectionViewController::collectionViewLayoutSizeForItemAtIndexPath(ui::Collect
                                                                      ui::CollectionViewLayout&, const ui::IndexPath&)
 {
     double width = view.frame().width();
+    // Asked once per item in each layout: the first question after the row's width changed
+    // still sees the cells where the old layout put them.
+    if (rowWidth_ > 0 && width != rowWidth_ && !placeToRestore_)
+        rememberPlace(view, rowWidth_);
+    rowWidth_ = width;
     double side = 0;
     switch (view.traitCollection().userInterfaceIdiom) {
     case ui::UserInterfaceIdiom::Pad:
@@ -213,6 +218,63 @@ void CollectionViewController::collectionViewDidSelectItemAtIndexPath(ui::Collec
         return;
     }
     foundation::NotificationCenter::defaultCenter().post(didSelectDrawingNotification);
+}
+
+void CollectionViewController::rememberPlace(ui::CollectionView& view, double oldWidth)
+{
+    const double offset = view.contentOffset().x;
+    const double end = view.contentSize().width - oldWidth;
+    constexpr double slack = 0.5;
+    if (offset <= view.minimumContentOffset().x + slack) {
+        placeToRestore_ = Place{Place::Kind::Start, 0};
+        return;
+    }
+    if (offset >= end - slack) {
+        placeToRestore_ = Place{Place::Kind::End, 0};
+        return;
+    }
+    const double middle = offset + oldWidth / 2;
+    std::optional<Place> nearest;
+    double nearestDistance = 0;
+    for (const ui::IndexPath& indexPath : view.indexPathsForVisibleItems()) {
+        const ui::CollectionViewCell* cell = view.cellForItemAtIndexPath(indexPath);
+        if (!cell)
+            continue;
+        const double distance = std::abs(cell->frame().midX() - middle);
+        if (!nearest || distance < nearestDistance) {
+            nearest = Place{Place::Kind::Item, indexPath.row()};
+            nearestDistance = distance;
+        }
+    }
+    placeToRestore_ = nearest;
+}
+
+void CollectionViewController::viewDidLayoutSubviews()
+{
+    ui::CollectionViewController::viewDidLayoutSubviews();
+    ui::CollectionView* view = collectionView();
+    if (!placeToRestore_ || !view)
+        return;
+    const Place place = *placeToRestore_;
+    placeToRestore_.reset();
+    switch (place.kind) {
+    case Place::Kind::Start:
+        view->setContentOffset(view->minimumContentOffset());
+        break;
+    case Place::Kind::End:
+        view->setContentOffset(view->maximumContentOffset());
+        break;
+    case Place::Kind::Item:
+        if (place.item < view->numberOfItemsInSection(0))
+            view->scrollToItemAtIndexPath(ui::IndexPath::forItem(place.item, 0),
+                                          ui::CollectionViewScrollPosition::CenteredHorizontally, false);
+        break;
+    }
+    // The cells take their places for the restored offset before the frame is drawn.
+    view->layoutIfNeeded();
+    // The home screen's focus ring and hint measured the row before it was laid out anew.
+    if (onRowScroll)
+        onRowScroll();
 }
 
 void CollectionViewController::scrollViewDidScroll(ui::ScrollView&)

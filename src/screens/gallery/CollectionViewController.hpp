@@ -49,6 +49,9 @@ public:
     std::optional<foundation::EdgeInsets>
     collectionViewLayoutInsetForSectionAtIndex(ui::CollectionView&, ui::CollectionViewLayout&, int) override;
     void collectionViewDidSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) override;
+    // Once a row of a new width is laid out, brings back what it showed: its start or its end
+    // when it was there, else the thumbnail that was in the middle, centred again.
+    void viewDidLayoutSubviews() override;
     // Tells `onRowScroll` (the home screen) that the row moved.
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     std::function<void()> onRowScroll;
@@ -62,6 +65,17 @@ private:
     // Shows the picture's saved thumbnail (else its line art) in the cell.
     void showThumbnail(ui::CollectionViewCell& cell, int item);
     void reloadSavedCell();
+    // What the row showed before its width changed, read while the old layout is still in place.
+    void rememberPlace(ui::CollectionView& view, double oldWidth);
+
+    // Where the row rested before a change of width, to be restored once it is laid out anew.
+    struct Place {
+        enum class Kind { Start, End, Item } kind = Kind::Start;
+        int item = 0;
+    };
+    std::optional<Place> placeToRestore_;
+    // The row's width at the last size query.
+    double rowWidth_ = 0;
 
     std::optional<foundation::NotificationCenter::Token> savedObserver_;
     // The family's pictures' grid shows each page as it becomes ready.

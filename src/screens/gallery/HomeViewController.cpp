@@ -216,6 +216,8 @@ void HomeViewController::viewDidLayoutSubviews()
     if (auto title = selectedTitleView.lock(); title && title->isHidden() == phone)
         title->setHidden(!phone);
     placeMenuEntries();
+    if (auto menu = categoryMenuView.lock())
+        followMenuWidth(menu->bounds().width());
     // The count sits in the lower part of each arrow, under its chevron.
     for (const auto& [arrow, count] :
          {std::pair{moreLeftView.lock(), moreLeftCount_}, std::pair{moreRightView.lock(), moreRightCount_}}) {
@@ -385,9 +387,12 @@ void HomeViewController::buildCategoryMenu()
     // The menu takes its final width after the screen's own layout (on a phone it is far
     // narrower than designed), so the arrows are brought up to date when the menu lays out.
     std::weak_ptr<HomeViewController> weak = self;
-    menu->didLayoutSubviewsHook = [weak](ui::View&) {
-        if (auto home = weak.lock())
-            home->updateMenuArrows();
+    menu->didLayoutSubviewsHook = [weak](ui::View& laidOut) {
+        auto home = weak.lock();
+        if (!home)
+            return;
+        home->followMenuWidth(laidOut.bounds().width());
+        home->updateMenuArrows();
     };
     updateMenuArrows();
 }
@@ -507,16 +512,32 @@ Direction HomeViewController::highlightItem(CategoryItemView& item)
     if (auto title = selectedTitleView.lock())
         title->setText(item.title.value_or(""));
 
-    if (auto menu = categoryMenuView.lock()) {
-        foundation::Rect frame = item.frame();
-        double maxX = frame.maxX(), minX = frame.minX();
-        double ox = menu->contentOffset().x, vw = menu->bounds().width(), sp = space;
-        if (maxX + sp > ox + vw)
-            menu->setContentOffset({maxX + sp - vw, 0}, true);
-        else if (minX - sp < ox)
-            menu->setContentOffset({minX - sp, 0}, true);
-    }
+    scrollMenuToShow(item, true);
     return item.index < previousIndex ? Direction::Reverse : Direction::Forward;
+}
+
+void HomeViewController::followMenuWidth(double width)
+{
+    // The menu may take its new width in its own layout, after the screen's: both ask.
+    if (auto selected = selectedItem.lock(); selected && menuWidth_ > 0 && width > 0 && width != menuWidth_)
+        scrollMenuToShow(*selected, false);
+    if (width > 0)
+        menuWidth_ = width;
+}
+
+void HomeViewController::scrollMenuToShow(const CategoryItemView& item, bool animated)
+{
+    auto menu = categoryMenuView.lock();
+    if (!menu)
+        return;
+    foundation::Rect frame = item.frame();
+    double maxX = frame.maxX(), minX = frame.minX();
+    double ox = menu->contentOffset().x, vw = menu->bounds().width(), sp = space;
+    // An entry wider than the menu (a window at its narrowest) shows its start rather than its end.
+    if (maxX + sp > ox + vw)
+        menu->setContentOffset({std::min(maxX + sp - vw, minX - sp), 0}, animated);
+    else if (minX - sp < ox)
+        menu->setContentOffset({minX - sp, 0}, animated);
 }
 
 // ---- Pages and swipes

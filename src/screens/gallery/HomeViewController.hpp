@@ -95,6 +95,10 @@ public:
     // Highlights `item`, scrolls the menu to show it with its margins, and answers the way the
     // pages should turn to reach it from the entry highlighted before.
     ui::PageNavigationDirection highlightItem(CategoryItemView& item);
+    // Scrolls the menu just enough to show `item` whole with its margins.
+    void scrollMenuToShow(const CategoryItemView& item, bool animated);
+    // A menu of a new width (the window was resized) shows the highlighted entry again.
+    void followMenuWidth(double width);
     // Shows an arrow at each end of the menu that has entries scrolled out of sight, with the
     // number of entries that lie that way, whole or in part.
     void updateMenuArrows();
@@ -132,6 +136,8 @@ public:
 private:
     // The height and centre constants the interface file gives the pages, read at the first layout.
     std::optional<std::pair<double, double>> pagesDefaults_;
+    // The menu's width when last laid out.
+    double menuWidth_ = 0;
     // A fresh page for a category, or nothing when the storyboard cannot make one.
     std::shared_ptr<ui::ViewController> makePage(std::int64_t categoryIndex);
     // The keyboard's focus ring over the menu and the pictures on screen.

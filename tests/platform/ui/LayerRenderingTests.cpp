@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using foundation::Color;
 using foundation::Rect;
 using namespace ui;
@@ -763,8 +765,10 @@ TEST(Compositor, AShadowPaintedInPartsLooksAsThroughItsWholeMask)
 // makes a layer no cover).
 TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
 {
-    auto scene = [](double slide, foundation::Point badge, bool covers, std::shared_ptr<Layer>* screenOut,
-                    std::shared_ptr<Layer>* badgeOut) {
+    // A screen all but opaque paints as opaque, and covers as much.
+    double opacity = 1;
+    auto scene = [&opacity](double slide, foundation::Point badge, bool covers, std::shared_ptr<Layer>* screenOut,
+                            std::shared_ptr<Layer>* badgeOut) {
         auto root = solid({0, 0, 200, 120}, Color(0, 0, 0));
         auto below = solid({0, 0, 200, 120}, Color(0.8, 0.9, 1));
         below->setContents(detailedPicture(512, 3));
@@ -777,6 +781,7 @@ TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
         card->setShadowPath(path);
         below->addSublayer(card);
         auto screen = solid({slide, 0, 200, 120}, Color(1, 0.97, 0.9));
+        screen->setOpacity(opacity);
         screen->addSublayer(solid({10, 10, 30, 30}, Color(1, 0, 0)));
         auto top = solid({badge.x, badge.y, 40, 20}, Color(0, 0.5, 0));
         for (const auto& l : {root, below, screen, top})
@@ -795,19 +800,23 @@ TEST(Compositor, WhatAnOpaqueLayerCoversLooksAsIfDrawnUnderIt)
     const Step steps[]
         = {{200, {5, 5}},     {150.5, {5, 5}}, {100.25, {5, 5}}, {100.25, {150, 60}}, {40, {150, 60}},
            {0.75, {150, 60}}, {0, {150, 60}},  {0, {10.5, 90}},  {-60.5, {10.5, 90}}, {-200, {10.5, 90}}};
-    std::shared_ptr<Layer> screen, badge;
-    auto root = scene(steps[0].slide, steps[0].badge, true, &screen, &badge);
-    Compositor live(400, 240, 2);
-    for (const Step& step : steps) {
-        screen->setFrame({step.slide, 0, 200, 120});
-        badge->setFrame({step.badge.x, step.badge.y, 40, 20});
-        live.compose(*root);
-        std::shared_ptr<Layer> s2, b2;
-        auto reference = scene(step.slide, step.badge, false, &s2, &b2);
-        Compositor drawn(400, 240, 2);
-        drawn.compose(*reference);
-        EXPECT_LE(largestChannelDifference(live.pixels(), drawn.pixels(), 400 * 240), 1)
-            << "screen at " << step.slide << ", badge at " << step.badge.x << "," << step.badge.y;
+    for (double screenOpacity : {1.0, 0.9999}) {
+        opacity = screenOpacity;
+        std::shared_ptr<Layer> screen, badge;
+        auto root = scene(steps[0].slide, steps[0].badge, true, &screen, &badge);
+        Compositor live(400, 240, 2);
+        for (const Step& step : steps) {
+            screen->setFrame({step.slide, 0, 200, 120});
+            badge->setFrame({step.badge.x, step.badge.y, 40, 20});
+            live.compose(*root);
+            std::shared_ptr<Layer> s2, b2;
+            auto reference = scene(step.slide, step.badge, false, &s2, &b2);
+            Compositor drawn(400, 240, 2);
+            drawn.compose(*reference);
+            EXPECT_LE(largestChannelDifference(live.pixels(), drawn.pixels(), 400 * 240), 1)
+                << "screen at " << step.slide << ", badge at " << step.badge.x << "," << step.badge.y << ", opacity "
+                << opacity;
+        }
     }
 }
 
@@ -1012,4 +1021,113 @@ TEST(Compositor, ALayerTallerThanAnImageCanBeIsDrawnWhereItShows)
     EXPECT_EQ(compositor.pixels()[0 * 20 + 10], red);
     EXPECT_LE(drawing.tallest, 4096);
     tall->setDelegate(nullptr);
+}
+
+namespace {
+
+// A layer that counts how often it is drawn.
+class CountingLayer : public Layer {
+public:
+    void drawContent(cairo_t*) const override { ++draws; }
+    bool drawsContent() const override { return true; }
+    mutable int draws = 0;
+};
+
+} // namespace
+
+// Two screens slide past each other as kept images. Every frame must look as the same layers
+// drawn afresh, also when what the screens hold changes mid-slide: a picture arrives, a part
+// scrolls, fades and stops fading, a part goes away, a view fades over a screen and is removed. While nothing in a
+// screen changes, its layers are not drawn again as it moves.
+TEST(Compositor, SlidingScreensLookAsIfDrawnAfreshEveryFrame)
+{
+    auto root = solid({0, 0, 200, 120}, Color(0, 0, 0));
+    auto container = solid({0, 0, 200, 120}, Color(0.2, 0.2, 0.2));
+    container->setMasksToBounds(true);
+    auto below = solid({0, 0, 200, 120}, Color(0.8, 0.9, 1));
+    auto card = solid({20, 20, 80, 60}, Color(1, 1, 1));
+    card->setShadowOpacity(0.5);
+    card->setShadowRadius(6);
+    graphics::Path cardPath;
+    cardPath.addRect({0, 0, 80, 60});
+    card->setShadowPath(cardPath);
+    auto counted = std::make_shared<CountingLayer>();
+    counted->setFrame({120, 10, 30, 30});
+    counted->setBackgroundColor(Color(0, 0.6, 0.3));
+    auto scroller = solid({110, 60, 80, 50}, Color(1, 1, 0.8));
+    scroller->setMasksToBounds(true);
+    auto scrolled = Layer::create();
+    scrolled->setFrame({0, 0, 160, 50});
+    scrolled->setContents(detailedPicture(320, 5));
+    scroller->addSublayer(scrolled);
+    for (const auto& l : {card, std::static_pointer_cast<Layer>(counted), scroller})
+        below->addSublayer(l);
+    auto above = solid({0, 0, 200, 120}, Color(1, 0.97, 0.9));
+    auto picture = Layer::create();
+    picture->setFrame({40, 20, 120, 80});
+    auto badge = solid({10, 10, 30, 30}, Color(1, 0, 0));
+    above->addSublayer(picture);
+    above->addSublayer(badge);
+    container->addSublayer(below);
+    container->addSublayer(above);
+    root->addSublayer(container);
+    auto fading = solid({0, 0, 200, 120}, Color(1, 1, 1));
+
+    struct Step {
+        double above; // where each screen is, in points: whole device pixels at 2x
+        double below;
+        std::function<void()> change;
+        const char* what;
+        bool belowStill = false; // nothing in the screen below changes
+    };
+    const Step steps[] = {
+        {200, 0, {}, "start"},
+        {150.5, -15, {}, "moving", true},
+        {120, -24, [&] { picture->setContents(detailedPicture(240, 7)); }, "a picture arrives", true},
+        {90, -33,
+         [&] {
+             scroller->setBounds({30, 0, 80, 50});
+         },
+         "a part scrolls"},
+        {75, -37, [&] { scroller->mutablePresentation().opacity = 0.5; }, "the part starts to fade"},
+        {60.5, -42, [&] { card->removeFromSuperlayer(); }, "a part goes away"},
+        {40, -48,
+         [&] {
+             below->addSublayer(fading);
+             fading->mutablePresentation().opacity = 0.5;
+         },
+         "a view fades over the screen below"},
+        {20, -54, [&] { fading->mutablePresentation().opacity = 0.25; }, "the view fades on"},
+        {10, -57,
+         [&] {
+             fading->removeFromSuperlayer();
+             scroller->clearPresentation();
+             badge->setBackgroundColor(Color(0, 0, 1));
+         },
+         "the view is removed, the part stops fading, a part changes colour"},
+        {0, -60, {}, "end", true},
+    };
+    below->setShouldRasterize(true);
+    above->setShouldRasterize(true);
+    Compositor live(400, 240, 2);
+    for (const Step& step : steps) {
+        if (step.change)
+            step.change();
+        above->setTransform(foundation::AffineTransform::translation(step.above, 0));
+        below->setTransform(foundation::AffineTransform::translation(step.below, 0));
+        const int before = counted->draws;
+        live.compose(*root);
+        if (step.belowStill) {
+            EXPECT_EQ(counted->draws, before) << step.what << ": a layer that did not change was drawn again";
+        }
+        auto fresh = renderLayerToImage(*root, {200, 120}, 2, true);
+        EXPECT_LE(largestChannelDifference(live.pixels(), fresh->data(), 400 * 240), 1) << step.what;
+    }
+    // The slide over, both are drawn as usual again.
+    below->setShouldRasterize(false);
+    above->setShouldRasterize(false);
+    below->setTransform({});
+    live.compose(*root);
+    auto fresh = renderLayerToImage(*root, {200, 120}, 2, true);
+    EXPECT_LE(largestChannelDifference(live.pixels(), fresh->data(), 400 * 240), 1) << "after the slide";
 }

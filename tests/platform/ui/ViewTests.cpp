@@ -1,6 +1,7 @@
 // The view tree: geometry conversions, hit testing, ordering, tags, layout passes and traits.
 
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/views/FontRegistry.hpp"
 #include "platform/ui/views/Label.hpp"
 #include "platform/ui/views/Window.hpp"
 
@@ -217,6 +218,23 @@ TEST(Label, MeasuresTextAndMapsTheDisplayFont)
         return label->intrinsicContentSize().width;
     };
     EXPECT_LT(measure("2011"), 1.5 * measure("abcd"));
+}
+
+// The display face has Latin letters with their accents, but of Greek only the pi: a Greek word
+// set in it letter by letter would show the pi in one face and its neighbours in another.
+TEST(FontRegistry, TextWithLettersTheDisplayFaceLacksIsSetInOneOtherFace)
+{
+    const struct {
+        const char* text;
+        const char* description;
+    } cases[] = {
+        {"Crème brûlée, Straße", "Quicksand Bold 20.00px"},
+        {"2027 ✓ 🎨", "Quicksand Bold 20.00px"},
+        {"επανάληψη", "sans-serif Bold 20.00px"},
+        {"Paintpot — Кисть", "sans-serif Bold 20.00px"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontRegistry::descriptionFor(Font::named("JUICEBOX", 20), c.text), c.description) << c.text;
 }
 
 TEST(Label, TextMeasuredOnAScreenFillsTheSizeItWasGivenThere)

@@ -295,6 +295,35 @@ TEST_F(DrawingScreenTest, AResizedWindowRefitsThePictureClearOfTheControlsAndKee
     }
 }
 
+TEST_F(DrawingScreenTest, AResizedWindowKeepsThePartOfAZoomedPictureInTheMiddleOfTheView)
+{
+    windowWidth = 724;
+    windowHeight = 500;
+    window = std::make_shared<ui::Window>(foundation::Rect(0, 0, windowWidth, windowHeight), 1);
+    open(1);
+    auto scroll = screen->scrollView.lock();
+    // Zoomed in well past the fit and panned off the picture's centre.
+    scroll->setZoomScale(1.5);
+    settle();
+    scroll->setContentOffset(scroll->contentOffset() + foundation::Point{60, -40});
+    settle();
+    auto middle = [&] {
+        const foundation::Rect b = scroll->bounds();
+        return screen->contentView->convertPointFromView(b.origin + foundation::Point{b.width() / 2, b.height() / 2},
+                                                         scroll.get());
+    };
+    const foundation::Point before = middle();
+    for (const foundation::Size size : {foundation::Size{1474, 1000}, foundation::Size{800, 1000},
+                                        foundation::Size{1000, 600}, foundation::Size{724, 500}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        window->resize(size);
+        settle();
+        const foundation::Point after = middle();
+        EXPECT_NEAR(after.x, before.x, 1);
+        EXPECT_NEAR(after.y, before.y, 1);
+    }
+}
+
 } // namespace
 
 TEST_F(DrawingScreenTest, ShortcutsUndoRedoAndGoBackButWaitForTheFingers)

@@ -322,6 +322,82 @@ TEST_F(HomeTest, TheKeyboardMovesAFocusRingOverTheCategoriesAndPicturesAndOpensW
     advance(3);
 }
 
+TEST_F(HomeTest, AResizedWindowKeepsTheRowWhereItWasWithTheFocusRingOnItsPicture)
+{
+    ASSERT_TRUE(home->keyboardFocus);
+    const auto& focus = *home->keyboardFocus;
+    const int pictures = static_cast<int>(DataManager::shared().imagesCount(0));
+    ASSERT_GT(pictures, 4);
+    // The ring is moved onto a picture with the arrows, which also scrolls the row to it; then
+    // the window takes other shapes.
+    window->handleKey({"right"}); // the first key shows the ring on the first picture
+    const struct {
+        const char* name;
+        int picture;
+    } cases[] = {{"the row at its start", 0}, {"a picture in the middle", 2}, {"the row at its end", pictures - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->resize({1024, 768});
+        advance(1);
+        for (int key = 0; key < pictures; ++key)
+            window->handleKey({"left"});
+        for (int key = 0; key < c.picture; ++key)
+            window->handleKey({"right"});
+        advance(1);
+        ASSERT_EQ(focus.target()->index, c.picture);
+        for (const foundation::Size size : {foundation::Size{600, 900}, foundation::Size{1500, 600}}) {
+            SCOPED_TRACE(size.width);
+            window->resize(size);
+            advance(1);
+            ui::CollectionView* row = pageOnScreen()->collectionView();
+            const double offset = row->contentOffset().x;
+            if (c.picture == 0) {
+                EXPECT_DOUBLE_EQ(offset, row->minimumContentOffset().x);
+            } else if (c.picture == pictures - 1) {
+                EXPECT_DOUBLE_EQ(offset, row->maximumContentOffset().x);
+            } else {
+                ui::View* cell = row->cellForItemAtIndexPath(ui::IndexPath::forItem(c.picture, 0));
+                ASSERT_TRUE(cell);
+                EXPECT_NEAR(cell->frame().midX(), row->bounds().midX(), 1) << "the picture stays in the middle";
+            }
+            ui::View* cell = row->cellForItemAtIndexPath(ui::IndexPath::forItem(c.picture, 0));
+            ASSERT_TRUE(cell);
+            const auto ring = focus.ring()->frame();
+            const auto card = cell->convertRectToView(cell->bounds(), home->view());
+            EXPECT_TRUE(ring.contains(card.origin) && ring.maxX() >= card.maxX() && ring.maxY() >= card.maxY())
+                << "the ring stands around its picture";
+        }
+    }
+}
+
+TEST_F(HomeTest, AResizedWindowKeepsTheHighlightedCategoryInSight)
+{
+    const int categories = static_cast<int>(DataManager::shared().categoriesCount());
+    ASSERT_GT(categories, 6);
+    for (const int index : {5, categories - 1, 0}) {
+        SCOPED_TRACE(index);
+        home->selectCategory(&item(index));
+        advance(1);
+        for (const foundation::Size size :
+             {foundation::Size{500, 900}, foundation::Size{700, 700}, foundation::Size{1024, 768}}) {
+            SCOPED_TRACE(size.width);
+            window->resize(size);
+            advance(1);
+            const foundation::Rect entry = item(index).frame();
+            const double shownFrom = menu->contentOffset().x, shownTo = shownFrom + menu->bounds().width();
+            EXPECT_GE(entry.minX(), shownFrom);
+            EXPECT_LE(entry.maxX(), shownTo);
+            EXPECT_EQ(highlighted(), index);
+        }
+    }
+    // In the narrowest window the first entry with its margins is wider than the menu: the
+    // menu stays at its start rather than cut the entry there and show an arrow before it.
+    window->resize({360, 480});
+    advance(1);
+    ASSERT_GT(item(0).frame().width() + 24, menu->bounds().width());
+    EXPECT_DOUBLE_EQ(menu->contentOffset().x, menu->minimumContentOffset().x);
+}
+
 TEST_F(HomeTest, EscapeGoesBackFromTheGallery)
 {
     EXPECT_TRUE(window->handleKey({"escape"}));

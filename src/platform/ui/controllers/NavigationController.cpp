@@ -129,6 +129,10 @@ void NavigationController::transition(
     auto self = this->self<NavigationController>();
     auto finish = [self, from, to, onScreen, finishLeaving]() {
         self->transitioning_ = false;
+        for (const auto& c : {from, to}) {
+            if (c && c->isViewLoaded())
+                c->view()->layer().setShouldRasterize(false);
+        }
         if (from && from != to && from->isViewLoaded()) {
             from->view()->setTransform(AffineTransform());
             from->view()->removeFromSuperview();
@@ -150,6 +154,9 @@ void NavigationController::transition(
     transitioning_ = true;
     double width = container->bounds().width();
     View* fromView = from->view();
+    // Each screen is drawn once into an image that slides, and again only where it changes.
+    fromView->layer().setShouldRasterize(true);
+    toView->layer().setShouldRasterize(true);
     if (forward)
         toView->setTransform(AffineTransform::translation(width, 0));
     else

@@ -29,6 +29,12 @@ public:
     void touchesMoved(const TouchList&) override {}
     void touchesEnded(const TouchList&) override {}
     void touchesCancelled(const TouchList&) override {}
+    // A resized window gives the container its new size: the bubble follows its source.
+    void layoutSubviews() override
+    {
+        if (Window* w = window())
+            owner_->arrange(*this, *w);
+    }
 
 private:
     // The presentation controller outlives its container: it removes it when dismissed.
@@ -116,6 +122,33 @@ PopoverPresentationController::Placement PopoverPresentationController::place(Si
 std::shared_ptr<View> PopoverPresentationController::makePopoverContainer(Window& window,
                                                                           const std::shared_ptr<View>& presentedView)
 {
+    auto container = std::make_shared<PopoverDismissView>(window.bounds(), *this);
+    auto bubble = View::create<PopoverBubbleView>();
+    bubble->setBackgroundColor(window.windowTraits().systemBackgroundColor());
+    bubble->layer().setCornerRadius(13);
+    bubble->setClipsToBounds(true);
+    // A soft shadow lifts the bubble off a background of its own colour.
+    bubble->layer().setShadowColor(foundation::Color::black());
+    bubble->layer().setShadowOpacity(0.25);
+    bubble->layer().setShadowRadius(12);
+    bubble->layer().setShadowOffset({0, 3});
+    bubble->addSubview(presentedView);
+
+    // The arrow: a triangle in the bubble's colour between the bubble and its source.
+    arrow_ = ShapeLayer::create();
+    arrow_->setFillColor(window.windowTraits().systemBackgroundColor());
+    container->layer().addSublayer(arrow_);
+    container->addSubview(bubble);
+    bubble_ = bubble;
+    arrange(*container, window);
+    return container;
+}
+
+void PopoverPresentationController::arrange(View& container, Window& window)
+{
+    auto bubble = bubble_.lock();
+    if (!bubble || !arrow_)
+        return;
     Rect source = sourceRect;
     auto anchor = sourceView.lock();
     if (anchor) {
@@ -128,27 +161,16 @@ std::shared_ptr<View> PopoverPresentationController::makePopoverContainer(Window
     Size content = presentedViewController()->preferredContentSize;
     if (content.isEmpty())
         content = {320, 480};
-    Placement placement = place(window.bounds().size, source, content, permittedArrowDirections);
+    Placement placement = place(container.bounds().size, source, content, permittedArrowDirections);
     arrowDirection_ = placement.direction;
 
-    auto container = std::make_shared<PopoverDismissView>(window.bounds(), *this);
-    auto bubble = View::create<PopoverBubbleView>(placement.frame);
-    bubble->setBackgroundColor(window.windowTraits().systemBackgroundColor());
-    bubble->layer().setCornerRadius(13);
-    bubble->setClipsToBounds(true);
-    // A soft shadow lifts the bubble off a background of its own colour.
-    bubble->layer().setShadowColor(foundation::Color::black());
-    bubble->layer().setShadowOpacity(0.25);
-    bubble->layer().setShadowRadius(12);
-    bubble->layer().setShadowOffset({0, 3});
+    bubble->setFrame(placement.frame);
     graphics::Path outline;
     outline.addRoundedRect(bubble->bounds(), 13);
     bubble->layer().setShadowPath(outline);
-    presentedView->setFrame(bubble->bounds());
-    bubble->addSubview(presentedView);
+    for (const auto& view : bubble->subviews())
+        view->setFrame(bubble->bounds());
 
-    // The arrow: a triangle in the bubble's colour between the bubble and its source.
-    auto arrow = ShapeLayer::create();
     graphics::Path path;
     Rect f = placement.frame;
     const double a = arrowLength;
@@ -183,12 +205,8 @@ std::shared_ptr<View> PopoverPresentationController::makePopoverContainer(Window
     }
     }
     path.closePath();
-    arrow->setFrame(window.bounds());
-    arrow->setPath(path);
-    arrow->setFillColor(window.windowTraits().systemBackgroundColor());
-    container->layer().addSublayer(arrow);
-    container->addSubview(bubble);
-    return container;
+    arrow_->setFrame(container.bounds());
+    arrow_->setPath(path);
 }
 
 } // namespace ui

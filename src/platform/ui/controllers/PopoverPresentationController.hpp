@@ -9,6 +9,8 @@
 
 namespace ui {
 
+class ShapeLayer;
+
 // Which way the arrow points: Up means the bubble sits below its source.
 enum PopoverArrowDirection : unsigned {
     PopoverArrowDirectionUnknown = 0,
@@ -41,12 +43,17 @@ public:
     };
     static Placement place(foundation::Size screen, const foundation::Rect& source, foundation::Size contentSize,
                            unsigned permitted);
+    // Places the bubble and its arrow in `container` (which covers `window`) for the window's size
+    // and where the source is now: when shown, and again when a resized window lays it out.
+    void arrange(View& container, Window& window);
 
 protected:
     std::shared_ptr<View> makePopoverContainer(Window& window, const std::shared_ptr<View>& presentedView) override;
 
 private:
     PopoverArrowDirection arrowDirection_ = PopoverArrowDirectionUnknown;
+    std::weak_ptr<View> bubble_;
+    std::shared_ptr<ShapeLayer> arrow_;
 };
 
 } // namespace ui

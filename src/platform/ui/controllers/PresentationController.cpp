@@ -12,6 +12,12 @@ class PresentationContainerView : public View {
 public:
     using View::View;
     UI_OBJECT(PresentationContainerView)
+    // The presented view fills the container, also when a resized window gives it a new size.
+    void layoutSubviews() override
+    {
+        for (const auto& view : subviews())
+            view->setFrame(bounds());
+    }
 };
 
 } // namespace
@@ -35,7 +41,7 @@ void PresentationController::install(Window& window, ModalPresentationStyle styl
     auto presentedView = presented_->viewPointer();
     container_ = style == ModalPresentationStyle::Popover ? makePopoverContainer(window, presentedView)
                                                           : makeContainer(window, presentedView);
-    window.addSubview(container_);
+    window.addCoveringView(container_);
 }
 
 void PresentationController::uninstall()

@@ -1,8 +1,11 @@
 #include "platform/ui/layers/Compositor.hpp"
 
+#include "platform/ui/layers/LayerBacking.hpp"
 #include "platform/ui/layers/LayerRenderer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace ui {
 
@@ -33,13 +36,44 @@ void Compositor::addDirty(const Rect& r)
         dirty_.push_back(clipped);
 }
 
-void Compositor::collect(Layer& layer, const AffineTransform& toWindow, bool visible, bool forced)
+namespace {
+
+// The whole window pixels a layer covers with opaque paint whatever it holds: an opaque
+// background over square bounds, at full opacity, unmasked, not rotated. None for any other.
+std::optional<Rect> opaqueCover(const Layer& layer, const AffineTransform& toWindow)
+{
+    const LayerState& s = layer.presentation();
+    if (layer.isHidden() || s.opacity < opaqueOpacity || !s.backgroundColor || s.backgroundColor->alpha < 1
+        || layer.cornerRadius() > 0 || layer.mask() || s.bounds.isEmpty() || toWindow.b != 0 || toWindow.c != 0)
+        return std::nullopt;
+    const Rect r = toWindow.apply(s.bounds);
+    const double left = std::ceil(r.minX() - 1e-6), right = std::floor(r.maxX() + 1e-6);
+    const double top = std::ceil(r.minY() - 1e-6), bottom = std::floor(r.maxY() + 1e-6);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    return Rect(left, top, right - left, bottom - top);
+}
+
+// Marks stale in `raster` what a layer and those below it covered in it.
+void markRasterRectsStale(Layer& layer, Layer::Raster& raster)
+{
+    if (const auto& r = layer.compositeRecord().rasterRect)
+        raster.markStale(*r);
+    for (auto& sub : layer.sublayers())
+        markRasterRectsStale(*sub, raster);
+}
+
+} // namespace
+
+void Compositor::collect(Layer& layer, const AffineTransform& toWindow, bool visible, bool forced,
+                         const std::optional<Rect>& clip, const RasterWalk& walk)
 {
     const LayerState& s = layer.presentation();
     visible = visible && !layer.isHidden() && s.opacity > 0;
+    Rect extent;
     Rect now;
     if (visible) {
-        Rect extent = layer.contentExtent();
+        extent = layer.contentExtent();
         double pad = 2;
         if (layer.shadowOpacity() > 0) {
             Rect shadow = layer.shadowPath() ? layer.shadowPath()->boundingBox() : extent;
@@ -50,6 +84,10 @@ void Compositor::collect(Layer& layer, const AffineTransform& toWindow, bool vis
         now = toWindow.apply(extent).insetBy(-pad, -pad).integral();
     }
     Layer::CompositeRecord& record = layer.compositeRecord();
+    if (walk.raster)
+        collectInRaster(layer, extent, visible, walk);
+    else
+        record.rasterRect.reset();
     // The first and last branches add the same two rectangles, for different reasons.
     if (forced || record.changed) { // NOLINT(bugprone-branch-clone)
         addDirty(record.rect);
@@ -62,10 +100,144 @@ void Compositor::collect(Layer& layer, const AffineTransform& toWindow, bool vis
         addDirty(record.rect);
         addDirty(now);
     }
-    bool forceBelow = forced || record.subtreeChanged;
-    record = {now, false, false, std::nullopt};
-    for (auto& sub : layer.sublayers())
-        collect(*sub, sub->transformToSuperlayer().concat(toWindow), visible, forceBelow);
+    const bool forceBelow = forced || record.subtreeChanged;
+    RasterWalk below;
+    if (walk.raster) {
+        below = walk;
+        below.forced = walk.forced || record.subtreeChanged;
+        if (layer.masksToBounds()) {
+            const Rect bounds = walk.toRaster.apply(s.bounds);
+            below.clip = walk.clip ? walk.clip->intersection(bounds) : bounds;
+        }
+    }
+    record.rect = now;
+    record.changed = false;
+    record.subtreeChanged = false;
+    record.changedArea.reset();
+    // What shows of the layers below: the window, cut by the bounds of those that clip.
+    std::optional<Rect> clipBelow = clip;
+    if (visible && layer.masksToBounds()) {
+        const Rect bounds = toWindow.apply(s.bounds);
+        clipBelow = clip ? clip->intersection(bounds) : bounds;
+    }
+    if (!walk.raster && visible && layer.shouldRasterize()) {
+        collectRasterised(layer, toWindow, forceBelow, clip);
+        return;
+    }
+    const auto& sublayers = layer.sublayers();
+    const bool rasterBelow = !walk.raster && visible
+        && std::any_of(sublayers.begin(), sublayers.end(), [](const auto& sub) { return sub->shouldRasterize(); });
+    for (std::size_t i = 0; i < sublayers.size(); ++i) {
+        Layer& sub = *sublayers[i];
+        const AffineTransform t = sub.transformToSuperlayer();
+        RasterWalk subWalk = below;
+        if (below.raster)
+            subWalk.toRaster = t.concat(below.toRaster);
+        std::optional<Rect> subClip = clipBelow;
+        if (rasterBelow && sub.shouldRasterize()) {
+            // A screen sliding under another shows only beside it.
+            Rect shows = clipBelow ? *clipBelow : Rect(0, 0, width_, height_);
+            for (std::size_t j = i + 1; j < sublayers.size() && !shows.isEmpty(); ++j) {
+                if (auto cover = opaqueCover(*sublayers[j], sublayers[j]->transformToSuperlayer().concat(toWindow)))
+                    shows = uncoveredPart(shows, *cover);
+            }
+            subClip = shows;
+        }
+        collect(sub, t.concat(toWindow), visible, forceBelow, subClip, subWalk);
+    }
+}
+
+void Compositor::collectRasterised(Layer& layer, const AffineTransform& toWindow, bool forced,
+                                   const std::optional<Rect>& clip)
+{
+    const LayerState& s = layer.presentation();
+    const Rect& b = s.bounds;
+    if (!layer.raster())
+        layer.setRaster(std::make_unique<Layer::Raster>());
+    Layer::Raster& raster = *layer.raster();
+    const int width = std::max(0, static_cast<int>(std::ceil(b.width() * scale_ - 1e-6)));
+    const int height = std::max(0, static_cast<int>(std::ceil(b.height() * scale_ - 1e-6)));
+    const auto& sublayers = layer.sublayers();
+    // Sublayers at the end that animate (a view fading out over a screen) would make the image
+    // out of date on every frame; they are drawn over it instead.
+    std::size_t liveFrom = sublayers.size();
+    while (liveFrom > 0 && sublayers[liveFrom - 1]->hasPresentation())
+        --liveFrom;
+    if (raster.width != width || raster.height != height || raster.scale != scale_ || raster.bounds != b
+        || raster.background != s.backgroundColor || raster.cornerRadius != layer.cornerRadius()
+        || raster.masksToBounds != layer.masksToBounds()) {
+        if (raster.width != width || raster.height != height)
+            raster.surface.reset();
+        raster.width = width;
+        raster.height = height;
+        raster.scale = scale_;
+        raster.bounds = b;
+        raster.background = s.backgroundColor;
+        raster.cornerRadius = layer.cornerRadius();
+        raster.masksToBounds = layer.masksToBounds();
+        raster.markAllStale();
+    }
+    raster.liveFrom = liveFrom;
+    raster.spills = false;
+    raster.preparedFor = compositions_;
+    RasterWalk walk;
+    walk.raster = &raster;
+    // What can show of the layers inside: the part of the window the layers above leave, in the
+    // image's pixels (the image moves by whole pixels, unscaled), and the image when it clips.
+    // Whatever is drawn beyond the image only matters there.
+    const foundation::Point origin = toWindow.apply(b.origin);
+    Rect shows = Rect(0, 0, width_, height_);
+    if (clip)
+        shows = shows.intersection(*clip);
+    walk.clip = shows.offsetBy(-std::round(origin.x), -std::round(origin.y));
+    if (layer.masksToBounds())
+        walk.clip = walk.clip->intersection(Rect(0, 0, width, height));
+    const AffineTransform toRaster
+        = AffineTransform::translation(-b.minX(), -b.minY()).concat(AffineTransform::scale(scale_, scale_));
+    for (std::size_t i = 0; i < sublayers.size(); ++i) {
+        Layer& sub = *sublayers[i];
+        const AffineTransform t = sub.transformToSuperlayer();
+        RasterWalk subWalk;
+        if (i < liveFrom) {
+            subWalk = walk;
+            subWalk.toRaster = t.concat(toRaster);
+        } else {
+            // A layer that starts to animate leaves the image: what it covered there is drawn
+            // again without it. (One that stops comes in as a layer new to the image.)
+            markRasterRectsStale(sub, raster);
+        }
+        collect(sub, t.concat(toWindow), true, forced, clip, subWalk);
+    }
+}
+
+void Compositor::collectInRaster(Layer& layer, const Rect& extent, bool visible, const RasterWalk& walk)
+{
+    Layer::Raster& raster = *walk.raster;
+    Layer::CompositeRecord& record = layer.compositeRecord();
+    Rect now;
+    if (visible) {
+        const Rect drawn = walk.toRaster.apply(extent);
+        const Rect shows = walk.clip ? drawn.intersection(*walk.clip) : drawn;
+        if (!shows.isEmpty()
+            && (shows.minX() < -0.5 || shows.minY() < -0.5 || shows.maxX() > raster.width + 0.5
+                || shows.maxY() > raster.height + 0.5))
+            raster.spills = true;
+        now = drawn.insetBy(-2, -2).integral();
+    }
+    // The same rules as for the window's pixels, in the image's; a layer met here for the first
+    // time may have changed while it was drawn elsewhere.
+    if (walk.forced || record.changed || !record.rasterRect) {
+        if (record.rasterRect)
+            raster.markStale(*record.rasterRect);
+        raster.markStale(now);
+    } else if (record.changedArea) {
+        if (visible)
+            raster.markStale(walk.toRaster.apply(*record.changedArea).insetBy(-2, -2).integral());
+    } else if (*record.rasterRect != now) {
+        raster.markStale(*record.rasterRect);
+        raster.markStale(now);
+    }
+    record.rasterRect = now;
 }
 
 bool Compositor::compose(Layer& root)
@@ -77,7 +249,8 @@ bool Compositor::compose(Layer& root)
     for (const Rect& r : root.takeUncoveredRects())
         addDirty(r);
     AffineTransform toWindow = root.transformToSuperlayer().concat(AffineTransform::scale(scale_, scale_));
-    collect(root, toWindow, true, false);
+    ++compositions_;
+    collect(root, toWindow, true, false, std::nullopt, RasterWalk{});
     if (first_) {
         dirty_.assign(1, Rect(0, 0, width_, height_));
         first_ = false;
@@ -113,7 +286,7 @@ bool Compositor::compose(Layer& root)
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     cairo_matrix_t m{toWindow.a, toWindow.b, toWindow.c, toWindow.d, toWindow.tx, toWindow.ty};
     cairo_set_matrix(cr.get(), &m);
-    LayerRenderer(scale_).drawLayer(cr.get(), root);
+    LayerRenderer(scale_, compositions_).drawLayer(cr.get(), root);
     cr.reset();
     cairo_surface_flush(frame_.get());
     return true;

@@ -8,6 +8,8 @@
 #include "platform/ui/layers/CairoHandles.hpp"
 #include "platform/ui/layers/Layer.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -33,7 +35,22 @@ public:
     foundation::Color clearColor = foundation::Color::black();
 
 private:
-    void collect(Layer& layer, const foundation::AffineTransform& toWindow, bool visible, bool forced);
+    // Where a layer lies inside the rasterised layer above it: its image, the map from the
+    // layer's bounds to the image's pixels, whether everything below changed, and the clip of
+    // the layers between (image pixels).
+    struct RasterWalk {
+        Layer::Raster* raster = nullptr;
+        foundation::AffineTransform toRaster;
+        bool forced = false;
+        std::optional<foundation::Rect> clip;
+    };
+    // `clip`: the window pixels that the layers above the layer leave to it, if they clip.
+    void collect(Layer& layer, const foundation::AffineTransform& toWindow, bool visible, bool forced,
+                 const std::optional<foundation::Rect>& clip, const RasterWalk& walk);
+    // Prepares the image of a rasterised layer for this composition and collects its sublayers.
+    void collectRasterised(Layer& layer, const foundation::AffineTransform& toWindow, bool forced,
+                           const std::optional<foundation::Rect>& clip);
+    void collectInRaster(Layer& layer, const foundation::Rect& extent, bool visible, const RasterWalk& walk);
     void addDirty(const foundation::Rect& r);
     int width_;
     int height_;
@@ -41,6 +58,7 @@ private:
     CairoSurfacePtr frame_;
     std::vector<foundation::Rect> dirty_;
     bool first_ = true;
+    std::uint64_t compositions_ = 0;
 };
 
 } // namespace ui

@@ -254,6 +254,14 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index)
     layer->markSubtreeChanged();
 }
 
+static void collectRasterRects(Layer& layer, Layer::Raster& raster)
+{
+    if (const auto& r = layer.compositeRecord().rasterRect)
+        raster.markStale(*r);
+    for (auto& sub : layer.sublayers())
+        collectRasterRects(*sub, raster);
+}
+
 static void collectCoveredRects(Layer& layer, std::vector<Rect>& out)
 {
     if (!layer.compositeRecord().rect.isEmpty())
@@ -271,6 +279,14 @@ void Layer::removeFromSuperlayer()
     parent->markSubtreeChanged();
     std::vector<Rect>& uncovered = parent->rootLayer()->uncovered_;
     collectCoveredRects(*this, uncovered);
+    // Inside a rasterised layer, its image must be drawn again where the layer was, too.
+    Layer::Raster* raster = nullptr;
+    for (Layer* up = parent; up; up = up->superlayer_) {
+        if (up->shouldRasterize_ && up->raster_)
+            raster = up->raster_.get();
+    }
+    if (raster)
+        collectRasterRects(*this, *raster);
     auto keep = shared_from_this();
     auto& list = parent->sublayers_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](auto& l) { return l.get() == this; }), list.end());
@@ -401,6 +417,21 @@ Rect Layer::contentExtent() const
 void Layer::setBacking(std::unique_ptr<Backing> b)
 {
     backing_ = std::move(b);
+}
+
+void Layer::setShouldRasterize(bool r)
+{
+    if (shouldRasterize_ == r)
+        return;
+    shouldRasterize_ = r;
+    raster_.reset();
+    // Drawn the usual way again, from scratch: the image may have been placed on whole pixels.
+    markSubtreeChanged();
+}
+
+void Layer::setRaster(std::unique_ptr<Raster> r)
+{
+    raster_ = std::move(r);
 }
 
 void Layer::setSurfaceCache(std::unique_ptr<SurfaceCache> c) const

@@ -185,6 +185,16 @@ public:
     // layer itself paints. Nothing means anywhere; an empty rectangle, nowhere.
     virtual std::optional<foundation::Rect> maskedArea() const { return std::nullopt; }
 
+    // While set, the compositor keeps what this layer draws (its background and its sublayers) as
+    // one image of device pixels and paints that image wherever the layer moves instead of
+    // drawing its layers again: a screen sliding in or out. What changes inside it meanwhile is
+    // drawn again into the image, only there. Sublayers at the end of the list that animate (a
+    // fade) are drawn over the image as usual. A layer with a shadow, a mask, its own contents,
+    // custom drawing or a border, a translucent one, and one moved other than by a translation,
+    // draws as usual. Clearing it gives the image back.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool r);
+
     // Rectangles (window pixels) uncovered by layers that left the tree, for the compositor.
     std::vector<foundation::Rect> takeUncoveredRects() { return std::move(uncovered_); }
 
@@ -198,6 +208,8 @@ public:
         bool subtreeChanged = true;
         // When only part changed: that part, in bounds space.
         std::optional<foundation::Rect> changedArea;
+        // Inside a rasterised layer: the pixels of its image covered at the last composition.
+        std::optional<foundation::Rect> rasterRect;
     };
     CompositeRecord& compositeRecord() { return record_; }
 
@@ -211,6 +223,11 @@ public:
     struct SurfaceCache;
     SurfaceCache* surfaceCache() const { return surfaceCache_.get(); }
     void setSurfaceCache(std::unique_ptr<SurfaceCache> c) const;
+
+    // The kept image of a rasterised layer; made by the compositor, drawn by the renderer.
+    struct Raster;
+    Raster* raster() const { return raster_.get(); }
+    void setRaster(std::unique_ptr<Raster> r);
 
 protected:
     void setNeedsComposite();
@@ -242,6 +259,8 @@ private:
     std::unique_ptr<Backing> backing_;
     mutable std::unique_ptr<SurfaceCache> surfaceCache_;
     std::vector<foundation::Rect> uncovered_;
+    bool shouldRasterize_ = false;
+    std::unique_ptr<Raster> raster_;
 };
 
 } // namespace ui

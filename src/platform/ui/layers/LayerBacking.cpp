@@ -14,6 +14,21 @@ bool ContentsPlacement::resamplesLike(const ContentsPlacement& o) const
     return near(scaleX, o.scaleX) && near(scaleY, o.scaleY) && width == o.width && height == o.height;
 }
 
+void Layer::Raster::markStale(const foundation::Rect& r)
+{
+    const foundation::Rect inside = r.integral().intersection(foundation::Rect(0, 0, width, height));
+    if (inside.isEmpty())
+        return;
+    stale.push_back(inside);
+    // Past a handful, clipping to each costs more than drawing their bounding box.
+    if (stale.size() > 16) {
+        foundation::Rect box;
+        for (const foundation::Rect& s : stale)
+            box = box.united(s);
+        stale.assign(1, box);
+    }
+}
+
 Layer::SurfaceCache::Entry* Layer::SurfaceCache::find(const graphics::Image* image)
 {
     for (auto& e : entries) {

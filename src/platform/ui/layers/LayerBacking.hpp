@@ -6,6 +6,8 @@
 #include "platform/ui/layers/CairoHandles.hpp"
 #include "platform/ui/layers/Layer.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -99,6 +101,33 @@ struct Layer::SurfaceCache {
     // cross-fade starts from it) and `to` gets a copy.
     void derive(const graphics::Image* from, const graphics::ImagePtr& to, const foundation::Rect& changed,
                 bool keepFrom);
+};
+
+// The kept image of a rasterised layer: its background and sublayers (those before `liveFrom`)
+// drawn at `scale` device pixels per point from the bounds' top left corner, which is painted on
+// a whole device pixel. The compositor prepares it for every frame it composes, and marks what
+// changed inside; the renderer makes the image from the surface pool and draws again what is
+// out of date where the frame shows it.
+struct Layer::Raster {
+    CairoSurfacePtr surface; // null until first drawn
+    int width = 0;
+    int height = 0;
+    double scale = 0;
+    foundation::Rect bounds;
+    std::optional<foundation::Color> background;
+    double cornerRadius = 0;
+    bool masksToBounds = false;
+    // Sublayers from this one on animate and are drawn over the image, not into it.
+    std::size_t liveFrom = 0;
+    // Image pixels that are out of date.
+    std::vector<foundation::Rect> stale;
+    // Something in it draws beyond the bounds, where the image does not reach: drawn as usual.
+    bool spills = false;
+    // The composition the compositor prepared it for; another one must not use it.
+    std::uint64_t preparedFor = 0;
+
+    void markStale(const foundation::Rect& r);
+    void markAllStale() { stale.assign(1, foundation::Rect(0, 0, width, height)); }
 };
 
 // Wraps an immutable image's words as a cairo surface without copying; the surface must not

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -646,8 +647,8 @@ void clipToDeviceRect(cairo_t* cr, const Rect& r)
 std::optional<Rect> opaqueCover(cairo_t* cr, const Layer& sub)
 {
     const LayerState& s = sub.presentation();
-    if (sub.isHidden() || s.opacity < 1 || !s.backgroundColor || s.backgroundColor->alpha < 1 || sub.cornerRadius() > 0
-        || sub.mask() || s.bounds.isEmpty())
+    if (sub.isHidden() || s.opacity < opaqueOpacity || !s.backgroundColor || s.backgroundColor->alpha < 1
+        || sub.cornerRadius() > 0 || sub.mask() || s.bounds.isEmpty())
         return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -667,6 +668,8 @@ std::optional<Rect> opaqueCover(cairo_t* cr, const Layer& sub)
         return std::nullopt;
     return Rect(left, top, right - left, bottom - top);
 }
+
+} // namespace
 
 // What of `box` lies outside `cover`, when that is one rectangle (cover takes all of box, or a
 // strip off one of its sides); else all of box, which is then drawn whole.
@@ -690,16 +693,15 @@ Rect uncoveredPart(const Rect& box, const Rect& cover)
     return box;
 }
 
-} // namespace
-
-void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha)
+void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha, std::size_t sublayerCount)
 {
     const LayerState& s = layer.presentation();
     const Rect& b = s.bounds;
     double radius = layer.cornerRadius();
 
     cairo_save(cr);
-    const auto& sublayers = layer.sublayers();
+    const std::span<const std::shared_ptr<Layer>> sublayers(layer.sublayers().data(),
+                                                            std::min(sublayerCount, layer.sublayers().size()));
     // Where a sublayer paints opaquely, nothing under it shows: what lies under it (this layer's
     // background, earlier sublayers) is drawn only in the part of the clip it leaves, when
     // that part is a rectangle. A screen sliding in over another paints the one below only
@@ -1164,10 +1166,132 @@ bool LayerRenderer::drawApart(cairo_t* cr, Layer& layer, bool shadowed, double o
     return true;
 }
 
+namespace {
+
+// What of `r` lies outside `cut`, as up to four rectangles added to `out` (whole pixels).
+void subtract(const Rect& r, const Rect& cut, std::vector<Rect>& out)
+{
+    const Rect o = r.intersection(cut);
+    if (o.isEmpty()) {
+        out.push_back(r);
+        return;
+    }
+    const Rect pieces[] = {{r.minX(), r.minY(), r.width(), o.minY() - r.minY()},
+                           {r.minX(), o.maxY(), r.width(), r.maxY() - o.maxY()},
+                           {r.minX(), o.minY(), o.minX() - r.minX(), o.height()},
+                           {o.maxX(), o.minY(), r.maxX() - o.maxX(), o.height()}};
+    for (const Rect& p : pieces) {
+        if (!p.isEmpty())
+            out.push_back(p);
+    }
+}
+
+bool isWhole(double v)
+{
+    return std::abs(v - std::round(v)) <= 1e-9;
+}
+
+} // namespace
+
+bool LayerRenderer::drawRasterised(cairo_t* cr, Layer& layer)
+{
+    Layer::Raster* raster = layer.raster();
+    const LayerState& s = layer.presentation();
+    if (!raster || raster->preparedFor != composition_ || raster->spills || raster->width <= 0 || raster->height <= 0
+        || s.opacity < 1 || layer.mask() || (layer.shadowOpacity() > 0 && layer.shadowColor().alpha > 0)
+        || layer.contents() || layer.contentsFade() || layer.delegate() || layer.drawsContent()
+        || layer.borderWidth() > 0)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || std::abs(m.xx - raster->scale) > 1e-9 || std::abs(m.yy - raster->scale) > 1e-9)
+        return false;
+    const Rect& b = s.bounds;
+    // Half a pixel of a slide is invisible; on whole pixels the image is copied, not filtered.
+    const double x = std::round(m.x0 + m.xx * b.minX()), y = std::round(m.y0 + m.yy * b.minY());
+    if (!raster->surface) {
+        CairoSurfacePtr surface = SurfacePool::shared().take(raster->width, raster->height);
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            return false;
+        raster->surface = std::move(surface);
+        raster->markAllStale();
+    }
+    // Only what the frame shows of the image is brought up to date: a screen sliding in is
+    // drawn strip by strip as it comes into view, and nothing is drawn under a live sublayer
+    // that still covers it (a view about to fade out).
+    const auto& sublayers = layer.sublayers();
+    Rect shown = clipDeviceRect(cr);
+    for (std::size_t i = raster->liveFrom; i < sublayers.size() && !shown.isEmpty(); ++i) {
+        if (auto cover = opaqueCover(cr, *sublayers[i]))
+            shown = uncoveredPart(shown, *cover);
+    }
+    shown = shown.offsetBy(-x, -y).intersection(Rect(0, 0, raster->width, raster->height));
+    std::vector<Rect> parts, left;
+    for (const Rect& r : raster->stale) {
+        const Rect part = r.intersection(shown);
+        if (!part.isEmpty())
+            parts.push_back(part);
+        subtract(r, shown, left);
+    }
+    if (!parts.empty()) {
+        CairoPtr rc(cairo_create(raster->surface.get()));
+        for (const Rect& p : parts)
+            cairo_rectangle(rc.get(), p.minX(), p.minY(), p.width(), p.height());
+        cairo_clip(rc.get());
+        cairo_set_operator(rc.get(), CAIRO_OPERATOR_CLEAR);
+        cairo_paint(rc.get());
+        cairo_set_operator(rc.get(), CAIRO_OPERATOR_OVER);
+        cairo_scale(rc.get(), raster->scale, raster->scale);
+        cairo_translate(rc.get(), -b.minX(), -b.minY());
+        drawBody(rc.get(), layer, 1, raster->liveFrom);
+        rc.reset();
+        cairo_surface_flush(raster->surface.get());
+        raster->stale.clear();
+        for (const Rect& r : left)
+            raster->markStale(r);
+    }
+    if (!shown.isEmpty()) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, x + shown.minX(), y + shown.minY(), shown.width(), shown.height());
+        cairo_clip(cr);
+        // An opaque square layer filling whole pixels is copied; anything else is blended.
+        const bool opaque = s.backgroundColor && s.backgroundColor->alpha >= 1 && layer.cornerRadius() <= 0
+            && isWhole(b.width() * raster->scale) && isWhole(b.height() * raster->scale);
+        cairo_set_operator(cr, opaque ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+        cairo_set_source_surface(cr, raster->surface.get(), x, y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    if (raster->liveFrom < sublayers.size()) {
+        cairo_save(cr);
+        if (layer.masksToBounds()) {
+            addRoundedRect(cr, b, layer.cornerRadius());
+            cairo_clip(cr);
+        }
+        for (std::size_t i = raster->liveFrom; i < sublayers.size(); ++i) {
+            Layer& sub = *sublayers[i];
+            if (sub.isHidden())
+                continue;
+            cairo_save(cr);
+            foundation::AffineTransform t = sub.transformToSuperlayer();
+            cairo_matrix_t sm{t.a, t.b, t.c, t.d, t.tx, t.ty};
+            cairo_transform(cr, &sm);
+            drawLayer(cr, sub);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+    }
+    return true;
+}
+
 void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)
 {
     const LayerState& s = layer.presentation();
     if (layer.isHidden() || s.opacity <= 0)
+        return;
+    if (layer.shouldRasterize() && composition_ != 0 && drawRasterised(cr, layer))
         return;
     bool masked = layer.mask() != nullptr;
     bool translucent = s.opacity < 1;

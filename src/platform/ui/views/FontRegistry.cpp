@@ -4,6 +4,7 @@
 #include "platform/foundation/FileSystem.hpp"
 
 #include <fontconfig/fontconfig.h>
+#include <glib.h>
 
 #include <charconv>
 #include <mutex>
@@ -31,13 +32,56 @@ void FontRegistry::registerAppFonts()
     });
 }
 
-std::string FontRegistry::descriptionFor(const Font& font)
+namespace {
+
+// The characters of the display face, or none when fontconfig does not have it.
+const FcCharSet* displayFaceCharacters()
+{
+    static const FcCharSet* characters = [] {
+        FontRegistry::registerAppFonts();
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Quicksand"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        FcCharSet* found = nullptr;
+        FcChar8* family = nullptr;
+        if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch
+            && std::string(reinterpret_cast<const char*>(family)) == "Quicksand")
+            if (FcCharSet* set = nullptr; FcPatternGetCharSet(match, FC_CHARSET, 0, &set) == FcResultMatch)
+                found = FcCharSetCopy(set);
+        if (match)
+            FcPatternDestroy(match);
+        return found;
+    }();
+    return characters;
+}
+
+// Whether the display face has every letter of the text. Only letters count: digits, signs
+// and emoji may come from another face without breaking a word.
+bool displayFaceHasLetters(const std::string& text)
+{
+    const FcCharSet* characters = displayFaceCharacters();
+    if (!characters || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return true;
+    for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        if (c >= 0x80 && g_unichar_isalpha(c) && !FcCharSetHasChar(characters, c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string FontRegistry::descriptionFor(const Font& font, const std::string& text)
 {
     std::string family = font.family;
     bool bold = font.bold;
     // The interface's display font is the shipped rounded face in its bold weight.
     if (family == "JUICEBOX") {
-        family = "Quicksand";
+        family = displayFaceHasLetters(text) ? "Quicksand" : "sans-serif";
         bold = true;
     }
     char size[32];

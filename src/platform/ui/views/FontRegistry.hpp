@@ -13,8 +13,10 @@ class FontRegistry {
 public:
     // Registers every font file of <bundle>/fonts once; later calls do nothing.
     static void registerAppFonts();
-    // The pango font description text for a font, e.g. "Quicksand Bold 24px".
-    static std::string descriptionFor(const Font& font);
+    // The pango font description text for a font showing `text`, e.g. "Quicksand Bold 24px".
+    // Text with a letter the display font lacks (Greek, Cyrillic) is set wholly in the system's
+    // sans-serif face: filled in letter by letter, a word would mix two faces.
+    static std::string descriptionFor(const Font& font, const std::string& text = {});
 };
 
 } // namespace ui

@@ -60,7 +60,7 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const Font& font, Tex
     pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
     pango_layout_context_changed(layout.get());
     std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> desc(
-        pango_font_description_from_string(FontRegistry::descriptionFor(font).c_str()));
+        pango_font_description_from_string(FontRegistry::descriptionFor(font, text).c_str()));
     pango_layout_set_font_description(layout.get(), desc.get());
     pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
     if (width > 0) {

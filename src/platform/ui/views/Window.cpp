@@ -56,10 +56,24 @@ void Window::setRootView(std::shared_ptr<View> view)
     }
 }
 
+void Window::addCoveringView(std::shared_ptr<View> view)
+{
+    view->setFrame(bounds());
+    coveringViews_.push_back(view);
+    addSubview(std::move(view));
+}
+
 void Window::layoutSubviews()
 {
     if (rootView_)
         rootView_->setFrame(bounds());
+    std::erase_if(coveringViews_, [this](const std::weak_ptr<View>& weak) {
+        auto view = weak.lock();
+        if (!view || view->superview() != this)
+            return true;
+        view->setFrame(bounds());
+        return false;
+    });
 }
 
 bool Window::composeIfNeeded()

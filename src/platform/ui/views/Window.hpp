@@ -70,6 +70,9 @@ public:
     // The view that fills the window (the first screen); replaces the previous one.
     void setRootView(std::shared_ptr<View> view);
     View* rootView() const { return rootView_.get(); }
+    // Adds a view on top that covers the whole window (a presentation over the screens) and keeps
+    // it at the window's size as the window is resized, as the root view is.
+    void addCoveringView(std::shared_ptr<View> view);
     void layoutSubviews() override;
 
     // ---- Frames.
@@ -141,6 +144,8 @@ private:
     double frameScale_;
     TraitCollection traits_;
     std::shared_ptr<View> rootView_;
+    // Held weakly: a covering view leaves the window by removeFromSuperview.
+    std::vector<std::weak_ptr<View>> coveringViews_;
     std::unique_ptr<Compositor> compositor_;
     std::map<long long, TouchRecord> touches_;
     std::vector<std::pair<int, KeyHandler>> keyHandlers_;

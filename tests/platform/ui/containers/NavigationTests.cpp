@@ -86,6 +86,28 @@ TEST_F(NavigationTest, FullScreenPresentationCoversAndUncoversTheStack)
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(NavigationTest, PresentationsFollowTheWindowAsItIsResized)
+{
+    b->modalPresentationStyle = ModalPresentationStyle::OverFullScreen;
+    a->presentViewController(b, false);
+    struct Case {
+        const char* name;
+        foundation::Size size;
+    };
+    for (const Case& c : {Case{"narrower and taller", {500, 900}}, Case{"wider and lower", {1400, 480}}}) {
+        SCOPED_TRACE(c.name);
+        window->resize(c.size);
+        window->layoutIfNeeded();
+        EXPECT_EQ(nav->view()->frame(), window->bounds());
+        EXPECT_EQ(b->view()->convertRectToView(b->view()->bounds(), nullptr), window->bounds())
+            << "the presented screen fills the window, not the size it was shown at";
+    }
+    a->dismissViewControllerAnimated(false);
+    window->resize({640, 480});
+    window->layoutIfNeeded();
+    EXPECT_EQ(b->view()->superview(), nullptr) << "a dismissed presentation stays out of the window";
+}
+
 TEST_F(NavigationTest, OverFullScreenLeavesThePresenterOnScreenAndPresentingTwiceIsRefused)
 {
     b->modalPresentationStyle = ModalPresentationStyle::OverFullScreen;

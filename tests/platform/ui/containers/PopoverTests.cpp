@@ -125,6 +125,26 @@ TEST_F(PopoverTest, TapOutsideDismissesTellingTheDelegateButNotTheContent)
     EXPECT_EQ(picker->view()->window(), nullptr);
 }
 
+TEST_F(PopoverTest, AResizedWindowPlacesTheBubbleAgainByItsSource)
+{
+    auto keeper = std::make_shared<Keeper>();
+    show(UserInterfaceIdiom::Pad, keeper);
+    auto* popover = picker->popoverPresentationController();
+    ASSERT_EQ(popover->arrowDirection(), PopoverArrowDirectionDown);
+    // The host lays its button out anew for a window now too small for the bubble's old place.
+    window->resize({400, 700});
+    button->setFrame(Rect(300, 40, 40, 40));
+    window->layoutIfNeeded();
+    EXPECT_EQ(popover->arrowDirection(), PopoverArrowDirectionUp) << "below the button, where there is room";
+    Rect bubble = picker->view()->convertRectToView(picker->view()->bounds(), nullptr);
+    EXPECT_EQ(bubble.size, (Size{295, 295}));
+    EXPECT_EQ(bubble.minY(), 80 + PopoverPresentationController::arrowLength);
+    EXPECT_GE(bubble.minX(), 0);
+    EXPECT_LE(bubble.maxX(), 400) << "on screen";
+    tap({20, 690});
+    EXPECT_EQ(host->presentedViewController(), nullptr) << "the whole new window around the bubble dismisses";
+}
+
 TEST_F(PopoverTest, PhoneAdaptsToFullScreenUnlessTheDelegateAnswersNone)
 {
     struct Case {
