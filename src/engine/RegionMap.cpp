@@ -79,6 +79,13 @@ struct Band {
     std::vector<ProvisionalRun> runs;
     std::vector<std::uint32_t> rowStart;
     std::vector<std::uint32_t> parent;
+    // Per label, the runs that took it and their pixels, counted while linking, so the regions'
+    // sizes come from the labels and not from another pass over the runs.
+    std::vector<std::uint32_t> labelRuns, labelPixels;
+    // Per label, the first label of the band in the same region; at that label, where the band's
+    // next run of the region goes in the region's group. The band's labels of one region share
+    // one cursor, so the band's runs of a region keep raster order.
+    std::vector<std::uint32_t> slot, cursor;
 };
 
 std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
@@ -100,6 +107,8 @@ void linkRows(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::siz
     band.runs.clear();
     band.rowStart.assign(last - first + 1, 0);
     band.parent.clear();
+    band.labelRuns.clear();
+    band.labelPixels.clear();
     const std::uint64_t* const openBits = band.openBits.data();
     std::vector<ProvisionalRun>& runs = band.runs;
     std::vector<std::uint32_t>& parent = band.parent;
@@ -135,7 +144,11 @@ void linkRows(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::siz
             if (label == noLabel) {
                 label = std::uint32_t(parent.size());
                 parent.push_back(label);
+                band.labelRuns.push_back(0);
+                band.labelPixels.push_back(0);
             }
+            ++band.labelRuns[label];
+            band.labelPixels[label] += std::uint32_t(end - x);
             runs.push_back({std::uint32_t(x), std::uint32_t(end), label});
             x = nextOpen(openBits, wordCount, end, w);
         }
@@ -318,11 +331,9 @@ struct RegionMap::Scratch {
     std::vector<std::uint32_t> parent;
     std::vector<std::uint32_t> number;
     bool labelsInOneStep = true;
-    // The runs are grouped by region in `chunks` parts of consecutive bands side by side: per
-    // part, first its runs per region, then where its next run of each region goes.
-    std::size_t chunks = 1;
-    std::vector<std::uint32_t> runCounts, pixelCounts;
-    std::size_t chunkFirstBand(std::size_t chunk) const { return bandCount * chunk / chunks; }
+    // Per region number, while the groups are laid out: where the next band's runs go, the last
+    // band that had a label of the region and that label.
+    std::vector<std::uint32_t> next, seenIn, slotOf;
 };
 
 std::size_t RegionMap::threadCount()
@@ -394,33 +405,25 @@ void RegionMap::rebuild(const std::uint32_t* lineArt, std::uint32_t* thresholded
                     joinSeams();
                     for (std::size_t band = 0; band < s.bandCount; ++band)
                         findRoots(band);
-                    regions = numberRoots(limit, threads);
+                    regions = numberRoots(limit);
                     for (std::size_t band = 0; band < s.bandCount; ++band)
                         numberRootIds(band, limit);
                     for (std::size_t band = 0; band < s.bandCount; ++band)
                         numberLabels(band);
+                    placeGroups(regions);
                 }
             });
         if (!s.labelsInOneStep) {
             lane.pass(
                 s.bandCount, [&](std::size_t band) { copyLabels(band); }, [&] { joinSeams(); });
             lane.pass(
-                s.bandCount, [&](std::size_t band) { findRoots(band); },
-                [&] { regions = numberRoots(limit, threads); });
+                s.bandCount, [&](std::size_t band) { findRoots(band); }, [&] { regions = numberRoots(limit); });
             lane.pass(s.bandCount, [&](std::size_t band) { numberRootIds(band, limit); });
-            lane.pass(s.bandCount, [&](std::size_t band) { numberLabels(band); });
+            lane.pass(
+                s.bandCount, [&](std::size_t band) { numberLabels(band); }, [&] { placeGroups(regions); });
         }
-        // Counting the runs only reads what the map's rows are written from, so both share a pass.
-        lane.pass(
-            s.chunks + s.bandCount,
-            [&](std::size_t job) {
-                if (job < s.chunks)
-                    countRuns(job, regions);
-                else
-                    writeRows(job - s.chunks);
-            },
-            [&] { placeGroups(regions); });
-        lane.pass(s.chunks, [&](std::size_t chunk) { groupRuns(chunk, regions); });
+        // The map's rows and the groups of runs are written from the same runs in one pass.
+        lane.pass(s.bandCount, [&](std::size_t band) { writeRows(band); });
     });
 }
 
@@ -531,8 +534,8 @@ void RegionMap::findRoots(std::size_t band)
 
 // Final ids: a root is always smaller than the labels linked below it, so numbering the roots in
 // label order numbers the regions in the raster order of their first pixels. Each band's roots
-// come after the ones of the bands above. Also decides how the runs are grouped.
-std::uint32_t RegionMap::numberRoots(std::uint32_t regionLimit, std::size_t threads)
+// come after the ones of the bands above.
+std::uint32_t RegionMap::numberRoots(std::uint32_t regionLimit)
 {
     Scratch& s = *scratch_;
     s.regionBase[0] = 0;
@@ -542,15 +545,7 @@ std::uint32_t RegionMap::numberRoots(std::uint32_t regionLimit, std::size_t thre
     overflowed_ = found > regionLimit;
     if (overflowed_)
         foundation::log("RegionMap: more regions than ids; the regions past the last id are treated as lines");
-    const std::uint32_t regions = std::min(found, regionLimit);
-    // Grouping side by side keeps a count per region for each part; past one count per run for
-    // all parts together (a picture of noise) it is done in one part.
-    const std::uint64_t runCount = s.runBase[s.bandCount];
-    s.chunks
-        = s.bandCount > 1 && (std::uint64_t(regions) + 1) * threads <= runCount ? std::min(threads, s.bandCount) : 1;
-    s.runCounts.assign(s.chunks * (std::size_t(regions) + 1), 0);
-    s.pixelCounts.assign(s.chunks * (std::size_t(regions) + 1), 0);
-    return regions;
+    return std::min(found, regionLimit);
 }
 
 // Gives each root of the band its id, or 0 for a region past the id space (written as border).
@@ -575,87 +570,82 @@ void RegionMap::numberLabels(std::size_t band)
         s.number[p] = s.parent[s.number[p]];
 }
 
-// Counts the runs and pixels of each region in the part's bands.
-void RegionMap::countRuns(std::size_t chunk, std::uint32_t regions)
-{
-    Scratch& s = *scratch_;
-    const std::size_t offset = chunk * (std::size_t(regions) + 1);
-    std::uint32_t* const runs = s.runCounts.data() + offset;
-    std::uint32_t* const pixels = s.pixelCounts.data() + offset;
-    for (std::size_t band = s.chunkFirstBand(chunk); band < s.chunkFirstBand(chunk + 1); ++band) {
-        const std::uint32_t* const number = s.number.data() + s.labelBase[band];
-        for (const ProvisionalRun& run : s.bands[band].runs) {
-            const std::uint32_t n = number[run.label];
-            ++runs[n];
-            pixels[n] += run.end - run.begin;
-        }
-    }
-}
-
-// Lays the groups out one after the other, and within each group the parts' runs in the order of
-// the parts, so every group keeps raster order. The counts become where each part's next run of
-// each region goes.
+// Lays the groups out one after the other from the labels' counts, and gives each band a
+// cursor per region it holds: a band's runs of a region go after the ones of the bands above,
+// so every group keeps raster order while the bands are written side by side. The work follows
+// the labels, which line art has few of beside its runs.
 void RegionMap::placeGroups(std::uint32_t regions)
 {
     Scratch& s = *scratch_;
     const std::size_t stride = std::size_t(regions) + 1;
-    regionRunStart_.resize(stride);
-    pixelCounts_.resize(regions);
-    std::uint32_t at = 0;
-    for (std::size_t n = 1; n <= regions; ++n) {
-        regionRunStart_[n - 1] = at;
-        std::uint64_t pixels = 0;
-        for (std::size_t chunk = 0; chunk < s.chunks; ++chunk) {
-            std::uint32_t& count = s.runCounts[chunk * stride + n];
-            const std::uint32_t runs = count;
-            count = at;
-            at += runs;
-            pixels += s.pixelCounts[chunk * stride + n];
+    // First each region's runs (at its number) and pixels, then where each group starts.
+    regionRunStart_.assign(stride, 0);
+    pixelCounts_.assign(regions, 0);
+    for (std::size_t band = 0; band < s.bandCount; ++band) {
+        const Band& b = s.bands[band];
+        const std::uint32_t* const number = s.number.data() + s.labelBase[band];
+        for (std::size_t label = 0; label < b.labelRuns.size(); ++label) {
+            if (const std::uint32_t n = number[label]) {
+                regionRunStart_[n] += b.labelRuns[label];
+                pixelCounts_[n - 1] += b.labelPixels[label];
+            }
         }
-        pixelCounts_[n - 1] = pixels;
     }
-    regionRunStart_[regions] = at;
-    // Every run is written by the grouping, so fresh memory is left as it is.
+    for (std::size_t n = 1; n < stride; ++n)
+        regionRunStart_[n] += regionRunStart_[n - 1];
+    s.next.assign(regionRunStart_.begin(), regionRunStart_.end());
+    s.seenIn.assign(stride, std::uint32_t(s.bandCount));
+    s.slotOf.resize(stride);
+    for (std::size_t band = 0; band < s.bandCount; ++band) {
+        Band& b = s.bands[band];
+        const std::uint32_t* const number = s.number.data() + s.labelBase[band];
+        b.slot.resize(b.labelRuns.size());
+        b.cursor.resize(b.labelRuns.size());
+        for (std::uint32_t label = 0; label < b.labelRuns.size(); ++label) {
+            const std::uint32_t n = number[label];
+            if (n == 0)
+                continue;
+            // Region n is at group n - 1, whose next place is kept at next[n - 1].
+            if (s.seenIn[n] != band) {
+                s.seenIn[n] = std::uint32_t(band);
+                s.slotOf[n] = label;
+                b.cursor[label] = s.next[n - 1];
+            }
+            b.slot[label] = s.slotOf[n];
+            s.next[n - 1] += b.labelRuns[label];
+        }
+    }
+    const std::uint32_t at = regionRunStart_[regions];
+    // Every run is written with the map, so fresh memory is left as it is.
     if (!runs_ || runCapacity_ < at) {
         runs_ = std::make_unique_for_overwrite<RegionRun[]>(at);
         runCapacity_ = at;
     }
 }
 
-// Puts the part's runs into their groups.
-void RegionMap::groupRuns(std::size_t chunk, std::uint32_t regions)
-{
-    Scratch& s = *scratch_;
-    std::uint32_t* const cursor = s.runCounts.data() + chunk * (std::size_t(regions) + 1);
-    for (std::size_t band = s.chunkFirstBand(chunk); band < s.chunkFirstBand(chunk + 1); ++band) {
-        const Band& b = s.bands[band];
-        const std::uint32_t* const number = s.number.data() + s.labelBase[band];
-        for (std::size_t row = 0; row + 1 < b.rowStart.size(); ++row) {
-            const std::uint32_t y = std::uint32_t(s.firstRow[band] + row);
-            for (std::size_t r = b.rowStart[row]; r < b.rowStart[row + 1]; ++r) {
-                const ProvisionalRun& run = b.runs[r];
-                if (const std::uint32_t n = number[run.label])
-                    runs_[cursor[n]++] = {y, run.begin, run.end};
-            }
-        }
-    }
-}
-
-// Second pass: writes the band's rows of the map. Rows are independent once the labels carry
-// their final numbers, so several threads may write different bands side by side.
+// Second pass: writes the band's rows of the map and puts its runs into their groups. Rows are
+// independent once the labels carry their final numbers, and each band has cursors of its own,
+// so several threads may write different bands side by side.
 void RegionMap::writeRows(std::size_t band)
 {
     const std::size_t w = std::size_t(width_);
-    const Scratch& s = *scratch_;
-    const Band& b = s.bands[band];
+    Scratch& s = *scratch_;
+    Band& b = s.bands[band];
     const std::uint32_t* const number = s.number.data() + s.labelBase[band];
+    const std::uint32_t* const slot = b.slot.data();
+    std::uint32_t* const cursor = b.cursor.data();
+    RegionRun* const grouped = runs_.get();
     for (std::size_t row = 0; row + 1 < b.rowStart.size(); ++row) {
-        std::uint32_t* const out = regionsData_.get() + (s.firstRow[band] + row) * w;
+        const std::uint32_t y = std::uint32_t(s.firstRow[band] + row);
+        std::uint32_t* const out = regionsData_.get() + std::size_t(y) * w;
         std::size_t x = 0;
         for (std::size_t r = b.rowStart[row]; r < b.rowStart[row + 1]; ++r) {
             const ProvisionalRun& run = b.runs[r];
+            const std::uint32_t n = number[run.label];
             writeSpan(out, x, run.begin, w, blackColor);
-            writeSpan(out, run.begin, run.end, w, blackColor + number[run.label]);
+            writeSpan(out, run.begin, run.end, w, blackColor + n);
+            if (n != 0)
+                grouped[cursor[slot[run.label]]++] = {y, run.begin, run.end};
             x = run.end;
         }
         words::fill(out + x, w - x, blackColor);

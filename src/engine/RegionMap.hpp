@@ -17,9 +17,10 @@
 // Large pictures are labelled on up to four threads (as many as there are cores) that take bands
 // of rows in turn: each band's runs are linked as if it were a picture of its own, the bands'
 // labels are placed one after the other (so labels stay in raster order) and the regions touching
-// across each seam are joined. The roots are then found and numbered, the runs numbered, counted
-// and grouped, and the map's rows written, each band by whichever thread is free; only prefix
-// sums over the bands and the seams' two rows each are left to one thread. Labelling reads the
+// across each seam are joined. The roots are then found and numbered, the labels numbered, and the
+// map's rows written, each band by whichever thread is free; each band puts its runs into their
+// regions' groups as it writes its rows. Only prefix sums, the seams' two rows each and laying
+// out the groups (from counts kept per label while linking) are left to one thread. Labelling reads the
 // line art once and writes two pictures of the same size, so each further core's share of the
 // memory bandwidth is what it adds.
 //
@@ -124,21 +125,19 @@ private:
     // The passes of rebuild, in order: size the map; threshold each band's rows and link their
     // runs into provisional regions; place the bands' labels one after the other and join the
     // regions across the seams; find each label's root and number the roots in raster order
-    // (within the limit); give every run its number and count each region's runs; then group the
-    // runs by region beside writing the map's rows, and count each region's pixels. Each pass
-    // works on a band (or a part of the ids) at a time; the steps between them are serial.
+    // (within the limit); give every label its number; lay out the groups of runs from the runs
+    // and pixels counted per label; then write the map's rows and put each run into its group.
+    // Each pass works on a band at a time; the steps between them are serial.
     bool prepare(const std::uint32_t* lineArt, const std::uint32_t* thresholded, int width, int height);
     void linkBand(const std::uint32_t* lineArt, std::uint32_t* thresholded, std::size_t band);
     void gatherLabels();
     void copyLabels(std::size_t band);
     void joinSeams();
     void findRoots(std::size_t band);
-    std::uint32_t numberRoots(std::uint32_t regionLimit, std::size_t threads);
+    std::uint32_t numberRoots(std::uint32_t regionLimit);
     void numberRootIds(std::size_t band, std::uint32_t regionLimit);
     void numberLabels(std::size_t band);
-    void countRuns(std::size_t chunk, std::uint32_t regions);
     void placeGroups(std::uint32_t regions);
-    void groupRuns(std::size_t chunk, std::uint32_t regions);
     void writeRows(std::size_t band);
 };
 

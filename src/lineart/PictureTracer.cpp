@@ -274,6 +274,8 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
     std::vector<std::uint8_t> seeds = invert(dilate(g, lines, options.gap * s / 2));
     std::vector<std::uint32_t> seedLabels;
     int seedCount = labelComponents(g, seeds, false, seedLabels);
+    // (Parts from here on, up to the surfaces below, are solid dark areas.)
+    const std::uint32_t coresFrom = std::uint32_t(seedCount) + 1;
     {
         std::vector<float> inside;
         distanceTransform(g, invert(lines), inside, nullptr);
@@ -299,12 +301,11 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
     // page. Only a coloured drawing says what is surface: in a black-and-white one the page
     // shows through every shape, so a closed-off inlet there is as likely a gap between an arm and
     // a head.
-    std::vector<std::uint8_t> opaque;
+    std::vector<std::uint8_t> opaque(g.size());
+    for (std::size_t i = 0; i < opaque.size(); ++i)
+        opaque[i] = rgba[4 * i + 3] > 20;
     const std::uint32_t surfacesFrom = std::uint32_t(seedCount) + 1;
     if (options.style == TraceOptions::Style::Shapes) {
-        opaque.resize(g.size());
-        for (std::size_t i = 0; i < opaque.size(); ++i)
-            opaque[i] = rgba[4 * i + 3] > 20;
         const double reach = options.surfaceMouth * s / 2;
         // The drawing's outline: its mouths closed, and every hole inside it filled (where the
         // gaps between four rounded tiles meet, the page is wider than any mouth).
@@ -411,8 +412,14 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
     // mostly see-through is such a pocket (the gaps between a cube's tiles, which are surfaces,
     // apart): it is the page. The strokes round it are then details of the page, and they are
     // opened further down where they meet the drawing, so that the pocket joins the page.
+    // A black-and-white drawing whose shapes are filled on a see-through page (white, or coloured
+    // under its lines) says the same, but there the page also shows through shapes drawn as an
+    // outline only: only parts filled over most of their area count as drawn, never a solid dark
+    // area (a face drawn as an outline round two black eyes is no pocket). The width of the
+    // strokes is no help: a hand-drawn string is often as heavy as the balloon it hangs from.
     std::vector<std::uint8_t> pocket(g.size(), 0);
-    if (!opaque.empty()) {
+    {
+        const bool shapes = options.style == TraceOptions::Style::Shapes;
         const std::size_t count = std::size_t(seedCount) + 1;
         std::vector<std::uint64_t> pixels(count, 0), clear(count, 0);
         // (Measured off the drawn lines: a part is half line where two strings run close.)
@@ -422,7 +429,9 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
                 clear[part[i]] += opaque[i] ? 0 : 1;
             }
         // Which parts touch which: the page, see-through parts and opaque (drawn) ones.
+        // And how much of each part's edge faces the page across a drawn stroke.
         std::vector<std::set<std::uint32_t>> touching(count);
+        std::vector<std::uint64_t> edge(count, 0), strokeToPage(count, 0);
         for (int y = 0; y + 1 < g.height; ++y)
             for (int x = 0; x + 1 < g.width; ++x) {
                 const std::size_t i = g.at(x, y);
@@ -430,6 +439,12 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
                     if (part[i] != part[n]) {
                         touching[part[i]].insert(part[n]);
                         touching[part[n]].insert(part[i]);
+                        ++edge[part[i]];
+                        ++edge[part[n]];
+                        if (lines[i] || lines[n]) {
+                            strokeToPage[part[i]] += part[n] == page ? 1 : 0;
+                            strokeToPage[part[n]] += part[i] == page ? 1 : 0;
+                        }
                     }
             }
         std::vector<std::uint8_t> seeThrough(count, 0);
@@ -444,9 +459,19 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
         for (std::size_t p = 1; p < count; ++p) {
             if (!seeThrough[p] || !touching[p].count(page))
                 continue;
+            // In line art, the page must lie beyond strokes along a good share of the part's edge:
+            // a gap between two filled legs, met by the page only where its end was closed, is no
+            // pocket.
+            if (!shapes && double(strokeToPage[p]) < options.pocketEdge * double(edge[p]))
+                continue;
             int drawn = 0;
             for (std::uint32_t q : touching[p])
-                drawn += q != page && !seeThrough[q] ? 1 : 0;
+                drawn += q != page && !seeThrough[q]
+                        && (shapes
+                            || (q < coresFrom && double(pixels[q] - clear[q]) >= floorArea
+                                && double(clear[q]) < (1 - options.pocketClear) * double(pixels[q])))
+                    ? 1
+                    : 0;
             isPocket[p] = drawn >= 2;
         }
         for (bool grew = true; grew;) {
@@ -498,7 +523,8 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
     // the page, no bigger than a cap, that the drawing's own stroke joins to the outline is such
     // an end, not a detail: it goes, and the line along the border closes the tip on its own.
     // (Keeping the stroke between them instead joins the cap but leaves a solid blob on every
-    // point.) Longer strokes in the page, an antenna or a string, stay.
+    // point.) Longer strokes in the page, an antenna or a string, stay, and so does any stroke
+    // that shut in a pocket: it is a string, however short the piece of it beyond the line.
     {
         std::vector<std::uint32_t> strokes, pieces;
         labelComponents(g, lines, true, strokes);
@@ -514,7 +540,7 @@ TraceResult PictureTracer::trace(const std::uint8_t* rgba, int width, int height
         std::vector<std::uint8_t> inPageOnly(std::size_t(pieceCount) + 1, 1), joined(std::size_t(pieceCount) + 1, 0);
         for (std::size_t i = 0; i < pieces.size(); ++i)
             if (pieces[i]) {
-                inPageOnly[pieces[i]] = inPageOnly[pieces[i]] && part[i] == page;
+                inPageOnly[pieces[i]] = inPageOnly[pieces[i]] && part[i] == page && !pocket[i];
                 joined[pieces[i]] = joined[pieces[i]] || strokeMeetsBand[strokes[i]];
             }
         for (std::size_t i = 0; i < pieces.size(); ++i)

@@ -13,7 +13,8 @@
 // for a finger are merged into the neighbour they share the longest border with, solid dark areas
 // become parts of their own, and ink dots too small to be a drawn detail go. In a coloured
 // drawing, page shut in by strings or stems (see-through where every drawn surface is opaque)
-// joins the page: the strokes stop a hair short of the lines they meet.
+// joins the page: the strokes stop a hair short of the lines they meet. A black-and-white
+// drawing whose shapes are filled on a see-through page is treated alike, more warily.
 //
 // Other densities are resampled from the master, never rendered on their own: smaller ones are
 // area averages, larger ones bilinear. Lines are several pixels wide at the smallest density and
@@ -45,6 +46,9 @@ struct TraceOptions {
     // stems); those strokes stop this many points short of the line they meet, so that it joins
     // the page.
     double pocketClear = 0.75;
+    // In black-and-white line art, such a part must also face the page across strokes along at
+    // least this share of its edge.
+    double pocketEdge = 0.2;
     double strokeGap = 2.5;
 };
 

@@ -225,8 +225,14 @@ def main():
             xdo("key", name)
             time.sleep(wait)
 
-        def expect_screen(point, rgb, tolerance, what):
+        def expect_screen(point, rgb, tolerance, what, within=5.0):
+            # The screen is read again until it shows the colour or `within` seconds pass: on a
+            # busy machine a frame may come later than the pause after the action that makes it.
+            deadline = time.monotonic() + within
             found = screen.colour(*point)
+            while not close(found, rgb, tolerance) and time.monotonic() < deadline:
+                time.sleep(0.1)
+                found = screen.colour(*point)
             if not close(found, rgb, tolerance):
                 screen.save_png(os.path.join(out, "failed.png"))
                 fail("%s: the screen at (%d, %d) is %02X%02X%02X, expected %02X%02X%02X"
@@ -271,6 +277,9 @@ def main():
             time.sleep(0.2)
         time.sleep(0.5)
         screen.save_png(os.path.join(out, "4-zoomed.png"))
+        deadline = time.monotonic() + 5
+        while close(screen.colour(*beside), BACKGROUND, 8) and time.monotonic() < deadline:
+            time.sleep(0.1)
         if close(screen.colour(*beside), BACKGROUND, 8):
             fail("the wheel did not zoom the picture: the screen beside it is still the background")
         key("Escape", wait=3)

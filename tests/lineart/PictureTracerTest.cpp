@@ -275,4 +275,79 @@ TEST(PictureTracer, PageShutInByStringsThatMeetJoinsThePageAtEveryDensity)
     }
 }
 
+TEST(PictureTracer, LineArtPageShutInByStringsBetweenFilledBalloonsJoinsThePageAtEveryDensity)
+{
+    // A black-and-white drawing of two balloons outlined 16 pixels thick, with strings half as
+    // thick meeting at a knot below them, on a transparent page. Where the balloons are filled
+    // (white), the page between the strings and the balloons is the page. Where they are drawn as
+    // outlines only, the page shows through them as much as between the strings, and nothing
+    // tells that area from a shape: it stays a region.
+    struct Case {
+        const char* what;
+        std::uint8_t fill;   // the balloons' opacity inside their outline
+        std::size_t regions; // the page included
+    } cases[] = {
+        {"between filled balloons the page joins the page", 255, 3},
+        {"between balloons drawn as outlines only it stays a region", 0, 4},
+    };
+    const int side = 600;
+    for (const auto& c : cases) {
+        Page page(side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                for (int cx : {220, 380}) {
+                    const double dx = x + 0.5 - cx, dy = y + 0.5 - 150;
+                    const double r = std::sqrt(dx * dx + dy * dy);
+                    std::uint8_t* p = &page.rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
+                    if (r <= 67) {
+                        p[0] = p[1] = p[2] = 255;
+                        p[3] = c.fill;
+                    } else if (r <= 83) {
+                        p[0] = p[1] = p[2] = 0;
+                        p[3] = 255;
+                    }
+                }
+        page.stroke(220, 232, 300, 430, 8);
+        page.stroke(380, 232, 300, 430, 8);
+        page.stroke(300, 430, 300, 560, 8);
+        TraceOptions options;
+        options.floor = 50;
+        const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+        for (int density : {1, 2, 3}) {
+            int width = traced.width, height = traced.height;
+            const auto coverage = density == 2
+                ? traced.coverage
+                : PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
+            EXPECT_EQ(regions(width, coverage), c.regions) << c.what << " at density " << density;
+        }
+        // A string, halfway down, is still drawn.
+        EXPECT_GT(traced.coverage[std::size_t(331) * std::size_t(side) + 260], LineArt::borderThreshold) << c.what;
+    }
+}
+
+TEST(PictureTracer, LineArtGapBetweenFilledLegsClosedAtItsEndStaysARegion)
+{
+    // A filled body on two filled legs, outlined, with a narrow gap between the legs that a short
+    // stroke closes at their feet: the gap is see-through and lies between filled parts, but the
+    // page meets it only across that short stroke, so it is a region a child colours, not page.
+    Page page(400);
+    auto box = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const bool edge = x < left + 10 || x >= right - 10 || y < top + 10 || y >= bottom - 10;
+                std::uint8_t* p = &page.rgba[(std::size_t(y) * 400 + std::size_t(x)) * 4];
+                p[0] = p[1] = p[2] = edge ? 0 : 255;
+                p[3] = 255;
+            }
+    };
+    box(80, 40, 320, 180);
+    box(90, 170, 185, 360);
+    box(215, 170, 310, 360);
+    page.stroke(181, 355, 219, 355, 10);
+    TraceOptions options;
+    options.floor = 50;
+    const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
+    EXPECT_EQ(regions(traced.width, traced.coverage), 5u);
+}
+
 } // namespace
