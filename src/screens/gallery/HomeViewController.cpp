@@ -738,9 +738,12 @@ void HomeViewController::showLoadingAnimation()
         auto home = weak.lock();
         if (!home)
             return;
-        home->removeLoadingView();
         settings::SettingsManager::shared().waitForTransition = true;
         home->performSegueWithIdentifier(drawingSegue, home);
+        // The fade starts once the colouring screen is built: started before, it would already
+        // be under way in the first frame of the slide, and that frame, which also carries the
+        // building, would have to draw the gallery it uncovers too.
+        home->removeLoadingView();
     });
     view()->addSubview(animationView);
 }
