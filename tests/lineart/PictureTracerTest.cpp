@@ -16,6 +16,7 @@ namespace {
 using lineart::LineArt;
 using lineart::PictureTracer;
 using lineart::TraceOptions;
+using lineart::TraceResult;
 
 struct Page {
     int side;
@@ -82,6 +83,16 @@ int inkPieces(int side, const std::vector<std::uint8_t>& coverage)
 std::size_t regions(int side, std::vector<std::uint8_t> coverage)
 {
     return LineArt(side, side, std::move(coverage)).regionAreas().size();
+}
+
+// The regions of a square master traced at density 2 once it is resampled to `density`.
+std::size_t regionsAtDensity(const TraceResult& traced, int density)
+{
+    if (density == 2)
+        return regions(traced.width, traced.coverage);
+    int width = 0, height = 0;
+    auto coverage = PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
+    return regions(width, std::move(coverage));
 }
 
 TEST(PictureTracer, ClosesGapsAChildWouldSeeAsClosedAndKeepsTheSameRegionsAtEveryDensity)
@@ -154,13 +165,8 @@ TEST(PictureTracer, InksOverThinStripsWhateverTheirArea)
         TraceOptions options;
         options.floor = 50;
         auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
-        for (int density : {1, 2, 3}) {
-            int width = 0, height = 0;
-            auto coverage = density == 2
-                ? traced.coverage
-                : PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
-            EXPECT_EQ(regions(160 * density, coverage), c.regions) << c.what << " at density " << density;
-        }
+        for (int density : {1, 2, 3})
+            EXPECT_EQ(regionsAtDensity(traced, density), c.regions) << c.what << " at density " << density;
     }
 }
 
@@ -263,13 +269,8 @@ TEST(PictureTracer, PageShutInByStringsThatMeetJoinsThePageAtEveryDensity)
         options.style = TraceOptions::Style::Shapes;
         options.floor = 50;
         const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
-        for (int density : {1, 2, 3}) {
-            int width = traced.width, height = traced.height;
-            const auto coverage = density == 2
-                ? traced.coverage
-                : PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
-            EXPECT_EQ(regions(width, coverage), c.regions) << c.what << " at density " << density;
-        }
+        for (int density : {1, 2, 3})
+            EXPECT_EQ(regionsAtDensity(traced, density), c.regions) << c.what << " at density " << density;
         // A string, halfway down.
         EXPECT_GT(traced.coverage[std::size_t(328) * std::size_t(side) + 260], LineArt::borderThreshold) << c.what;
     }
@@ -313,13 +314,8 @@ TEST(PictureTracer, LineArtPageShutInByStringsBetweenFilledBalloonsJoinsThePageA
         TraceOptions options;
         options.floor = 50;
         const auto traced = PictureTracer::trace(page.rgba.data(), page.side, page.side, options);
-        for (int density : {1, 2, 3}) {
-            int width = traced.width, height = traced.height;
-            const auto coverage = density == 2
-                ? traced.coverage
-                : PictureTracer::resample(traced.coverage, traced.width, traced.height, 2, density, width, height);
-            EXPECT_EQ(regions(width, coverage), c.regions) << c.what << " at density " << density;
-        }
+        for (int density : {1, 2, 3})
+            EXPECT_EQ(regionsAtDensity(traced, density), c.regions) << c.what << " at density " << density;
         // A string, halfway down, is still drawn.
         EXPECT_GT(traced.coverage[std::size_t(331) * std::size_t(side) + 260], LineArt::borderThreshold) << c.what;
     }

@@ -297,6 +297,16 @@ TEST(Compositor, ANewMaskRepaintsOnlyWhereTheMaskedShapePaints)
 
 namespace {
 
+// A copy of a 1024-pixel square picture with the rectangle `r` set to `word`.
+graphics::ImagePtr changedIn(const graphics::ImagePtr& image, const Rect& r, std::uint32_t word)
+{
+    std::vector<std::uint32_t> px = image->pixels();
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x)
+            px[std::size_t(y) * 1024 + std::size_t(x)] = word;
+    return graphics::Image::make(1024, 1024, std::move(px));
+}
+
 // A big opaque picture with detail at every pixel, so any difference in resampling shows.
 graphics::ImagePtr detailedPicture(int side, std::uint32_t seed)
 {
@@ -376,13 +386,6 @@ TEST(Compositor, AShrunkPictureLooksTheSameFromItsResampledCopy)
 // if the picture were painted afresh.
 TEST(Compositor, APictureChangedInPartRepaintsOnlyThatPartAndLooksFresh)
 {
-    auto changedIn = [](const graphics::ImagePtr& image, const Rect& r, std::uint32_t word) {
-        std::vector<std::uint32_t> px = image->pixels();
-        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
-            for (int x = int(r.minX()); x < int(r.maxX()); ++x)
-                px[std::size_t(y) * 1024 + std::size_t(x)] = word;
-        return graphics::Image::make(1024, 1024, std::move(px));
-    };
     const foundation::Point origin{10, 7};
     const double scale = 0.25;
     auto first = detailedPicture(1024, 7);
@@ -436,13 +439,6 @@ TEST(Compositor, APictureChangedInPartRepaintsOnlyThatPartAndLooksFresh)
 // frame must show the picture as it is now, never a copy made for an older picture or scale.
 TEST(Compositor, AResampledPictureStaysFreshThroughChangesAndZooms)
 {
-    auto changedIn = [](const graphics::ImagePtr& image, const Rect& r, std::uint32_t word) {
-        std::vector<std::uint32_t> px = image->pixels();
-        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
-            for (int x = int(r.minX()); x < int(r.maxX()); ++x)
-                px[std::size_t(y) * 1024 + std::size_t(x)] = word;
-        return graphics::Image::make(1024, 1024, std::move(px));
-    };
     enum class Change { None, Stroke, Fill };
     struct Step {
         const char* name;

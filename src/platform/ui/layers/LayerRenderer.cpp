@@ -122,17 +122,28 @@ constexpr long long smallestResampledImage = 512 * 512;
 // picture at 3840 x 2160 fits.
 constexpr long long largestResampledCopy = 3840LL * 2400;
 
+// `cr`'s matrix when it places a big image into `into` without rotating or mirroring it;
+// nothing otherwise.
+std::optional<cairo_matrix_t> unrotatedMatrixForBigImage(cairo_t* cr, const Rect& into, const graphics::Image& image)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
+        || static_cast<long long>(image.pixelWidth()) * image.pixelHeight() < smallestResampledImage)
+        return std::nullopt;
+    return m;
+}
+
 // Where `into` (user space) puts an image in device pixels, when the image is shrunk or
 // enlarged by an unrotated transform and big enough for a resampled copy to pay; nothing
 // otherwise.
 std::optional<ContentsPlacement> devicePlacement(cairo_t* cr, const Rect& into, const graphics::Image& image)
 {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    const int pw = image.pixelWidth(), ph = image.pixelHeight();
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
-        || static_cast<long long>(pw) * ph < smallestResampledImage)
+    const auto matrix = unrotatedMatrixForBigImage(cr, into, image);
+    if (!matrix)
         return std::nullopt;
+    const cairo_matrix_t& m = *matrix;
+    const int pw = image.pixelWidth(), ph = image.pixelHeight();
     const double dw = m.xx * into.width(), dh = m.yy * into.height();
     ContentsPlacement p;
     p.scaleX = dw / pw;
@@ -153,12 +164,11 @@ std::optional<ContentsPlacement> devicePlacement(cairo_t* cr, const Rect& into, 
 // shown at one device pixel per image pixel by an unrotated transform; nothing otherwise.
 std::optional<std::pair<int, int>> wholePixelOrigin(cairo_t* cr, const Rect& into, const graphics::Image& image)
 {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    const int pw = image.pixelWidth(), ph = image.pixelHeight();
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || into.isEmpty()
-        || static_cast<long long>(pw) * ph < smallestResampledImage)
+    const auto matrix = unrotatedMatrixForBigImage(cr, into, image);
+    if (!matrix)
         return std::nullopt;
+    const cairo_matrix_t& m = *matrix;
+    const int pw = image.pixelWidth(), ph = image.pixelHeight();
     if (std::abs(m.xx * into.width() / pw - 1) >= 0.001 || std::abs(m.yy * into.height() / ph - 1) >= 0.001)
         return std::nullopt;
     return std::pair<int, int>(static_cast<int>(std::lround(m.xx * into.minX() + m.x0)),
@@ -840,14 +850,7 @@ void LayerRenderer::drawBody(cairo_t* cr, Layer& layer, double alpha, std::size_
         Layer& sub = *sublayers[i];
         if (sub.isHidden())
             continue;
-        drawUncovered(i + 1, [&] {
-            cairo_save(cr);
-            foundation::AffineTransform t = sub.transformToSuperlayer();
-            cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-            cairo_transform(cr, &m);
-            drawLayer(cr, sub);
-            cairo_restore(cr);
-        });
+        drawUncovered(i + 1, [&] { drawSublayer(cr, sub); });
     }
     cairo_restore(cr);
 
@@ -1356,18 +1359,22 @@ bool LayerRenderer::drawRasterised(cairo_t* cr, Layer& layer)
         }
         for (std::size_t i = raster->liveFrom; i < sublayers.size(); ++i) {
             Layer& sub = *sublayers[i];
-            if (sub.isHidden())
-                continue;
-            cairo_save(cr);
-            foundation::AffineTransform t = sub.transformToSuperlayer();
-            cairo_matrix_t sm{t.a, t.b, t.c, t.d, t.tx, t.ty};
-            cairo_transform(cr, &sm);
-            drawLayer(cr, sub);
-            cairo_restore(cr);
+            if (!sub.isHidden())
+                drawSublayer(cr, sub);
         }
         cairo_restore(cr);
     }
     return true;
+}
+
+void LayerRenderer::drawSublayer(cairo_t* cr, Layer& sub)
+{
+    cairo_save(cr);
+    const foundation::AffineTransform t = sub.transformToSuperlayer();
+    const cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_transform(cr, &m);
+    drawLayer(cr, sub);
+    cairo_restore(cr);
 }
 
 void LayerRenderer::drawLayer(cairo_t* cr, Layer& layer)

@@ -27,6 +27,8 @@ public:
     void drawLayer(cairo_t* cr, Layer& layer);
 
 private:
+    // Draws a sublayer where its superlayer places it.
+    void drawSublayer(cairo_t* cr, Layer& sub);
     // `alpha` is the layer's opacity when it is folded into the painting of its contents. Only
     // the first `sublayerCount` sublayers are drawn.
     void drawBody(cairo_t* cr, Layer& layer, double alpha = 1, std::size_t sublayerCount = SIZE_MAX);
